@@ -1,0 +1,47 @@
+# Plenwick: `make run` starts the program, `make test` runs every test suite.
+# Both install what is missing first (scripts/install-deps).
+BUILD ?= build
+SANITIZE ?=
+BUILD_TYPE ?= RelWithDebInfo
+JOBS ?= $(shell nproc)
+
+ifeq ($(SANITIZE),1)
+BUILD := $(BUILD)-sanitize
+CMAKE_FLAGS += -DPLENWICK_SANITIZE=ON
+BUILD_TYPE := Debug
+endif
+
+.PHONY: deps configure build test run bench fuzz clean
+
+deps:
+	@bash scripts/install-deps
+
+configure: deps
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_FLAGS) >/dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+test: build
+	@cd $(BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS)
+
+run: build
+	@if [ ! -x $(BUILD)/plenwick ]; then \
+	    echo "The Plenwick program is not built yet: only the engine libraries exist."; exit 1; fi
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+	    echo "No display found: running under xvfb-run."; xvfb-run -a $(BUILD)/plenwick; \
+	else $(BUILD)/plenwick; fi
+
+bench: deps
+	@cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DPLENWICK_BENCH=ON >/dev/null
+	@cmake --build $(BUILD)-bench -j $(JOBS)
+	@bash bench/run $(BUILD)-bench
+
+fuzz: deps
+	@cmake -S . -B $(BUILD)-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLENWICK_FUZZ=ON \
+	    -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+	@cmake --build $(BUILD)-fuzz -j $(JOBS)
+	@bash fuzz/run $(BUILD)-fuzz
+
+clean:
+	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-bench $(BUILD)-fuzz

@@ -1,0 +1,62 @@
+# plenwick_library(name DIRS dir... LIBS lib...)
+# A static library made of every .cpp under the given folders. A layer whose folders hold
+# no sources yet is skipped, so the build works while later layers are still empty.
+function(plenwick_library name)
+    cmake_parse_arguments(ARG "" "" "DIRS;LIBS" ${ARGN})
+    set(sources)
+    foreach(dir ${ARG_DIRS})
+        file(GLOB_RECURSE found CONFIGURE_DEPENDS
+             ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.h)
+        list(APPEND sources ${found})
+    endforeach()
+    list(FILTER sources INCLUDE REGEX "\\.cpp$|\\.h$")
+    set(cpp ${sources})
+    list(FILTER cpp INCLUDE REGEX "\\.cpp$")
+    if(NOT cpp)
+        return()
+    endif()
+    set(libs)
+    foreach(lib ${ARG_LIBS})
+        if(TARGET ${lib} OR lib MATCHES "::")
+            list(APPEND libs ${lib})
+        endif()
+    endforeach()
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${name} PUBLIC ${libs})
+    target_compile_definitions(${name} PUBLIC QT_NO_KEYWORDS)
+endfunction()
+
+# plenwick_test(name DIRS dir... LIBS lib... [GUI])
+# One GoogleTest executable per layer, with the shared test main of tests/support.
+function(plenwick_test name)
+    cmake_parse_arguments(ARG "GUI" "" "DIRS;LIBS" ${ARGN})
+    set(sources)
+    foreach(dir ${ARG_DIRS})
+        file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+        list(APPEND sources ${found})
+    endforeach()
+    if(NOT sources)
+        return()
+    endif()
+    foreach(lib ${ARG_LIBS})
+        if(NOT TARGET ${lib})
+            return()
+        endif()
+    endforeach()
+    add_executable(${name} ${sources} ${CMAKE_SOURCE_DIR}/tests/support/test_main.cpp)
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} plenwick_test_support GTest::gtest
+                          GTest::gmock Qt6::Core)
+    if(ARG_GUI)
+        target_compile_definitions(${name} PRIVATE PLENWICK_TEST_GUI)
+        target_link_libraries(${name} PRIVATE Qt6::Widgets)
+    endif()
+    target_compile_definitions(${name} PRIVATE
+        PLENWICK_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+        PLENWICK_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    gtest_discover_tests(${name}
+        WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+        PROPERTIES ENVIRONMENT "TZ=Europe/Berlin;LANG=en_US.UTF-8;QT_QPA_PLATFORM=offscreen"
+        DISCOVERY_TIMEOUT 60)
+endfunction()
