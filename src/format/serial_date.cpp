@@ -8,9 +8,9 @@ namespace plenwick {
 
 namespace {
 constexpr int64_t microsPerDay = 86'400'000'000;
-// Serials (and Julian dates) beyond this many days lie far outside the date-time range;
-// rejecting them first keeps every integer conversion below defined.
-constexpr double dayLimit = 1e9;
+// Serials (and Julian dates) beyond this many days lie outside the date-time range (1e8 days
+// either side of 1970); rejecting them first keeps the integer arithmetic below in range.
+constexpr double dayLimit = 1.01e8;
 // The Julian day number of 1970-01-01.
 constexpr int64_t julianDayOf1970 = 2'440'588;
 
