@@ -41,7 +41,8 @@ void put(Json &out, const char *key, Call call)
     try {
         out[key] = utf8(call());
     } catch (const std::exception &error) {
-        out["error"] = error.what();
+        if (!out.contains("error"))
+            out["error"] = error.what();
     }
 }
 
