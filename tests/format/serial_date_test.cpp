@@ -102,7 +102,8 @@ TEST_P(SerialZone, UpToSixtyOneIsTheDateFloorDaysAfterTheEpoch)
 TEST_P(SerialZone, UnrepresentableSerialsFail)
 {
     const double inf = std::numeric_limits<double>::infinity();
-    for (const double serial : {std::nan(""), inf, -inf, 1e300, -1e300, 2e8, -2e8, 1.0e8 + 30'000.0})
+    const double beyondRange = 1.0e8 + 30'000.0;
+    for (const double serial : {std::nan(""), inf, -inf, 1e300, -1e300, 2e8, -2e8, beyondRange})
         EXPECT_THROW(timeFromExcelTime(serial), SerialDateError) << serial;
 }
 
