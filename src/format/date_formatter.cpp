@@ -1,0 +1,185 @@
+#include "format/date_formatter.h"
+
+#include "format/date_template_error.h"
+#include "platform/civil_date.h"
+
+#include <QHashFunctions>
+
+#include <unicode/fpositer.h>
+#include <unicode/gregocal.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
+#include <unicode/ures.h>
+
+#include <cstdio>
+#include <unordered_map>
+#include <vector>
+
+namespace plenwick {
+
+namespace {
+icu::UnicodeString toIcu(const QString &text)
+{
+    return icu::UnicodeString(reinterpret_cast<const UChar *>(text.utf16()),
+                              int32_t(text.size()));
+}
+
+QString fromIcu(const icu::UnicodeString &text)
+{
+    return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
+}
+
+std::string describe(const QString &locale)
+{
+    return "unknown locale: " + locale.toStdString();
+}
+
+// A language tag with "-" separators, checked for date data, forced to the Gregorian
+// calendar and ASCII digits.
+icu::Locale dateLocale(const QString &tag)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale locale = icu::Locale::forLanguageTag(tag.toStdString(), status);
+    if (U_FAILURE(status) || locale.isBogus() || *locale.getLanguage() == '\0')
+        throw DateTemplateError(describe(tag));
+    // Resource lookup falls back to the process default only when the language is unknown.
+    UResourceBundle *bundle = ures_open(nullptr, locale.getLanguage(), &status);
+    ures_close(bundle);
+    if (U_FAILURE(status) || status == U_USING_DEFAULT_WARNING)
+        throw DateTemplateError(describe(tag));
+    status = U_ZERO_ERROR;
+    locale.setKeywordValue("calendar", "gregorian", status);
+    locale.setKeywordValue("numbers", "latn", status);
+    if (U_FAILURE(status))
+        throw DateTemplateError(describe(tag));
+    return locale;
+}
+
+// Pattern letters outside quoted text include S (fraction of the second).
+bool hasFractionLetters(const QString &pattern)
+{
+    bool quoted = false;
+    for (const QChar c : pattern) {
+        if (c == u'\'')
+            quoted = !quoted;
+        else if (c == u'S' && !quoted)
+            return true;
+    }
+    return false;
+}
+
+std::unique_ptr<icu::Calendar> wallClockCalendar(const icu::Locale &locale)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    auto calendar =
+        std::make_unique<icu::GregorianCalendar>(*icu::TimeZone::getGMT(), locale, status);
+    // No switch to the Julian calendar: every year counts in the Gregorian calendar.
+    calendar->setGregorianChange(-double(DateTime::maxMicroseconds), status);
+    calendar->setLenient(true);
+    if (U_FAILURE(status))
+        throw DateTemplateError("date calendar unavailable");
+    return calendar;
+}
+
+struct FormatterKey {
+    QString pattern;
+    QString locale;
+    bool operator==(const FormatterKey &other) const = default;
+};
+
+struct FormatterKeyHash {
+    size_t operator()(const FormatterKey &key) const
+    {
+        return qHashMulti(0, key.pattern, key.locale);
+    }
+};
+} // namespace
+
+const DateFormatter &DateFormatter::cached(const QString &pattern, const QString &locale)
+{
+    // Per thread: ICU formatters are not shared between threads, and XLSX files are decoded
+    // on a worker thread.
+    thread_local std::unordered_map<FormatterKey, std::unique_ptr<DateFormatter>,
+                                    FormatterKeyHash>
+        formatters;
+    FormatterKey key{pattern, locale};
+    auto found = formatters.find(key);
+    if (found == formatters.end())
+        found = formatters
+                    .emplace(std::move(key), std::make_unique<DateFormatter>(pattern, locale))
+                    .first;
+    return *found->second;
+}
+
+DateFormatter::DateFormatter(const QString &pattern, const QString &locale)
+{
+    const icu::Locale dataLocale = dateLocale(locale);
+    UErrorCode status = U_ZERO_ERROR;
+    m_format = std::make_unique<icu::SimpleDateFormat>(toIcu(pattern), dataLocale, status);
+    if (U_FAILURE(status))
+        throw DateTemplateError("invalid date pattern: " + pattern.toStdString());
+    m_format->adoptCalendar(wallClockCalendar(dataLocale).release());
+    // Reading follows the pattern: literals must match in full and no other pattern is
+    // tried. ICU range-checks field values unless both white space and numeric leniency
+    // stay on, so those two remain set (and the calendar lenient): values roll over.
+    m_format->setBooleanAttribute(UDAT_PARSE_PARTIAL_LITERAL_MATCH, false, status);
+    m_format->setBooleanAttribute(UDAT_PARSE_MULTIPLE_PATTERNS_FOR_MATCH, false, status);
+    m_format->setBooleanAttribute(UDAT_PARSE_ALLOW_WHITESPACE, true, status);
+    m_format->setBooleanAttribute(UDAT_PARSE_ALLOW_NUMERIC, true, status);
+    m_parseCalendar = wallClockCalendar(dataLocale);
+    if (U_FAILURE(status))
+        throw DateTemplateError("invalid date pattern: " + pattern.toStdString());
+    m_hasFraction = hasFractionLetters(pattern);
+}
+
+DateFormatter::~DateFormatter() = default;
+
+QString DateFormatter::format(const DateTime &dateTime) const
+{
+    const int64_t wall = dateTime.wallMicroseconds();
+    const UDate wallMs = UDate(floorDiv(wall, 1000));
+    icu::UnicodeString text;
+    UErrorCode status = U_ZERO_ERROR;
+    if (!m_hasFraction) {
+        m_format->format(wallMs, text, nullptr, status);
+    } else {
+        // The calendar holds milliseconds; fraction fields are written from the date-time's
+        // own microseconds, truncated to their length and padded with zeros beyond six.
+        icu::FieldPositionIterator positions;
+        m_format->format(wallMs, text, &positions, status);
+        std::vector<std::pair<int32_t, int32_t>> fractions;
+        icu::FieldPosition position;
+        while (positions.next(position))
+            if (position.getField() == UDAT_FRACTIONAL_SECOND_FIELD)
+                fractions.emplace_back(position.getBeginIndex(), position.getEndIndex());
+        char micros[8];
+        std::snprintf(micros, sizeof micros, "%06d", int(floorMod(wall, 1'000'000)));
+        for (auto it = fractions.rbegin(); it != fractions.rend(); ++it) {
+            const int32_t length = it->second - it->first;
+            icu::UnicodeString digits;
+            for (int32_t i = 0; i < length; ++i)
+                digits.append(UChar(i < 6 ? micros[i] : '0'));
+            text.replace(it->first, length, digits);
+        }
+    }
+    if (U_FAILURE(status))
+        throw DateTemplateError("date formatting failed");
+    return fromIcu(text);
+}
+
+std::optional<DateTime> DateFormatter::parse(const QString &text) const
+{
+    const icu::UnicodeString source = toIcu(text);
+    icu::ParsePosition position(0);
+    m_parseCalendar->clear();
+    m_format->parse(source, *m_parseCalendar, position);
+    if (position.getErrorIndex() >= 0)
+        return std::nullopt;
+    UErrorCode status = U_ZERO_ERROR;
+    const UDate wallMs = m_parseCalendar->getTime(status);
+    if (U_FAILURE(status) || !(wallMs >= -9e15 && wallMs <= 9e15))
+        return std::nullopt;
+    return DateTime::fromFields(1970, 1, 1, 0, 0, 0, int64_t(wallMs));
+}
+
+} // namespace plenwick

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/datetime.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+#include <unicode/uversion.h>
+
+U_NAMESPACE_BEGIN
+class Calendar;
+class SimpleDateFormat;
+U_NAMESPACE_END
+
+namespace plenwick {
+
+// One date pattern (LDML letters, literal text between apostrophes) in one locale, bound to
+// a proleptic Gregorian calendar whatever the locale's own calendar, with ASCII digits.
+// Date-times are formatted and read as wall-clock fields: the calendar runs in UTC, so the
+// pattern sees exactly the fields that the date-time shows.
+class DateFormatter {
+public:
+    // The formatter of this thread for (pattern, locale tag); built once, then reused.
+    // Throws DateTemplateError for a tag whose language has no locale data.
+    static const DateFormatter &cached(const QString &pattern, const QString &locale);
+
+    DateFormatter(const QString &pattern, const QString &locale);
+    ~DateFormatter();
+
+    QString format(const DateTime &dateTime) const;
+    // Reads the pattern's fields in order from the start of the text; trailing text is
+    // ignored and field values roll over (month 13 is January). None when the text does
+    // not fit. The result is local time.
+    std::optional<DateTime> parse(const QString &text) const;
+
+private:
+    std::unique_ptr<icu::SimpleDateFormat> m_format;
+    std::unique_ptr<icu::Calendar> m_parseCalendar;
+    // The pattern has fractional-second letters, which are filled from the microseconds.
+    bool m_hasFraction = false;
+};
+
+} // namespace plenwick
