@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -123,6 +124,7 @@ public:
     httplib::Server server;
     int port = 0;
     std::thread listener;
+    std::atomic<bool> listenEnded = false;
     std::thread watchdog;
 
     std::mutex stopMutex;
@@ -133,6 +135,8 @@ public:
     // Everything below is shared with the serving threads and guarded by `mutex`.
     mutable std::mutex mutex;
     std::vector<Request> log;
+    int inFlight = 0;
+    int peakInFlight = 0;
     std::map<std::string, std::deque<Reply>> queued;
     std::map<std::string, Reply> standing;
     bool requireSignIn = false;
@@ -190,10 +194,17 @@ FakeService::Impl::Impl(std::chrono::seconds lifetime)
     port = server.bind_to_any_port("127.0.0.1");
     if (port <= 0)
         throw std::runtime_error("the stand-in service could not bind to 127.0.0.1");
-    listener = std::thread([this] { server.listen_after_bind(); });
+    listener = std::thread([this] {
+        server.listen_after_bind();
+        listenEnded = true;
+    });
     // stop() before the server runs would leave listen() running for good.
-    while (!server.is_running())
+    while (!server.is_running() && !listenEnded)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!server.is_running()) {
+        listener.join();
+        throw std::runtime_error("the stand-in service could not listen on 127.0.0.1");
+    }
     watchdog = std::thread([this, lifetime] {
         std::unique_lock lock(stopMutex);
         if (!stopped.wait_for(lock, lifetime, [this] { return stopping; })) {
@@ -251,6 +262,7 @@ void FakeService::Impl::serve(const httplib::Request &in, httplib::Response &out
     {
         std::lock_guard lock(mutex);
         log.push_back(request);
+        peakInFlight = std::max(peakInFlight, ++inFlight);
         const std::string key = routeKey(in.method, in.path);
         if (auto it = queued.find(key); it != queued.end() && !it->second.empty()) {
             scripted = it->second.front();
@@ -259,6 +271,15 @@ void FakeService::Impl::serve(const httplib::Request &in, httplib::Response &out
             scripted = standingIt->second;
         }
     }
+
+    struct LeaveFlight {
+        Impl &impl;
+        ~LeaveFlight()
+        {
+            std::lock_guard lock(impl.mutex);
+            --impl.inFlight;
+        }
+    } leave{*this};
 
     if (!scripted) {
         const Outcome outcome = route(request);
@@ -533,6 +554,13 @@ void FakeService::clearRequests()
 {
     std::lock_guard lock(m_impl->mutex);
     m_impl->log.clear();
+    m_impl->peakInFlight = m_impl->inFlight;
+}
+
+int FakeService::peakInFlight() const
+{
+    std::lock_guard lock(m_impl->mutex);
+    return m_impl->peakInFlight;
 }
 
 void FakeService::setRequireSignIn(bool require)

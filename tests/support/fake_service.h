@@ -68,7 +68,10 @@ public:
     std::vector<Request> requests() const;
     std::vector<Request> requests(const QString &method, const QString &path) const;
     int requestCount() const;
+    // Clears the record, and the peak below down to the requests still being answered.
     void clearRequests();
+    // The most requests that were being answered at one time (for limits on parallel sends).
+    int peakInFlight() const;
 
     // When set, every stateful route but the shared-pipeline read and the account creation
     // answers 401 unless "Authorization" is "Bearer " + the token of a known account.

@@ -179,6 +179,22 @@ TEST_F(FakeServiceTest, EveryRequestIsRecorded)
     EXPECT_EQ(service.requestCount(), 0);
 }
 
+TEST_F(FakeServiceTest, CountsTheRequestsAnsweredAtOneTime)
+{
+    service.setReply(u"POST"_s, u"/v1/imagen"_s, {200, "{}", 500ms});
+    auto three = [this]() -> QCoro::Task<void> {
+        auto first = client.post(page, u"/v1/imagen"_s, u"{}"_s);
+        auto second = client.post(page, u"/v1/imagen"_s, u"{}"_s);
+        auto third = client.post(page, u"/v1/imagen"_s, u"{}"_s);
+        co_await std::move(first);
+        co_await std::move(second);
+        co_await std::move(third);
+    };
+    runTask(three());
+    EXPECT_EQ(service.peakInFlight(), 3);
+    EXPECT_EQ(service.requestCount(), 3);
+}
+
 TEST(FakeServiceLifetime, StopsOnItsOwnWhenItsLifetimeEnds)
 {
     FakeService service(0s);
