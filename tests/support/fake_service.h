@@ -25,6 +25,8 @@ public:
         // Held back this long before answering; cut short when the service stops.
         std::chrono::milliseconds delay{0};
         // Sends the status line and headers, then closes the connection before the body.
+        // With a 4xx or 5xx status Qt may report the status itself rather than the cut (the
+        // two race), so a test of a cut connection drops after a 200.
         bool drop = false;
     };
 

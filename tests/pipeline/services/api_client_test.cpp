@@ -229,15 +229,15 @@ TEST_F(ApiClientTest, ARefusedConnectionFailsAtOnce)
     EXPECT_TRUE(page.events.isEmpty());
 }
 
+// A status line followed by a closed connection is no answer: the body never came.
 TEST_F(ApiClientTest, AConnectionCutAfterTheStatusFailsAtOnce)
 {
-    service.queueReply(u"POST"_s, u"/v1/pipelines"_s, {503, "busy", 0ms, /*drop=*/true});
-    service.queueReply(u"POST"_s, u"/v1/pipelines"_s, {200, "[]", 0ms, /*drop=*/true});
+    service.queueReply(u"POST"_s, u"/v1/pipelines"_s, {200, "[1, 2, 3]", 0ms, /*drop=*/true});
+    service.queueReply(u"POST"_s, u"/v1/pipelines"_s, {200, "not sent"});
 
     EXPECT_THROW(send("POST", u"/v1/pipelines"_s, u"{}"_s), TransportError);
-    EXPECT_THROW(send("POST", u"/v1/pipelines"_s, u"{}"_s), TransportError);
 
-    EXPECT_EQ(service.requestCount(), 2);
+    EXPECT_EQ(service.requestCount(), 1);
     EXPECT_TRUE(waits.empty());
     EXPECT_TRUE(page.events.isEmpty());
 }
