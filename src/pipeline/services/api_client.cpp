@@ -4,6 +4,7 @@
 #include "pipeline/services/transport_error.h"
 
 #include <QNetworkAccessManager>
+#include <QNetworkRequest>
 
 #include <array>
 
@@ -39,6 +40,8 @@ ApiClient::ApiClient(QString baseAddress)
     : m_plain(std::make_unique<QNetworkAccessManager>()), m_client(*m_plain),
       m_baseAddress(std::move(baseAddress))
 {
+    // A redirect must never carry the session token to another host.
+    m_plain->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
 }
 
 ApiClient::~ApiClient() = default;
