@@ -37,6 +37,10 @@ public:
     // The parsed form from a process-wide cache (least recently used go); throws as above.
     static std::shared_ptr<const JsonPathQuery> cached(std::string_view utf8);
     static std::shared_ptr<const JsonPathQuery> cached(const QString &text);
+    static std::shared_ptr<const JsonPathQuery> cached(const char *utf8)
+    {
+        return cached(std::string_view(utf8));
+    }
 
     // Runs the query on the document. The nodes stay valid as long as the document does.
     NodeList select(const Json &document) const;
