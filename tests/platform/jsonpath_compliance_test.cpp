@@ -19,8 +19,8 @@ using Json = nlohmann::ordered_json;
 // (one order, or a list of acceptable orders) and invalid queries that must be rejected.
 std::string suitePath()
 {
-    const std::filesystem::path beside =
-        std::filesystem::path(PLENWICK_SOURCE_DIR).parent_path() / "shared/testdata/jsonpath/cts.json";
+    const std::filesystem::path beside = std::filesystem::path(PLENWICK_SOURCE_DIR).parent_path()
+        / "shared/testdata/jsonpath/cts.json";
     if (std::filesystem::exists(beside))
         return beside.string();
     return "/work/shared/testdata/jsonpath/cts.json";

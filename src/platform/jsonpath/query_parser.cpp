@@ -340,40 +340,32 @@ private:
 
     std::unique_ptr<Expression> orExpression()
     {
-        auto left = andExpression();
-        for (;;) {
-            const std::size_t before = m_pos;
-            blanks();
-            if (!startsWith(U"||")) {
-                m_pos = before;
-                return left;
-            }
-            m_pos += 2;
-            blanks();
-            auto node = std::make_unique<Expression>();
-            node->kind = Expression::Kind::Or;
-            node->operands.push_back(logical(std::move(left)));
-            node->operands.push_back(logical(andExpression()));
-            left = std::move(node);
-        }
+        return chain(Expression::Kind::Or, U"||", &Parser::andExpression);
     }
 
     std::unique_ptr<Expression> andExpression()
     {
-        auto left = basic();
+        return chain(Expression::Kind::And, U"&&", &Parser::basic);
+    }
+
+    // operand *(S token S operand), grouped to the left.
+    std::unique_ptr<Expression> chain(Expression::Kind kind, std::u32string_view token,
+                                      std::unique_ptr<Expression> (Parser::*operand)())
+    {
+        auto left = (this->*operand)();
         for (;;) {
             const std::size_t before = m_pos;
             blanks();
-            if (!startsWith(U"&&")) {
+            if (!startsWith(token)) {
                 m_pos = before;
                 return left;
             }
-            m_pos += 2;
+            m_pos += token.size();
             blanks();
             auto node = std::make_unique<Expression>();
-            node->kind = Expression::Kind::And;
+            node->kind = kind;
             node->operands.push_back(logical(std::move(left)));
-            node->operands.push_back(logical(basic()));
+            node->operands.push_back(logical((this->*operand)()));
             left = std::move(node);
         }
     }

@@ -34,6 +34,25 @@ const Ranges spaceRanges = {{0x09, 0x0D}, {0x20, 0x20},     {0xA0, 0xA0},
                             {0xFEFF, 0xFEFF}};
 const Ranges lineTerminatorRanges = {{0x0A, 0x0A}, {0x0D, 0x0D}, {0x2028, 0x2029}};
 
+// The class escapes \d \D \w \W \s \S: their ranges and whether they are negated.
+struct ClassEscape {
+    char16_t letter;
+    const Ranges *ranges;
+    bool negated;
+};
+const ClassEscape classEscapes[] = {{u'd', &digitRanges, false}, {u'D', &digitRanges, true},
+                                    {u'w', &wordRanges, false},  {u'W', &wordRanges, true},
+                                    {u's', &spaceRanges, false}, {u'S', &spaceRanges, true}};
+
+const ClassEscape *classEscapeOf(QChar letter)
+{
+    for (const auto &escape : classEscapes) {
+        if (escape.letter == letter)
+            return &escape;
+    }
+    return nullptr;
+}
+
 Ranges complement(const Ranges &ranges, char32_t maximum)
 {
     Ranges result;
@@ -432,13 +451,11 @@ private:
         if (atEnd())
             fail("\\ at end of pattern");
         const QChar c = m_pattern[m_pos++];
+        if (const ClassEscape *set = classEscapeOf(c)) {
+            emitSet(*set->ranges, set->negated);
+            return true;
+        }
         switch (c.unicode()) {
-        case 'd': emitSet(digitRanges, false); return true;
-        case 'D': emitSet(digitRanges, true); return true;
-        case 'w': emitSet(wordRanges, false); return true;
-        case 'W': emitSet(wordRanges, true); return true;
-        case 's': emitSet(spaceRanges, false); return true;
-        case 'S': emitSet(spaceRanges, true); return true;
         case 'b':
         case 'B': {
             const QString word = u'[' + rangeMembers(wordRanges) + u']';
@@ -535,17 +552,13 @@ private:
     {
         const QChar c = m_pattern[m_pos++];
         ClassItem item;
-        const auto set = [&](const Ranges &ranges, bool negate) {
+        if (const ClassEscape *set = classEscapeOf(c)) {
             item.isSet = true;
-            item.set = rangeMembers(negate ? complement(ranges, m_maximum) : ranges);
-        };
+            item.set = rangeMembers(set->negated ? complement(*set->ranges, m_maximum)
+                                                 : *set->ranges);
+            return item;
+        }
         switch (c.unicode()) {
-        case 'd': set(digitRanges, false); return item;
-        case 'D': set(digitRanges, true); return item;
-        case 'w': set(wordRanges, false); return item;
-        case 'W': set(wordRanges, true); return item;
-        case 's': set(spaceRanges, false); return item;
-        case 'S': set(spaceRanges, true); return item;
         case 'b': item.value = 0x08; return item;
         case 'p':
         case 'P':
