@@ -22,5 +22,9 @@ public:
 constexpr int jsonDepthLimit = 512;
 nlohmann::ordered_json readJson(std::string_view utf8);
 nlohmann::ordered_json readJson(const QString &text);
+inline nlohmann::ordered_json readJson(const char *utf8)
+{
+    return readJson(std::string_view(utf8));
+}
 
 } // namespace plenwick

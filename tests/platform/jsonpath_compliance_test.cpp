@@ -26,27 +26,14 @@ std::string suitePath()
     return "/work/shared/testdata/jsonpath/cts.json";
 }
 
-struct ComplianceCase {
-    Json data;
-};
-
-void PrintTo(const ComplianceCase &c, std::ostream *os)
-{
-    *os << c.data["name"].get<std::string>() << ": " << c.data["selector"].get<std::string>();
-}
-
-std::vector<ComplianceCase> complianceCases()
+Json complianceCases()
 {
     std::ifstream in(suitePath());
     if (!in)
-        return {};
+        return Json::array();
     std::stringstream text;
     text << in.rdbuf();
-    std::vector<ComplianceCase> cases;
-    const Json suite = plenwick::readJson(text.str());
-    for (const auto &item : suite["tests"])
-        cases.push_back({item});
-    return cases;
+    return plenwick::readJson(text.str())["tests"];
 }
 
 // Cases this evaluator answers otherwise, each with the reason.
@@ -58,38 +45,51 @@ nlohmann::json unordered(const Json &value)
     return nlohmann::json::parse(value.dump());
 }
 
-class JsonPathCompliance : public testing::TestWithParam<ComplianceCase> {};
-
-TEST_P(JsonPathCompliance, Case)
+// Why the case fails, or "" when it passes.
+std::string failure(const Json &c)
 {
-    const Json &c = GetParam().data;
-    const std::string name = c["name"];
-    if (const auto known = knownFailures.find(name); known != knownFailures.end())
-        GTEST_SKIP() << known->second;
     const std::string selector = c["selector"];
     if (c.value("invalid_selector", false)) {
-        EXPECT_THROW(JsonPathQuery{selector}, JsonPathError);
-        return;
+        try {
+            JsonPathQuery query(selector);
+            return "accepted an invalid query";
+        } catch (const JsonPathError &) {
+            return "";
+        }
     }
-    const JsonPathQuery query(selector);
     Json result = Json::array();
-    for (const Json *node : query.select(c["document"]))
-        result.push_back(*node);
-    if (c.contains("result")) {
-        EXPECT_EQ(unordered(result), unordered(c["result"])) << result.dump();
-        return;
+    try {
+        for (const Json *node : JsonPathQuery(selector).select(c["document"]))
+            result.push_back(*node);
+    } catch (const std::exception &error) {
+        return std::string("threw ") + error.what();
     }
-    bool any = false;
-    for (const auto &acceptable : c["results"])
-        any = any || unordered(result) == unordered(acceptable);
-    EXPECT_TRUE(any) << result.dump();
+    if (c.contains("result"))
+        return unordered(result) == unordered(c["result"]) ? "" : "gave " + result.dump();
+    for (const auto &acceptable : c["results"]) {
+        if (unordered(result) == unordered(acceptable))
+            return "";
+    }
+    return "gave " + result.dump();
 }
 
-INSTANTIATE_TEST_SUITE_P(Suite, JsonPathCompliance, testing::ValuesIn(complianceCases()));
-
-TEST(JsonPathComplianceSuite, IsPresent)
+// One test over the whole suite (703 cases); each failing case is named with its reason.
+TEST(JsonPathCompliance, EveryCasePasses)
 {
-    EXPECT_EQ(complianceCases().size(), 703u) << suitePath();
+    const Json cases = complianceCases();
+    ASSERT_EQ(cases.size(), 703u) << suitePath();
+    int passed = 0;
+    for (const auto &c : cases) {
+        const std::string name = c["name"];
+        if (knownFailures.count(name))
+            continue;
+        const std::string why = failure(c);
+        if (why.empty())
+            ++passed;
+        else
+            ADD_FAILURE() << name << ": " << c["selector"].get<std::string>() << " " << why;
+    }
+    EXPECT_EQ(passed + int(knownFailures.size()), int(cases.size()));
 }
 
 } // namespace

@@ -70,6 +70,23 @@ TEST(JsonPath, InvalidQueriesThrowWithAShortText)
     }
 }
 
+TEST(JsonPath, DeepNestingIsRefusedNotACrash)
+{
+    const std::string parens = "$[?" + std::string(100'000, '(') + "@" + std::string(100'000, ')')
+        + "]";
+    EXPECT_THROW(JsonPathQuery{parens}, JsonPathError);
+    std::string calls = "@";
+    for (int i = 0; i < 10'000; ++i)
+        calls = "length(" + calls + ")";
+    EXPECT_THROW(JsonPathQuery{"$[?" + calls + " == 1]"}, JsonPathError);
+    EXPECT_NO_THROW(JsonPathQuery{"$[?((((@.a))))]"});
+    const std::string groups = std::string(100'000, '(') + std::string(100'000, ')');
+    EXPECT_FALSE(plenwick::jsonpath::iregexpPattern(groups, true).has_value());
+    const Json document = readJson(R"(["a", "b"])");
+    const auto nodes = JsonPathQuery("$[?match(@, '" + groups + "')]").select(document);
+    EXPECT_TRUE(nodes.empty());
+}
+
 TEST(JsonPath, CacheReturnsTheSameParsedQuery)
 {
     EXPECT_EQ(JsonPathQuery::cached("$.a.b").get(), JsonPathQuery::cached(u"$.a.b"_s).get());

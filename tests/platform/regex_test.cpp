@@ -19,24 +19,11 @@ using plenwick::RegexLimitError;
 
 namespace {
 
-// One answer of the JavaScript engine, recorded in fixtures/regex_cases.json.
-struct EngineCase {
-    nlohmann::json data;
-};
-
-void PrintTo(const EngineCase &c, std::ostream *os)
-{
-    *os << c.data["pattern"] << " /" << c.data["flags"].get<std::string>() << " on "
-        << c.data["text"];
-}
-
-std::vector<EngineCase> engineCases()
+// The answers of the JavaScript engine, recorded in fixtures/regex_cases.json.
+nlohmann::json engineCases()
 {
     std::ifstream in(PLENWICK_SOURCE_DIR "/tests/platform/fixtures/regex_cases.json");
-    std::vector<EngineCase> cases;
-    for (auto &item : nlohmann::json::parse(in))
-        cases.push_back({item});
-    return cases;
+    return nlohmann::json::parse(in);
 }
 
 RegexFlags flagsOf(const std::string &letters)
@@ -66,15 +53,12 @@ QString text(const nlohmann::json &value)
 // quantifier are not reset on each repetition.
 const std::set<std::string> knownDifferences = {"(a*)*b"};
 
-class RegexEngineCases : public testing::TestWithParam<EngineCase> {};
-
-TEST_P(RegexEngineCases, AgreeWithTheJavaScriptEngine)
+void checkEngineCase(const nlohmann::json &c)
 {
-    const nlohmann::json &c = GetParam().data;
     const QString pattern = text(c["pattern"]);
     const RegexFlags flags = flagsOf(c["flags"]);
     if (knownDifferences.count(c["pattern"]))
-        GTEST_SKIP() << "known difference";
+        return;
     if (c.value("error", false)) {
         EXPECT_THROW(Regex(pattern, flags), RegexError);
         return;
@@ -90,12 +74,23 @@ TEST_P(RegexEngineCases, AgreeWithTheJavaScriptEngine)
     for (std::size_t i = 0; i < match->groups.size(); ++i) {
         const auto &expected = c["groups"][i];
         EXPECT_EQ(match->groups[i].matched(), !expected.is_null()) << "group " << i;
-        if (!expected.is_null())
+        if (!expected.is_null()) {
             EXPECT_EQ(match->captured(subject, int(i)), text(expected)) << "group " << i;
+        }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Regex, RegexEngineCases, testing::ValuesIn(engineCases()));
+TEST(Regex, AgreesWithTheJavaScriptEngine)
+{
+    const nlohmann::json cases = engineCases();
+    ASSERT_GT(cases.size(), 100u);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c["pattern"].dump() + " /" + c["flags"].get<std::string>() + " on "
+                     + c["text"].dump());
+        checkEngineCase(c);
+    }
+}
+
 
 TEST(Regex, InvalidPatternThrowsWithAShortText)
 {

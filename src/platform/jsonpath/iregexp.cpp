@@ -20,6 +20,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// Groups nested deeper than this are refused; the pattern may come from the document.
+constexpr int nestingLimit = 128;
+
 class IRegexpTranslator {
 public:
     explicit IRegexpTranslator(std::u32string text) : m_text(std::move(text)) {}
@@ -152,8 +155,9 @@ private:
             return true;
         case '(':
             m_out += u"(?:"_s;
-            if (!alternatives() || peek() != ')' || atEnd())
+            if (++m_depth > nestingLimit || !alternatives() || peek() != ')' || atEnd())
                 return false;
+            --m_depth;
             ++m_pos;
             m_out += u')';
             return true;
@@ -259,6 +263,7 @@ private:
 
     std::u32string m_text;
     std::size_t m_pos = 0;
+    int m_depth = 0;
     QString m_out;
 };
 

@@ -25,6 +25,9 @@ namespace plenwick::jsonpath {
 namespace {
 
 constexpr std::int64_t maxExactInteger = 9007199254740991;   // 2^53 - 1
+// Parentheses, filters and calls nested deeper than this are refused, so that a hostile
+// query cannot exhaust the stack of the recursive parser.
+constexpr int nestingLimit = 128;
 
 struct FunctionSignature {
     const char *name;
@@ -370,8 +373,20 @@ private:
         }
     }
 
+    // Counts one level of nesting while it lives.
+    struct Nesting {
+        Parser &parser;
+        explicit Nesting(Parser &p) : parser(p)
+        {
+            if (++parser.m_depth > nestingLimit)
+                parser.fail("nested too deeply");
+        }
+        ~Nesting() { --parser.m_depth; }
+    };
+
     std::unique_ptr<Expression> basic()
     {
+        const Nesting nesting(*this);
         if (peek() == '!') {
             ++m_pos;
             blanks();
@@ -508,6 +523,7 @@ private:
 
     std::unique_ptr<Expression> call()
     {
+        const Nesting nesting(*this);
         std::string name;
         while (isNameChar(peek()) && !atEnd())
             name += char(m_text[m_pos++]);
@@ -601,6 +617,7 @@ private:
 
     std::u32string m_text;
     std::size_t m_pos = 0;
+    int m_depth = 0;
 };
 
 } // namespace
