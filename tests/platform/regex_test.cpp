@@ -123,7 +123,7 @@ TEST(Regex, MatchesFromSeveralThreads)
     std::vector<std::thread> threads;
     std::atomic<int> found = 0;
     for (int t = 0; t < 4; ++t) {
-        threads.emplace_back([&] {
+        threads.emplace_back([&, t] {
             for (int i = 0; i < 1000; ++i) {
                 const QString subject = u"x %1-%2"_s.arg(i).arg(t);
                 const auto match = regex->firstMatch(subject);
