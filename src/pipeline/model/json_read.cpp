@@ -78,7 +78,7 @@ Json parseJson(std::string_view utf8)
 JsonReader::JsonReader(const Json &json, QString path) : m_json(&json), m_path(std::move(path))
 {
     if (!json.is_object())
-        failAt(m_path, QStringLiteral("expected object, found ") + QLatin1StringView(kindName(json)));
+        failAt(m_path, u"expected object, found "_s + QLatin1StringView(kindName(json)));
 }
 
 QString JsonReader::keyPath(std::string_view key) const
@@ -132,7 +132,7 @@ const Json *JsonReader::optional(std::string_view key) const
 QString JsonReader::textAt(const Json &value, const QString &path)
 {
     if (!value.is_string())
-        failAt(path, QStringLiteral("expected text, found ") + QLatin1StringView(kindName(value)));
+        failAt(path, u"expected text, found "_s + QLatin1StringView(kindName(value)));
     return QString::fromStdString(value.get_ref<const std::string &>());
 }
 

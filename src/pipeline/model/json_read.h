@@ -104,8 +104,10 @@ public:
         if (!object.is_object())
             failKind(key, "object", object);
         const QString base = keyPath(key);
-        for (const auto &[name, value] : object.items())
-            readValue(QString::fromStdString(name), value, base + u'.' + QString::fromStdString(name));
+        for (const auto &[name, value] : object.items()) {
+            const QString entryKey = QString::fromStdString(name);
+            readValue(entryKey, value, base + u'.' + entryKey);
+        }
     }
 
     [[noreturn]] void fail(std::string_view key, const QString &problem) const;
@@ -126,7 +128,8 @@ private:
             failKind(key, "text", value);
         const auto found = enumFromName<E>(value.get_ref<const std::string &>());
         if (!found)
-            fail(key, QStringLiteral("unknown value ") + QString::fromStdString(value.get<std::string>()));
+            fail(key, QStringLiteral("unknown value ")
+                          + QString::fromStdString(value.get_ref<const std::string &>()));
         return *found;
     }
 
