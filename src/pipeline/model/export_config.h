@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pipeline/model/export_column_config.h"
+#include "pipeline/model/export_table.h"
 
 #include <QString>
 
@@ -8,9 +9,6 @@
 #include <vector>
 
 namespace plenwick {
-
-// The name of the main table in outputs, side-table names and stage contexts.
-inline const QString mainTableName = QStringLiteral("__MAIN_TABLE__");
 
 // One output file.
 struct ExportConfig {
