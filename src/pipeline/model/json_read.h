@@ -38,6 +38,7 @@ public:
     // Fails unless `json` is an object. `path` is where it sits in the document ("" at the
     // top, "stages[2].rawConfig" further down).
     explicit JsonReader(const Json &json, QString path = {});
+    JsonReader(Json &&, QString = {}) = delete; // the reader keeps a pointer to the JSON
 
     const Json &json() const { return *m_json; }
     const QString &path() const { return m_path; }
