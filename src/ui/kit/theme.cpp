@@ -122,6 +122,10 @@ Brightness brightnessOf(ThemeMode mode)
 
 QRgb toneOf(QRgb seed, double chroma, double hueShift, double tone)
 {
+    if (tone <= 0)
+        return qRgb(0, 0, 0);
+    if (tone >= 100)
+        return qRgb(255, 255, 255);
     const Lab lab = labOf(seed);
     const double hue = std::atan2(lab.b, lab.a) + hueShift * M_PI / 180;
     const double wanted = chroma < 0 ? std::hypot(lab.a, lab.b) : chroma;
