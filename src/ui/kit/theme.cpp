@@ -251,8 +251,22 @@ QPushButton[variant="outlined"]:hover, QPushButton[variant="text"]:hover { backg
 QPushButton[variant="filled"]:disabled { background: %6; color: %7; }
 QPushButton[variant="outlined"]:disabled { color: %7; border: 1px solid %6; }
 QPushButton[variant="text"]:disabled { color: %7; }
+QPushButton[variant="segment"] {
+    background: transparent; color: %8; border: 1px solid %4; padding: 7px 16px;
+    min-height: 22px; border-radius: 0px; margin-left: -1px; font-weight: 600;
+}
+QPushButton[variant="segment"]:checked { background: %9; color: %10; }
+QPushButton[segmentPosition="first"] {
+    border-top-left-radius: 18px; border-bottom-left-radius: 18px; margin-left: 0px;
+}
+QPushButton[segmentPosition="last"] {
+    border-top-right-radius: 18px; border-bottom-right-radius: 18px;
+}
+QPushButton[segmentPosition="only"] { border-radius: 18px; margin-left: 0px; }
 )"_s.arg(css(s.primary), css(s.onPrimary), css(s.primary, 0.88), css(s.outline),
-         css(s.primary, 0.08), css(s.onSurface, 0.12), css(s.onSurface, 0.38));
+         css(s.primary, 0.08), css(s.onSurface, 0.12), css(s.onSurface, 0.38),
+         css(s.onSurface), css(s.secondaryContainer))
+        .arg(css(s.onSecondaryContainer));
 }
 
 void applyTheme(const ColorScheme &scheme)
