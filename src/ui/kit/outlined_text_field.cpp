@@ -2,6 +2,7 @@
 
 #include "ui/kit/theme.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -37,6 +38,10 @@ OutlinedTextField::OutlinedTextField(TextFieldOptions options, QWidget *parent)
         edit->setAutoFillBackground(false);
         edit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         connect(edit, &QPlainTextEdit::textChanged, this, &OutlinedTextField::changed);
+        // Wrapping changes the line count when the width changes.
+        connect(edit->document()->documentLayout(),
+                &QAbstractTextDocumentLayout::documentSizeChanged, this,
+                &OutlinedTextField::fitLines);
         m_editor = edit;
     } else {
         auto *edit = new QLineEdit(this);
@@ -135,7 +140,10 @@ void OutlinedTextField::fitLines()
     const int lineHeight = edit->fontMetrics().lineSpacing();
     const int wanted = std::clamp(int(edit->document()->size().height()), m_options.minLines,
                                   std::max(m_options.minLines, m_options.maxLines));
-    edit->setFixedHeight(wanted * lineHeight + 2 * int(edit->document()->documentMargin()));
+    const int most = std::max(m_options.minLines, m_options.maxLines);
+    edit->setVerticalScrollBarPolicy(wanted < most ? Qt::ScrollBarAlwaysOff
+                                                   : Qt::ScrollBarAsNeeded);
+    edit->setFixedHeight(wanted * lineHeight + 2 * int(edit->document()->documentMargin()) + 4);
 }
 
 bool OutlinedTextField::eventFilter(QObject *watched, QEvent *event)

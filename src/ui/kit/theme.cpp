@@ -242,7 +242,7 @@ QString styleSheetFor(const ColorScheme &s)
 QPushButton[variant="filled"], QPushButton[variant="outlined"], QPushButton[variant="text"] {
     border-radius: 18px; padding: 7px 20px; min-height: 22px; font-weight: 600;
 }
-QPushButton[compact="true"] { padding: 3px 14px; min-height: 20px; border-radius: 14px; }
+QPushButton[compact="true"] { padding: 3px 14px; min-height: 20px; border-radius: 13px; }
 QPushButton[variant="filled"] { background: %1; color: %2; border: none; }
 QPushButton[variant="filled"]:hover { background: %3; }
 QPushButton[variant="outlined"] { background: transparent; color: %1; border: 1px solid %4; }
@@ -263,10 +263,16 @@ QPushButton[segmentPosition="last"] {
     border-top-right-radius: 18px; border-bottom-right-radius: 18px;
 }
 QPushButton[segmentPosition="only"] { border-radius: 18px; margin-left: 0px; }
+QTabBar::tab {
+    background: transparent; border: none; border-bottom: 1px solid %11;
+    padding: 10px 16px; color: %12; font-weight: 600;
+}
+QTabBar::tab:selected { color: %1; border-bottom: 3px solid %1; }
+QTabBar::tab:hover { background: %5; }
 )"_s.arg(css(s.primary), css(s.onPrimary), css(s.primary, 0.88), css(s.outline),
          css(s.primary, 0.08), css(s.onSurface, 0.12), css(s.onSurface, 0.38),
          css(s.onSurface), css(s.secondaryContainer))
-        .arg(css(s.onSecondaryContainer));
+        .arg(css(s.onSecondaryContainer), css(s.outlineVariant), css(s.onSurfaceVariant));
 }
 
 void applyTheme(const ColorScheme &scheme)
