@@ -37,6 +37,8 @@ Navigator *Navigator::of(const QWidget *widget)
 
 QCoro::Task<QVariant> Navigator::push(QWidget *content, RouteOptions options)
 {
+    if (!content)
+        co_return QVariant();
     auto *route = new Route(this, content, std::move(options));
     const RouteResult result = route->result();
     m_routes.emplace_back(route);
