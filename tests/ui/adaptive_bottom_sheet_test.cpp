@@ -161,6 +161,13 @@ TEST(AdaptiveBottomSheet, DraggingTheSheetDownClosesIt)
     EXPECT_EQ(opened.calls->cancels, 0);
 }
 
+TEST(AdaptiveBottomSheet, ThePanelItselfCanBeDraggedDown)
+{
+    auto opened = open(false, {});
+    test::dragVertically(test::find(opened.navigator.get(), u"bottom_sheet"_s), 500);
+    EXPECT_TRUE(opened.outcome->done);
+}
+
 TEST(AdaptiveBottomSheet, SheetHeightFollowsExpandAndMaxHeight)
 {
     SheetOptions options;

@@ -96,6 +96,8 @@ Route::Route(Navigator *navigator, QWidget *content, RouteOptions options)
     auto *layout = new QVBoxLayout(m_surface);
     layout->setSpacing(0);
     if (sheet) {
+        // The whole panel can be dragged down, not only its handle.
+        m_surface->installEventFilter(this);
         layout->setContentsMargins(0, m_options.showDragHandle ? 0 : 12, 0, 0);
         if (m_options.showDragHandle) {
             m_dragHandle = new DragHandle(m_surface);
@@ -175,16 +177,19 @@ void Route::keyPressEvent(QKeyEvent *event)
 
 bool Route::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_dragHandle)
+    const bool sheet = m_options.kind == RouteKind::bottomSheet;
+    if (!sheet || (watched != m_dragHandle && watched != m_surface))
         return QWidget::eventFilter(watched, event);
-    const auto *mouse = static_cast<QMouseEvent *>(event);
+    const auto globalY = [event] {
+        return int(static_cast<QMouseEvent *>(event)->globalPosition().y());
+    };
     switch (event->type()) {
     case QEvent::MouseButtonPress:
-        m_dragStartY = int(mouse->globalPosition().y());
+        m_dragStartY = globalY();
         return true;
     case QEvent::MouseMove:
         if (m_dragStartY >= 0) {
-            m_dragOffset = std::max(0, int(mouse->globalPosition().y()) - m_dragStartY);
+            m_dragOffset = std::max(0, globalY() - m_dragStartY);
             layoutSurface();
         }
         return true;
