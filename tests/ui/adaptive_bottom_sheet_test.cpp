@@ -67,8 +67,9 @@ TEST_P(BothForms, OpensAsDialogWhenWideAndAsSheetOtherwise)
     EXPECT_EQ(opened.navigator->kindAt(1),
               GetParam() ? RouteKind::dialog : RouteKind::bottomSheet);
     EXPECT_TRUE(test::find(opened.form, u"name_input"_s));
-    if (GetParam())
+    if (GetParam()) {
         EXPECT_EQ(opened.form->width(), 300);
+    }
 }
 
 TEST_P(BothForms, SaveIsEnabledOnlyWhileSavable)

@@ -60,8 +60,9 @@ TEST_P(AppBarCases, AppBarAndTabsAsTheLayoutSays)
     auto page = push(options);
     EXPECT_EQ(test::find(page.scaffold, u"app_bar"_s) != nullptr, c.appBar);
     EXPECT_EQ(test::find(page.scaffold, u"tab_bar"_s) != nullptr, c.tabBar);
-    if (c.wide)
+    if (c.wide) {
         EXPECT_FALSE(test::find(page.scaffold, u"app_bar_title"_s));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -95,7 +96,8 @@ TEST(AdaptiveScaffold, SeveralActionsOpenTheActionSheet)
     ScaffoldOptions options;
     options.body = body();
     Navigator *navigator = nullptr;
-    for (const QString label : {u"Add column"_s, u"Add variable"_s, u"Load columns from file"_s}) {
+    for (const QString &label :
+         {u"Add column"_s, u"Add variable"_s, u"Load columns from file"_s}) {
         options.actions.push_back({label, [&, label](QWidget *) {
                                        pressed.append(label);
                                        depthWhenPressed = navigator->depth();

@@ -105,7 +105,7 @@ TEST_P(PageShots, NarrowPageWithActionsLoaderAndError)
     options.tabs = {u"Input"_s, u"Stages"_s, u"Output"_s};
     auto *body = new QWidget;
     auto *chips = new FlowLayout(body, 8, 8);
-    for (const QString label : {u"Name"_s, u"Artist"_s, u"Album"_s, u"Duration"_s, u"Year"_s})
+    for (const QString &label : {u"Name"_s, u"Artist"_s, u"Album"_s, u"Duration"_s, u"Year"_s})
         chips->addWidget(new QPushButton(label));
     options.body = body;
     options.actions = {{u"Add column"_s, {}}, {u"Add variable"_s, {}}};
