@@ -46,7 +46,10 @@ QCoro::Task<QVariant> Navigator::push(QWidget *content, RouteOptions options)
     route->show();
     route->layoutSurface();
     restack();
-    if (QWidget *first = content->focusWidget(); !first)
+    // A field the content chose to focus gets the keyboard; else the route, for Escape.
+    if (QWidget *chosen = content->focusWidget())
+        chosen->setFocus(Qt::OtherFocusReason);
+    else
         route->setFocus(Qt::OtherFocusReason);
     Q_EMIT routesChanged();
     co_return co_await result;
