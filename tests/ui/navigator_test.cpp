@@ -91,7 +91,8 @@ TEST(Navigator, ClosesARouteInTheMiddleOfTheStack)
     EXPECT_EQ(navigator->depth(), 2);
     EXPECT_EQ(navigator->topContent()->objectName(), u"top"_s);
     EXPECT_EQ(outcome->value.toString(), u"gone"_s);
-    EXPECT_FALSE(navigator->closeRouteOf(new QWidget));
+    QWidget outside;
+    EXPECT_FALSE(navigator->closeRouteOf(&outside));
 }
 
 TEST(Navigator, ContentThatDeletesItselfClosesItsRoute)

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMouseEvent>
+#include <gtest/gtest.h>
 
 namespace plenwick::test {
 
@@ -32,6 +33,16 @@ void send(QWidget *window, QEvent::Type type, QPoint pos, Qt::MouseButtons butto
                       Qt::NoModifier);
     QApplication::sendEvent(target, &event);
 }
+
+// Routes still open when a test ends complete from the event loop; let them finish before
+// the program exits.
+class SettleAtEnd : public testing::Environment {
+public:
+    void TearDown() override { settle(); }
+};
+
+[[maybe_unused]] testing::Environment *const settleAtEnd =
+    testing::AddGlobalTestEnvironment(new SettleAtEnd);
 
 } // namespace
 

@@ -131,8 +131,10 @@ QWidget *AdaptiveScaffold::buildAppBar()
         m_save = makeButton(m_options.saveText, ButtonVariant::filled, bar, true);
         row->addWidget(m_save);
     }
-    if (row->count() > 1 || !m_options.title.isEmpty() || m_options.showSaveCancel)
+    if (!m_options.title.isEmpty() || m_options.showSaveCancel)
         column->addLayout(row);
+    else
+        delete row; // a bar of tabs only
     if (!m_options.tabs.isEmpty())
         column->addWidget(makeTabBar(m_options.tabs, m_tabController, bar));
     return bar;
