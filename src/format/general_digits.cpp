@@ -145,13 +145,17 @@ std::string significantDigits(double x, int digits)
     std::string text = x < 0 ? "-" : "";
     if (k < -6 || k >= digits) {
         text.push_back(d[0]);
-        if (digits > 1)
-            text += "." + d.substr(1);
+        if (digits > 1) {
+            text += '.';
+            text.append(d.substr(1));
+        }
         text += exponentText(k);
     } else if (k >= 0) {
         text += d.substr(0, size_t(k) + 1);
-        if (digits - k - 1 > 0)
-            text += "." + d.substr(size_t(k) + 1);
+        if (digits - k - 1 > 0) {
+            text += '.';
+            text.append(d.substr(size_t(k) + 1));
+        }
     } else {
         text += "0." + std::string(size_t(-k - 1), '0') + d;
     }
@@ -163,8 +167,12 @@ std::string exponentialDigits(double x)
     if (!std::isfinite(x))
         return nonFinite(x);
     const Rounded rounded = roundSignificant(std::fabs(x), 6);
-    return (x < 0 ? "-" : "") + rounded.digits.substr(0, 1) + "." + rounded.digits.substr(1)
-        + exponentText(rounded.exponent);
+    std::string text = x < 0 ? "-" : "";
+    text += rounded.digits[0];
+    text += '.';
+    text.append(rounded.digits, 1);
+    text += exponentText(rounded.exponent);
+    return text;
 }
 
 } // namespace plenwick

@@ -69,8 +69,10 @@ std::string fixedPointText(const ShortestDigits &digits, int width, int decimals
     if (roundAt(positional, integers + size_t(decimals)))
         ++integers;
     std::string text = positional.substr(0, integers);
-    if (decimals > 0)
-        text += "." + positional.substr(integers);
+    if (decimals > 0) {
+        text += '.';
+        text.append(positional.substr(integers));
+    }
     if (int(text.size()) < width)
         text.insert(0, size_t(width) - text.size(), '0');
     return text;
@@ -85,8 +87,10 @@ std::string scientificText(const ShortestDigits &digits, int decimals)
         ++exponent;
     }
     std::string text = mantissa.substr(0, 1);
-    if (decimals > 0)
-        text += "." + mantissa.substr(1);
+    if (decimals > 0) {
+        text += '.';
+        text.append(mantissa.substr(1));
+    }
     std::string exponentDigits = std::to_string(std::abs(exponent));
     if (exponentDigits.size() < 2)
         exponentDigits.insert(0, 1, '0');
