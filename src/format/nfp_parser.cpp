@@ -137,6 +137,29 @@ std::pair<int, QString> Parser::generalPattern() const
     return {-1, QString()};
 }
 
+bool Parser::pendingHasDateLetter()
+{
+    // Between renewals the pending text only grows, so each character is looked at once
+    // even in a long run of literal text.
+    const QString &text = token.tValue;
+    for (; !m_dateLetterSeen && m_scannedLength < text.size(); ++m_scannedLength) {
+        const QChar c = text[m_scannedLength];
+        if (c.isHighSurrogate() && m_scannedLength + 1 < text.size()) {
+            m_dateLetterSeen = isDateLetter(QChar::surrogateToUcs4(c, text[m_scannedLength + 1]));
+            ++m_scannedLength;
+        } else {
+            m_dateLetterSeen = isDateLetter(c.unicode());
+        }
+    }
+    return m_dateLetterSeen;
+}
+
+bool Parser::isPendingAmPmMarker() const
+{
+    // The markers are at most five UTF-16 code units long.
+    return token.tValue.size() <= 5 && isAmPmMarker(token.tValue);
+}
+
 void Parser::endPending()
 {
     emit(token);
@@ -214,6 +237,7 @@ Parser::Step Parser::bracketRules(char32_t c)
             PartList{{fToken(op, types::Operator), QString()},
                      {fToken(QString(), types::Operand), QString()}});
         token.tValue = text(c);
+        forgetScan();
         return done();
     }
     if (c != U']')
@@ -243,6 +267,7 @@ Parser::Step Parser::bracketRules(char32_t c)
             token.tType = containsOnlyDateLetters(content) ? types::ElapsedDateTimes
                                                            : types::Unknown;
             token.tValue = content;
+            forgetScan();
         }
         emit(token);
     }
@@ -260,11 +285,11 @@ Parser::Step Parser::placeholderRules(char32_t c)
             token.tValue += text(c);
         } else if (pendingIs(types::Fraction)) {
             endPending();
-            token = fToken(text(c), types::Denominator);
+            setPending(fToken(text(c), types::Denominator));
         } else {
             if (!token.tType.isEmpty())
                 endPending();
-            token = fToken(text(c), c == U'0' ? types::ZeroPlaceHolder : types::Literal);
+            setPending(fToken(text(c), c == U'0' ? types::ZeroPlaceHolder : types::Literal));
         }
         return done();
     }
@@ -318,7 +343,7 @@ Parser::Step Parser::signRule(char32_t c)
         return done();
     }
     endPending();
-    token = fToken(text(c), types::Literal);
+    setPending(fToken(text(c), types::Literal));
     return done();
 }
 
@@ -379,7 +404,7 @@ Parser::Step Parser::punctuationRules(char32_t c)
         }
         if (pendingIs(types::DigitalPlaceHolder)) {
             endPending();
-            token = fToken(u"/"_s, types::Fraction);
+            setPending(fToken(u"/"_s, types::Fraction));
             return done();
         }
         return Step::Next;
@@ -402,7 +427,7 @@ Parser::Step Parser::structureRules(char32_t c)
             if (!token.tValue.isEmpty())
                 endPending();
             inString = true;
-            token = fToken(QString(), types::Literal);
+            setPending(fToken(QString(), types::Literal));
         }
         return done();
     case U'@':
@@ -411,7 +436,7 @@ Parser::Step Parser::structureRules(char32_t c)
         tokens.sections[size_t(tokens.sectionIndex)].type = sections::Text;
         if (!inBracket && !token.tType.isEmpty())
             endPending();
-        token = fToken(u"@"_s, types::TextPlaceHolder);
+        setPending(fToken(u"@"_s, types::TextPlaceHolder));
         return done();
     case U'[':
         if (!inBracket && !token.tType.isEmpty())
@@ -449,6 +474,7 @@ Parser::Step Parser::structureRules(char32_t c)
             endPending();
         token.tType = types::Exponential;
         token.tValue = text(c) + u'+';
+        forgetScan();
         return done(2);
     }
     const std::pair<std::pair<int, QString>, const QString *> markers[] = {
@@ -470,7 +496,7 @@ Parser::Step Parser::dateLetterRules(char32_t c)
     if (inBracket || inString)
         return Step::Next;
     if (isDateLetter(c)) {
-        if (isAmPmMarker(token.tValue)) {
+        if (isPendingAmPmMarker()) {
             emit(fToken(token.tValue, types::DateTimes));
             renew();
         }
@@ -482,9 +508,9 @@ Parser::Step Parser::dateLetterRules(char32_t c)
         token.tValue += text(c);
         return done();
     }
-    if (containsDateLetter(token.tValue)) {
+    if (pendingHasDateLetter()) {
         emit(fToken(token.tValue, types::DateTimes));
-        token = fToken(text(c), types::Literal);
+        setPending(fToken(text(c), types::Literal));
         return done();
     }
     if (isDateLetter(next())) {
@@ -506,7 +532,7 @@ Parser::Step Parser::dateLetterRules(char32_t c)
 Parser::Step Parser::appendRule(char32_t c)
 {
     token.tValue += text(c);
-    if (isAmPmMarker(token.tValue)) {
+    if (isPendingAmPmMarker()) {
         emit(fToken(token.tValue, types::DateTimes));
         renew();
     }

@@ -34,13 +34,28 @@ private:
     enum class Step { Done, Again, Stop, Next };
 
     std::u32string m_chars;
+    qsizetype m_scannedLength = 0; // code units of the pending text known to hold no date
+    bool m_dateLetterSeen = false; // letter, or that one was seen
 
     bool hasNext() const { return offset + 1 < int(m_chars.size()); }
     char32_t next() const { return hasNext() ? m_chars[size_t(offset) + 1] : U'\0'; }
     bool pendingIs(const QString &type) const { return token.tType == type; }
     void emit(const Token &t) { tokens.addRef(t); }
     void endPending();
-    void renew() { token = Token(); }
+    void renew() { setPending(Token()); }
+    void setPending(Token pending)
+    {
+        token = std::move(pending);
+        forgetScan();
+    }
+    // After the pending text was replaced rather than extended.
+    void forgetScan()
+    {
+        m_scannedLength = 0;
+        m_dateLetterSeen = false;
+    }
+    bool pendingHasDateLetter();
+    bool isPendingAmPmMarker() const;
     Step done(int advance = 1);
 
     Step scan(char32_t c);

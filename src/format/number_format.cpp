@@ -157,7 +157,8 @@ QString NumberFormat::positiveHandler()
 QString NumberFormat::negativeHandler()
 {
     for (const nfp::Token &token : section().items) {
-        if (!isSupportedTokenType(token.tType) || token.tType == types::General || isDateToken(token))
+        if (!isSupportedTokenType(token.tType) || token.tType == types::General
+            || isDateToken(token))
             return value;
     }
     return numberHandler();

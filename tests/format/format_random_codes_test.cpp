@@ -55,3 +55,17 @@ TEST(FormatRandomCodes, NeverFailNeverHang)
 }
 
 } // namespace
+
+namespace {
+
+// Each character of a long code is looked at a bounded number of times.
+TEST(FormatRandomCodes, LongCodesStayLinear)
+{
+    const QString literal(50000, u'x');
+    EXPECT_EQ(format(5, literal + u"0"_s, CellType::number), literal + u"5"_s);
+    const QString quoted = u"\""_s + QString(50000, u'q') + u"\"0"_s;
+    EXPECT_EQ(format(5, quoted, CellType::number).size(), 50001);
+    EXPECT_EQ(format(5, u"0"_s + QString(20000, u'%'), CellType::number).size(), 60001);
+}
+
+} // namespace

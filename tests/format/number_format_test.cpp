@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{0, u"0.00E+00"_s, u"0.00E+00"_s},
         FormatCase{1e100, u"0.00E+00"_s, u"1.00E+100"_s},
         FormatCase{3.25, u"# ?/?"_s, u"3 1/4"_s}, FormatCase{-3.25, u"# ?/?"_s, u"-3 1/4"_s},
-        FormatCase{3.25, u"# ?/8"_s, u"3 2/8"_s}, FormatCase{2.75, u"# ??/??"_s, u"2 3/4"_s},
+        FormatCase{3.25, u"# ?/8"_s, u"3 2/8"_s}, FormatCase{2.75, u"# ??" u"/??"_s, u"2 3/4"_s},
         FormatCase{3, u"# ?/?"_s, u"3 0/1"_s}, FormatCase{3.25, u"?/?"_s, u"1/4"_s},
         FormatCase{0.3333333, u"# ?/?"_s, u"0 1/3"_s}, FormatCase{5, u"000"_s, u"005"_s},
         FormatCase{5, u"00#"_s, u"005"_s}, FormatCase{0.5, u"#.##"_s, u"0.5"_s},
