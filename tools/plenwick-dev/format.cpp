@@ -37,7 +37,8 @@ Value jsonValue(const std::string &text)
 Value dateTimeValue(const QString &text)
 {
     static const QRegularExpression pattern(
-        uR"(^(-?\d+)-(\d{1,2})-(\d{1,2})(?:[ T](\d{1,2}):(\d{2})(?::(\d{2})(?:\.(\d{1,6}))?)?)?(Z)?$)"_qs);
+        QStringLiteral(R"(^(-?\d+)-(\d{1,2})-(\d{1,2}))"
+                       R"((?:[ T](\d{1,2}):(\d{2})(?::(\d{2})(?:\.(\d{1,6}))?)?)?(Z)?$)"));
     const auto match = pattern.match(text);
     if (!match.hasMatch())
         throw UsageError("DATETIME must look like 2023-03-15 12:00:00");
