@@ -237,7 +237,8 @@ void XlsxSheetReader::storeNumber(std::string_view literal)
     for (const char *c = begin; c != end && integral; ++c)
         integral = (*c >= '0' && *c <= '9') || (c == begin && *c == '-');
     int64_t integer = 0;
-    if (integral && std::from_chars(begin, end, integer).ptr == end) {
+    const auto parsed = integral ? std::from_chars(begin, end, integer) : std::from_chars_result{};
+    if (integral && parsed.ec == std::errc() && parsed.ptr == end) {
         if (dateKind == XlsxDateKind::None) {
             store(XlsxCellKind::Integer, integer);
             return;
