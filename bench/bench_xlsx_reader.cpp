@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cstdlib>
 #include <string>
 #include <sys/resource.h>
 
@@ -59,6 +60,8 @@ QByteArray generatedWorkbook()
         }
     }
     workbook_close(book);
+    if (const char *keep = std::getenv("PLENWICK_BENCH_KEEP"))
+        QFile::copy(QString::fromUtf8(path), QString::fromUtf8(keep));
     QFile file(QString::fromUtf8(path));
     file.open(QIODevice::ReadOnly);
     return file.readAll();

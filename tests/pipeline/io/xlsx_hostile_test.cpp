@@ -215,6 +215,14 @@ INSTANTIATE_TEST_SUITE_P(
                                                              "</row>")));
                     },
                     {}, "out of range"},
+        HostileCase{"row with more cells than the grid has columns",
+                    [] {
+                        return test::zipParts(
+                            replaced(basicParts(), "xl/worksheets/sheet1.xml",
+                                     sheet("<row>" + repeated("<c r=\"A1\"><v>1</v></c>", 20'000) +
+                                           "</row>")));
+                    },
+                    {}, "too many cells"},
         HostileCase{"row beyond the grid",
                     [] {
                         return test::zipParts(replaced(basicParts(), "xl/worksheets/sheet1.xml",

@@ -290,6 +290,28 @@ TEST(XlsxReader, RowsAndCellsOutOfOrderAreSorted)
     EXPECT_EQ(sheet.columnCount(), 2);
 }
 
+TEST(XlsxReader, RowsStayWholeAcrossStorageBlocks)
+{
+    // 4,000 rows of 17 cells pass several 65,536-cell blocks, never at a row's end.
+    std::string sheetData;
+    for (int row = 0; row < 4000; ++row) {
+        sheetData += "<row>";
+        for (int column = 0; column < 17; ++column)
+            sheetData += "<c><v>" + std::to_string(row * 100 + column) + "</v></c>";
+        sheetData += "</row>";
+    }
+    const XlsxWorkbook workbook = readXlsxWorkbook(buildWorkbook(plain(sheetData)));
+    const XlsxSheet &sheet = workbook.sheets()[0];
+    ASSERT_EQ(sheet.rows().size(), 4000u);
+    EXPECT_EQ(sheet.storedCellCount(), 68'000u);
+    for (const XlsxRow &row : sheet.rows()) {
+        const auto cells = sheet.cells(row);
+        ASSERT_EQ(cells.size(), 17u);
+        for (const XlsxStoredCell &cell : cells)
+            ASSERT_EQ(sheet.cell(cell).integer, int64_t(row.index) * 100 + cell.column);
+    }
+}
+
 TEST(XlsxReader, SheetsInWorkbookOrderWithPrefixedElements)
 {
     const std::string main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";

@@ -58,6 +58,31 @@ XlsxCell XlsxSheet::cellAt(int row, int column) const
     return cell(*cellIt);
 }
 
+void XlsxSheet::append(uint32_t rowIndex, bool newRow, const XlsxStoredCell &cell)
+{
+    if (m_blocks.empty() || m_blocks.back().size() == blockSize) {
+        std::vector<XlsxStoredCell> block;
+        block.reserve(blockSize);
+        if (!newRow) {
+            // The row so far moves along, so that its cells stay together.
+            std::vector<XlsxStoredCell> &full = m_blocks.back();
+            const uint32_t count = m_rows.back().cellCount;
+            block.assign(full.end() - count, full.end());
+            full.resize(full.size() - count);
+            m_rows.back().firstCell = uint32_t(m_blocks.size()) << blockBits;
+        }
+        m_blocks.push_back(std::move(block));
+    }
+    std::vector<XlsxStoredCell> &block = m_blocks.back();
+    if (newRow) {
+        m_rows.push_back(
+            {rowIndex, (uint32_t(m_blocks.size() - 1) << blockBits) | uint32_t(block.size()), 0});
+    }
+    block.push_back(cell);
+    ++m_rows.back().cellCount;
+    ++m_cellCount;
+}
+
 void XlsxSheet::finish()
 {
     bool ordered = true;
@@ -75,12 +100,10 @@ void XlsxSheet::finish()
             XlsxStoredCell cell;
         };
         std::vector<Placed> placed;
-        placed.reserve(m_cells.size());
+        placed.reserve(m_cellCount);
         for (const XlsxRow &row : m_rows) {
-            for (uint32_t i = 0; i < row.cellCount; ++i) {
-                const size_t at = row.firstCell + i;
-                placed.push_back({row.index, at, m_cells[at]});
-            }
+            for (const XlsxStoredCell &cell : cells(row))
+                placed.push_back({row.index, placed.size(), cell});
         }
         std::sort(placed.begin(), placed.end(), [](const Placed &a, const Placed &b) {
             if (a.row != b.row)
@@ -90,25 +113,23 @@ void XlsxSheet::finish()
             return a.order < b.order;
         });
         m_rows.clear();
-        m_cells.clear();
+        m_blocks.clear();
+        m_cellCount = 0;
         for (size_t i = 0; i < placed.size(); ++i) {
             // Of several cells at one position the one written last holds.
             if (i + 1 < placed.size() && placed[i + 1].row == placed[i].row &&
                 placed[i + 1].cell.column == placed[i].cell.column)
                 continue;
-            if (m_rows.empty() || m_rows.back().index != placed[i].row)
-                m_rows.push_back({placed[i].row, uint32_t(m_cells.size()), 0});
-            m_cells.push_back(placed[i].cell);
-            ++m_rows.back().cellCount;
+            append(placed[i].row, m_rows.empty() || m_rows.back().index != placed[i].row,
+                   placed[i].cell);
         }
     }
     m_rowCount = m_rows.empty() ? 0 : int(m_rows.back().index) + 1;
     uint32_t lastColumn = 0;
     for (const XlsxRow &row : m_rows)
-        lastColumn = std::max(lastColumn, m_cells[row.firstCell + row.cellCount - 1].column + 1);
+        lastColumn = std::max(lastColumn, cells(row).back().column + 1);
     m_columnCount = int(lastColumn);
     m_rows.shrink_to_fit();
-    m_cells.shrink_to_fit();
 }
 
 } // namespace plenwick

@@ -51,15 +51,27 @@ public:
     std::span<const XlsxRow> rows() const { return m_rows; }
     std::span<const XlsxStoredCell> cells(const XlsxRow &row) const
     {
-        return std::span(m_cells).subspan(row.firstCell, row.cellCount);
+        return std::span(m_blocks[row.firstCell >> blockBits].data() + (row.firstCell & blockMask),
+                         row.cellCount);
     }
     XlsxCell cell(const XlsxStoredCell &stored) const;
     // The cell at a position; a cell without value where nothing is stored.
     XlsxCell cellAt(int row, int column) const;
-    size_t storedCellCount() const { return m_cells.size(); }
+    size_t storedCellCount() const { return m_cellCount; }
+    // More cells than this in one row cannot be a real sheet (the grid has 16,384 columns).
+    static constexpr uint32_t maxCellsPerRow = 16'384;
 
 private:
     friend class XlsxSheetReader;
+    // Cells live in blocks that never move, so a big sheet grows without copying; a row's
+    // cells stay together in one block (a row that would straddle two moves to the next).
+    static constexpr uint32_t blockBits = 16;
+    static constexpr uint32_t blockSize = 1u << blockBits;
+    static constexpr uint32_t blockMask = blockSize - 1;
+    static_assert(blockSize >= maxCellsPerRow);
+
+    // Appends a cell to the current row, or to a new row of that index.
+    void append(uint32_t rowIndex, bool newRow, const XlsxStoredCell &cell);
     // Sorts rows and cells when the file listed them out of order (later duplicates win)
     // and computes the extent.
     void finish();
@@ -67,7 +79,8 @@ private:
     QString m_name;
     std::shared_ptr<const XlsxSharedData> m_shared;
     std::vector<XlsxRow> m_rows;
-    std::vector<XlsxStoredCell> m_cells;
+    std::vector<std::vector<XlsxStoredCell>> m_blocks;
+    size_t m_cellCount = 0;
     int m_rowCount = 0;
     int m_columnCount = 0;
 };

@@ -202,16 +202,14 @@ void XlsxSheetReader::store(XlsxCellKind kind, int64_t payload)
 {
     if (--m_budget.cells < 0)
         throw XlsxError("The workbook holds too many cells");
-    if (!m_rowStored) {
-        m_sheet.m_rows.push_back({uint32_t(m_row), uint32_t(m_sheet.m_cells.size()), 0});
-        m_rowStored = true;
-    }
+    if (m_rowStored && m_sheet.m_rows.back().cellCount >= XlsxSheet::maxCellsPerRow)
+        fail("A row holds too many cells");
     XlsxStoredCell cell;
     cell.payload = payload;
     cell.column = m_column;
     cell.styleAndKind = (uint32_t(kind) << 28) | uint32_t(m_style + 1);
-    m_sheet.m_cells.push_back(cell);
-    ++m_sheet.m_rows.back().cellCount;
+    m_sheet.append(uint32_t(m_row), !m_rowStored, cell);
+    m_rowStored = true;
 }
 
 void XlsxSheetReader::storeText(std::string_view utf8)

@@ -140,7 +140,6 @@ XlsxWorkbook readXlsxWorkbook(QByteArrayView bytes, const XlsxLimits &limits)
             reader.read(package, found->target);
         }
     }
-    shared->texts.shrink_to_fit();
     return workbook;
 }
 
