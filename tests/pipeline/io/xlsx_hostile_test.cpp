@@ -116,6 +116,13 @@ XlsxLimits littleText()
     return limits;
 }
 
+XlsxLimits littleCellText()
+{
+    XlsxLimits limits;
+    limits.cellTextBytes = 4096;
+    return limits;
+}
+
 QByteArray valid()
 {
     return test::zipParts(basicParts());
@@ -223,6 +230,29 @@ INSTANTIATE_TEST_SUITE_P(
                                            "</row>")));
                     },
                     {}, "too many cells"},
+        HostileCase{"no sheet",
+                    [] {
+                        return test::zipParts(replaced(
+                            basicParts(), "xl/workbook.xml",
+                            "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/"
+                            "2006/main\"><sheets/></workbook>"));
+                    },
+                    {}, "holds no sheet"},
+        HostileCase{"huge cell text",
+                    [] {
+                        return test::zipParts(replaced(
+                            basicParts(), "xl/worksheets/sheet1.xml",
+                            sheet("<row><c t=\"inlineStr\"><is><t>" + std::string(5000, 'x') +
+                                  "</t></is></c></row>")));
+                    },
+                    littleCellText(), "too much text"},
+        HostileCase{"huge shared string",
+                    [] {
+                        return test::zipParts(
+                            replaced(basicParts(), "xl/sharedStrings.xml",
+                                     "<sst><si><t>" + std::string(5000, 'x') + "</t></si></sst>"));
+                    },
+                    littleCellText(), "too much text"},
         HostileCase{"row beyond the grid",
                     [] {
                         return test::zipParts(replaced(basicParts(), "xl/worksheets/sheet1.xml",

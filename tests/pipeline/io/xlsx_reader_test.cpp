@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QtConcurrent/QtConcurrentRun>
+
 using namespace Qt::StringLiterals;
 
 namespace plenwick {
@@ -341,6 +343,15 @@ TEST(XlsxReader, SheetsInWorkbookOrderWithPrefixedElements)
     EXPECT_EQ(workbook.sheet(u"Zeta"_s)->cellAt(0, 0).integer, 2);
     EXPECT_EQ(workbook.sheet(u"Alpha"_s)->cellAt(0, 0).integer, 1);
     EXPECT_EQ(workbook.sheet(u"alpha"_s), nullptr);
+}
+
+TEST(XlsxReader, ReadsOnAWorkerThread)
+{
+    const QByteArray bytes = buildWorkbook(
+        plain("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>", "<si><t>worker</t></si>"));
+    auto decoded = QtConcurrent::run([bytes] { return readXlsxWorkbook(bytes); });
+    const XlsxWorkbook workbook = decoded.result();
+    EXPECT_EQ(workbook.sheets()[0].cellAt(0, 0).text, u"worker"_s);
 }
 
 TEST(XlsxReader, CellsOutliveTheirWorkbook)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace plenwick {
@@ -18,6 +19,9 @@ struct XlsxLimits {
     // UTF-16 code units of shared and inline strings together.
     int64_t textUnits = int64_t(1) << 30;
     int64_t styleCount = 1'000'000;
+    // Bytes of one cell's or one shared string's XML text (a cell shows at most 32,767
+    // characters).
+    size_t cellTextBytes = size_t(16) << 20;
 };
 
 } // namespace plenwick

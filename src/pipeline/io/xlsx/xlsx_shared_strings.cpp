@@ -11,8 +11,8 @@ namespace {
 // sst > si > (t | r > t | rPh > t | phoneticPr)
 class SharedStringsHandler : public XlsxXmlHandler {
 public:
-    SharedStringsHandler(std::vector<QString> &texts, int64_t &textUnits)
-        : m_texts(texts), m_textUnits(textUnits)
+    SharedStringsHandler(std::vector<QString> &texts, int64_t &textUnits, size_t maxBytes)
+        : m_texts(texts), m_textUnits(textUnits), m_maxBytes(maxBytes)
     {
     }
 
@@ -46,13 +46,17 @@ public:
 
     void characters(const char *data, int length) override
     {
-        if (m_capture)
-            m_buffer.append(data, size_t(length));
+        if (!m_capture)
+            return;
+        if (m_buffer.size() + size_t(length) > m_maxBytes)
+            throw XlsxError("A shared string holds too much text");
+        m_buffer.append(data, size_t(length));
     }
 
 private:
     std::vector<QString> &m_texts;
     int64_t &m_textUnits;
+    size_t m_maxBytes;
     std::string m_buffer;
     bool m_inItem = false;
     bool m_capture = false;
@@ -64,7 +68,7 @@ private:
 void readXlsxSharedStrings(XlsxPackage &package, const std::string &partName,
                            std::vector<QString> &texts, int64_t &textUnits)
 {
-    SharedStringsHandler handler(texts, textUnits);
+    SharedStringsHandler handler(texts, textUnits, package.limits().cellTextBytes);
     XlsxXmlStream stream(handler, package.limits().xmlDepth, partName);
     package.streamPart(partName, [&](const char *data, size_t size) { stream.feed(data, size); });
     stream.finish();

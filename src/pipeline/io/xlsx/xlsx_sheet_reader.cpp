@@ -43,7 +43,7 @@ int64_t parseIndex(std::string_view text)
 XlsxSheetReader::XlsxSheetReader(XlsxSheet &sheet, XlsxSharedData &shared,
                                  size_t sharedStringCount, bool date1904, XlsxBudget &budget)
     : m_sheet(sheet), m_shared(shared), m_sharedStringCount(sharedStringCount),
-      m_date1904(date1904), m_budget(budget)
+      m_date1904(date1904), m_budget(budget), m_cellTextBytes(budget.cellTextBytes)
 {
     m_value.reserve(64);
     m_inline.reserve(64);
@@ -115,10 +115,12 @@ void XlsxSheetReader::endElement(std::string_view name)
 
 void XlsxSheetReader::characters(const char *data, int length)
 {
-    if (m_capture == Capture::Value)
-        m_value.append(data, size_t(length));
-    else if (m_capture == Capture::InlineText)
-        m_inline.append(data, size_t(length));
+    if (m_capture == Capture::None)
+        return;
+    std::string &buffer = m_capture == Capture::Value ? m_value : m_inline;
+    if (buffer.size() + size_t(length) > m_cellTextBytes)
+        fail("A cell holds too much text");
+    buffer.append(data, size_t(length));
 }
 
 void XlsxSheetReader::startRow(const char **attributes)

@@ -12,6 +12,7 @@ namespace plenwick {
 struct XlsxBudget {
     int64_t cells = 0;
     int64_t textUnits = 0;
+    size_t cellTextBytes = 0;
 };
 
 // Streams one worksheet part into a sheet: worksheet > sheetData > row > c > (v | is | f).
@@ -46,6 +47,7 @@ private:
     size_t m_sharedStringCount;
     bool m_date1904;
     XlsxBudget &m_budget;
+    size_t m_cellTextBytes;
     std::string m_partName;
 
     bool m_inSheetData = false;

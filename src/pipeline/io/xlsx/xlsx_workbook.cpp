@@ -101,7 +101,7 @@ XlsxWorkbook readXlsxWorkbook(QByteArrayView bytes, const XlsxLimits &limits)
     const std::vector<XlsxRelationship> relationships =
         package.relationships(workbookPart).value_or(std::vector<XlsxRelationship>());
     auto shared = std::make_shared<XlsxSharedData>();
-    XlsxBudget budget{limits.cellCount, limits.textUnits};
+    XlsxBudget budget{limits.cellCount, limits.textUnits, limits.cellTextBytes};
     for (const XlsxRelationship &relationship : relationships) {
         if (hasType(relationship, "styles") && package.hasPart(relationship.target)) {
             shared->styles = parseXlsxStyles(package.readPart(relationship.target), limits,
@@ -140,6 +140,8 @@ XlsxWorkbook readXlsxWorkbook(QByteArrayView bytes, const XlsxLimits &limits)
             reader.read(package, found->target);
         }
     }
+    if (workbook.m_sheets.empty())
+        throw XlsxError("The workbook holds no sheet");
     return workbook;
 }
 
