@@ -16,7 +16,8 @@ class DateKindCases : public testing::TestWithParam<DateKindCase> {};
 
 TEST_P(DateKindCases, FromLettersOutsideLiterals)
 {
-    EXPECT_EQ(dateKindOfFormatCode(GetParam().code), GetParam().kind) << GetParam().code.toStdString();
+    EXPECT_EQ(dateKindOfFormatCode(GetParam().code), GetParam().kind)
+        << GetParam().code.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
