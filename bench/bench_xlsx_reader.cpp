@@ -60,6 +60,7 @@ QByteArray generatedWorkbook()
         }
     }
     workbook_close(book);
+    // PLENWICK_BENCH_KEEP=<path> keeps a copy, to profile the reader on its own.
     if (const char *keep = std::getenv("PLENWICK_BENCH_KEEP"))
         QFile::copy(QString::fromUtf8(path), QString::fromUtf8(keep));
     QFile file(QString::fromUtf8(path));

@@ -160,16 +160,16 @@ void XlsxSheetReader::startCell(const char **attributes)
         switch (key[0]) {
         case 'r': {
             // Column letters, then the row digits, which the enclosing row already gives.
+            // A reference without letters is taken as absent.
             int64_t letters = 0;
-            const char *c = value;
-            for (; *c >= 'A' && *c <= 'Z'; ++c) {
-                letters = letters * 26 + (*c - 'A' + 1);
+            for (const char *c = value; (*c >= 'A' && *c <= 'Z') || (*c >= 'a' && *c <= 'z');
+                 ++c) {
+                letters = letters * 26 + ((*c & ~0x20) - 'A' + 1);
                 if (letters > maxColumns)
                     fail("A cell reference is out of range");
             }
-            if (c == value)
-                fail("A cell reference is invalid");
-            column = letters - 1;
+            if (letters > 0)
+                column = letters - 1;
             break;
         }
         case 's': {
