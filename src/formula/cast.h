@@ -21,7 +21,6 @@ struct Converted {
 
 // The program's shared rules for reading a value as a text, a boolean or a number: what
 // counts as true, how a double is written, which texts are numbers. No conversion throws.
-// (The inclusive date-time comparisons, isAtOrAfter and isAtOrBefore, are on DateTime.)
 class Cast {
 public:
     explicit Cast(Value value) : m_value(std::move(value)) {}
@@ -42,6 +41,13 @@ public:
 
 private:
     Value m_value;
+};
+
+// The inclusive comparisons of two date-times by moment (a local and a UTC date-time of one
+// instant are the same moment); DateTime itself carries them, this names them for callers.
+struct DateTimeBasics {
+    static bool isAtOrAfter(const DateTime &a, const DateTime &b) { return a.isAtOrAfter(b); }
+    static bool isAtOrBefore(const DateTime &a, const DateTime &b) { return a.isAtOrBefore(b); }
 };
 
 // A double as an integer by truncation toward zero; a finite value beyond the integer

@@ -128,11 +128,13 @@ TEST(Cast, InclusiveDateComparisons)
     const DateTime a = *DateTime::fromMicroseconds(1000, false);
     const DateTime sameUtc = *DateTime::fromMicroseconds(1000, true);
     const DateTime later = *DateTime::fromMicroseconds(1001, false);
-    EXPECT_TRUE(a.isAtOrAfter(a));
-    EXPECT_TRUE(a.isAtOrBefore(a));
-    EXPECT_TRUE(a.isAtOrAfter(sameUtc));
-    EXPECT_TRUE(a.isAtOrBefore(later));
-    EXPECT_FALSE(a.isAtOrAfter(later));
+    EXPECT_TRUE(DateTimeBasics::isAtOrAfter(a, a));
+    EXPECT_TRUE(DateTimeBasics::isAtOrBefore(a, a));
+    EXPECT_TRUE(DateTimeBasics::isAtOrAfter(a, sameUtc));
+    EXPECT_TRUE(DateTimeBasics::isAtOrBefore(sameUtc, a));
+    EXPECT_TRUE(DateTimeBasics::isAtOrBefore(a, later));
+    EXPECT_FALSE(DateTimeBasics::isAtOrAfter(a, later));
+    EXPECT_FALSE(DateTimeBasics::isAtOrBefore(later, a));
 }
 
 TEST(Cast, TruncationSaturates)

@@ -38,7 +38,8 @@ TEST_P(ParserTrees, ShapeErrorAndRest)
     if (c.error) {
         ASSERT_TRUE(tree->error()) << "no stored error";
         EXPECT_EQ(*tree->error(),
-                  ParseException(c.error->start, c.error->end, QString::fromUtf16(c.error->message)))
+                  ParseException(c.error->start, c.error->end,
+                                 QString::fromUtf16(c.error->message)))
             << tree->error()->start() << "," << tree->error()->end() << " "
             << tree->error()->message().toStdString();
     } else {

@@ -20,7 +20,7 @@ std::shared_ptr<FunctionI> make()
     return std::make_shared<T>();
 }
 
-struct FunctionSpec {
+struct FunctionRow {
     const char16_t *name;
     Factory make;
     int minArgs;
@@ -31,7 +31,7 @@ struct FunctionSpec {
     const char16_t *exampleOutput;
 };
 
-const FunctionSpec functionTable[] = {
+const FunctionRow functionTable[] = {
     {u"COLUMN", make<Column>, 1, 1, true,
      uR"()",
      uR"()", uR"()"},
@@ -248,16 +248,16 @@ std::optional<int> bound(int value)
 
 void registerFunctions()
 {
-    for (const FunctionSpec &spec : functionTable) {
-        if (!spec.make)
+    for (const FunctionRow &row : functionTable) {
+        if (!row.make)
             continue;
-        const std::shared_ptr<FunctionI> function = spec.make();
-        function->minArgs = bound(spec.minArgs);
-        function->maxArgs = bound(spec.maxArgs);
-        function->description = QString::fromUtf16(spec.description);
-        function->example = QString::fromUtf16(spec.example);
-        function->exampleOutput = QString::fromUtf16(spec.exampleOutput);
-        function->registerAs(QString::fromUtf16(spec.name), spec.hidden);
+        const std::shared_ptr<FunctionI> function = row.make();
+        function->minArgs = bound(row.minArgs);
+        function->maxArgs = bound(row.maxArgs);
+        function->description = QString::fromUtf16(row.description);
+        function->example = QString::fromUtf16(row.example);
+        function->exampleOutput = QString::fromUtf16(row.exampleOutput);
+        function->registerAs(QString::fromUtf16(row.name), row.hidden);
     }
 }
 
