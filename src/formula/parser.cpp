@@ -66,8 +66,27 @@ bool Parser::match(TokenType tokenType)
     return true;
 }
 
+namespace {
+struct NestingGuard {
+    explicit NestingGuard(int &counter) : nesting(counter) { ++nesting; }
+    ~NestingGuard() { --nesting; }
+    int &nesting;
+};
+
+void checkDepth(const Expression &node, const Token &token)
+{
+    if (node.depth() > Parser::maxDepth)
+        throw ParseException(token.start, token.end, u"expression too deeply nested"_s);
+}
+} // namespace
+
 ExpressionPtr Parser::parseExpression(int precedence)
 {
+    const NestingGuard guard(m_nesting);
+    if (m_nesting > maxDepth) {
+        const Token &next = lookAhead();
+        throw ParseException(next.start, next.end, u"expression too deeply nested"_s);
+    }
     Token token;
     try {
         token = consumeNext();
@@ -85,12 +104,14 @@ ExpressionPtr Parser::parseExpression(int precedence)
     if (m_context)
         prefix->context = &*m_context;
     ExpressionPtr left = prefix->parse(*this, token);
+    checkDepth(*left, token);
     for (;;) {
         InfixParselet *infix = m_infixParselets[size_t(lookAhead().type)].get();
         if (!infix || precedence >= infix->getPrecedence())
             return left;
         const Token op = consumeNext();
         left = infix->parse(*this, std::move(left), op);
+        checkDepth(*left, op);
     }
 }
 

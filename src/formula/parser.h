@@ -42,6 +42,10 @@ public:
     // One expression whose operators bind tighter than `precedence`; callers pass 0.
     ExpressionPtr parseExpression(int precedence);
 
+    // Deeper nesting, or a deeper tree, fails with "expression too deeply nested": parsing
+    // and evaluating recurse, and no real formula comes near this.
+    static constexpr int maxDepth = 256;
+
     // After parseExpression(0): the first token left before the end, if any. Running
     // formulas ignore what is left; the formula editor reports it.
     std::optional<Token> leftoverToken();
@@ -54,6 +58,7 @@ private:
     std::array<std::shared_ptr<InfixParselet>, tokenTypeCount> m_infixParselets;
     std::optional<Token> m_buffer;
     std::optional<ParseletContext> m_context;
+    int m_nesting = 0;
 };
 
 } // namespace plenwick

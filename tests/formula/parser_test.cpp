@@ -266,3 +266,52 @@ TEST_F(ParserTest, ConsumeLeavesAWrongTokenInTheBuffer)
 }
 
 } // namespace
+
+namespace {
+
+struct DepthCase {
+    const char *label;
+    QString text;
+    bool refused;
+};
+
+class ParserDepth : public FormulaCases<DepthCase> {};
+
+// Nesting beyond what parsing and evaluation can recurse through is refused, not a crash.
+TEST_P(ParserDepth, DeepFormulas)
+{
+    const DepthCase &c = GetParam();
+    try {
+        const ExpressionPtr tree = parse(c.text);
+        const bool stored = tree->error()
+                            && tree->error()->message() == u"expression too deeply nested"_s;
+        EXPECT_EQ(stored, c.refused);
+        if (!c.refused) {
+            EXPECT_NO_THROW(tree->value(context()));
+        }
+    } catch (const ParseException &e) {
+        EXPECT_TRUE(c.refused) << e.message().toStdString();
+        EXPECT_EQ(e.message(), u"expression too deeply nested"_s);
+    }
+}
+
+QString repeated(const char16_t *head, int count, const char16_t *middle, const char16_t *tail)
+{
+    return QString::fromUtf16(head).repeated(count) + QString::fromUtf16(middle)
+           + QString::fromUtf16(tail).repeated(count);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parser, ParserDepth,
+    testing::Values(
+        DepthCase{"parentheses within the limit", repeated(u"(", 200, u"1", u")"), false},
+        DepthCase{"parentheses beyond it", repeated(u"(", 100000, u"1", u")"), true},
+        DepthCase{"signs within the limit", repeated(u"-", 200, u"1", u""), false},
+        DepthCase{"signs beyond it", repeated(u"-", 100000, u"1", u""), true},
+        DepthCase{"long sum within the limit", u"1"_s + u" + 1"_s.repeated(200), false},
+        DepthCase{"long sum beyond it", u"1"_s + u" + 1"_s.repeated(100000), true},
+        DepthCase{"calls within the limit", repeated(u"NOT(", 200, u"1", u")"), false},
+        DepthCase{"calls beyond it", repeated(u"NOT(", 100000, u"1", u")"), true}),
+    [](const auto &info) { return caseName(info.param.label); });
+
+} // namespace

@@ -20,6 +20,9 @@ QString argumentCountMessage(const QString &name, int bound, size_t count)
 CallExpression::CallExpression(ExpressionPtr callee, Arguments args, int end)
     : m_callee(std::move(callee)), m_args(std::move(args)), m_end(end)
 {
+    setDepthAbove(*m_callee);
+    for (const ExpressionPtr &arg : m_args)
+        setDepthAbove(*arg);
     m_calleeName = dynamic_cast<const NameExpression *>(m_callee.get());
     const int calleeStart = m_callee->start().value_or(0);
     if (!m_calleeName) {

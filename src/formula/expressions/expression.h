@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -29,6 +30,10 @@ public:
     void setEnd(std::optional<int> end) { m_end = end; }
     void setError(std::optional<ParseException> error) { m_error = std::move(error); }
 
+    // Levels of nodes from here down, counting this one; kept so the parser can refuse
+    // trees deeper than evaluation can safely recurse.
+    int depth() const { return m_depth; }
+
     // Throws FormulaError (or whatever a function lets through) when it fails.
     virtual Value value(const EvalContext &context) const = 0;
 
@@ -36,7 +41,11 @@ public:
     virtual void appendCompactText(QString &out) const = 0;
     QString compactText() const;
 
+protected:
+    void setDepthAbove(const Expression &child) { m_depth = std::max(m_depth, child.m_depth + 1); }
+
 private:
+    int m_depth = 1;
     std::optional<int> m_start;
     std::optional<int> m_end;
     std::optional<ParseException> m_error;

@@ -10,7 +10,10 @@ class OperatorExpression final : public Expression {
 public:
     OperatorExpression(ExpressionPtr left, TokenType op, ExpressionPtr right)
         : m_left(std::move(left)), m_right(std::move(right)), m_operator(op)
-    {}
+    {
+        setDepthAbove(*m_left);
+        setDepthAbove(*m_right);
+    }
 
     const Expression &left() const { return *m_left; }
     const Expression &right() const { return *m_right; }

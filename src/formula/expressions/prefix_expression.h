@@ -11,7 +11,9 @@ class PrefixExpression final : public Expression {
 public:
     PrefixExpression(TokenType op, ExpressionPtr operand)
         : m_operand(std::move(operand)), m_operator(op)
-    {}
+    {
+        setDepthAbove(*m_operand);
+    }
 
     TokenType op() const { return m_operator; }
     const Expression &operand() const { return *m_operand; }
