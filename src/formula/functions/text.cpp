@@ -1,0 +1,123 @@
+#include "formula/functions/text.h"
+
+#include "format/format.h"
+#include "formula/cast.h"
+#include "formula/evaluate_exception.h"
+#include "formula/functions/text_arguments.h"
+#include "platform/case_mapping.h"
+
+using namespace Qt::StringLiterals;
+
+namespace plenwick {
+
+namespace {
+
+    // LOWER, UPPER and TOTEXT need a value: none fails.
+    QString requiredStr(const Arguments& args, const EvalContext& context)
+    {
+        const Value value = evaluateArgument(args, 0, context);
+        if (value.isNone())
+            throw EvaluateException(u"invalid"_s);
+        return Cast(value).toStr().value.value_or(QString());
+    }
+
+    CellType cellTypeOf(const Value& value)
+    {
+        if (value.isNumber())
+            return CellType::number;
+        if (value.isDateTime())
+            return CellType::date;
+        return CellType::sharedString;
+    }
+
+} // namespace
+
+Value Find::value(const Arguments& args, const EvalContext& context, CallState&) const
+{
+    const QString text = defaultTextArgument(args, 1, context);
+    const QString needle = defaultTextArgument(args, 0, context);
+    // Said outright: Qt finds nothing, not even an empty needle, in a null text.
+    if (needle.isEmpty())
+        return int64_t(1);
+    return int64_t(text.indexOf(needle) + 1);
+}
+
+Value Split::value(const Arguments& args, const EvalContext& context, CallState&) const
+{
+    const std::optional<QString> text = Cast(evaluateArgument(args, 0, context)).toStr().value;
+    if (!text)
+        return Value::list();
+    const QString separator = defaultTextArgument(args, 1, context);
+    ValueList pieces;
+    if (separator.isEmpty()) {
+        pieces.reserve(size_t(text->size()));
+        for (const QChar c : *text)
+            pieces.emplace_back(QString(c));
+        return Value::list(std::move(pieces));
+    }
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype at = text->indexOf(separator, from);
+        if (at < 0)
+            break;
+        pieces.emplace_back(text->mid(from, at - from));
+        from = at + separator.size();
+    }
+    pieces.emplace_back(text->mid(from));
+    return Value::list(std::move(pieces));
+}
+
+Value Join::value(const Arguments& args, const EvalContext& context, CallState&) const
+{
+    const QString separator = strArgument(args, 0, context);
+    QString joined;
+    for (size_t i = 1; i < args.size(); ++i) {
+        if (i > 1)
+            joined += separator;
+        joined += strArgument(args, i, context);
+    }
+    return joined;
+}
+
+Value Len::value(const Arguments& args, const EvalContext& context, CallState&) const
+{
+    return int64_t(strArgument(args, 0, context).size());
+}
+
+Value StartsWith::value(const Arguments& args, const EvalContext& context, CallState&) const
+{
+    const QString text = defaultTextArgument(args, 1, context);
+    const QString prefix = defaultTextArgument(args, 0, context);
+    return prefix.isEmpty() || text.startsWith(prefix);
+}
+
+Value EndsWith::value(const Arguments& args, const EvalContext& context, CallState&) const
+{
+    const QString text = defaultTextArgument(args, 1, context);
+    const QString suffix = defaultTextArgument(args, 0, context);
+    return suffix.isEmpty() || text.endsWith(suffix);
+}
+
+Value Text::value(const Arguments& args, const EvalContext& context, CallState&) const
+{
+    const Value value = evaluateArgument(args, 0, context);
+    const QString formatCode = defaultTextArgument(args, 1, context);
+    return format(value, formatCode, cellTypeOf(value));
+}
+
+Value Lower::value(const Arguments& args, const EvalContext& context, CallState&) const
+{
+    return lowerCase(requiredStr(args, context));
+}
+
+Value Upper::value(const Arguments& args, const EvalContext& context, CallState&) const
+{
+    return upperCase(requiredStr(args, context));
+}
+
+Value ToText::value(const Arguments& args, const EvalContext& context, CallState&) const
+{
+    return requiredStr(args, context);
+}
+
+} // namespace plenwick
