@@ -389,10 +389,10 @@ TEST_F(TextFunctionRegistry, ArgumentsOfEveryKind)
     const Value length = Len().value(args, context(), state);
     EXPECT_EQ(length.toInt(), 6); // "{k: 1}"
     Arguments lone;
-    lone.push_back(std::make_unique<ValueExpression>(u"a\uD800b"_s));
+    lone.push_back(std::make_unique<ValueExpression>((u"a"_s + QChar(0xD800) + u"b"_s)));
     lone.push_back(std::make_unique<ValueExpression>(2.0));
     EXPECT_EQ(availableFunctions().find(u"LEFT"_s)->function->value(lone, context(), state).text(),
-        u"a\uD800"_s);
+        (u"a"_s + QChar(0xD800)));
 }
 
 // The default text cannot tell an empty list from a list of one empty text.
@@ -461,7 +461,7 @@ INSTANTIATE_TEST_SUITE_P(Platform, GraphemeClusterCases,
         ClusterCase { "hangul jamo", hangulJamo + u"\u1100\u1161"_s, 2, { 3, 5 } },
         ClusterCase {
             "precomposed hangul with a trailing jamo", u"\uD55C\u11A8\uAE00"_s, 2, { 2, 3 } },
-        ClusterCase { "lone surrogate", u"a\uD800b"_s, 3, { 1, 2, 3 } },
+        ClusterCase { "lone surrogate", (u"a"_s + QChar(0xD800) + u"b"_s), 3, { 1, 2, 3 } },
         ClusterCase { "skin tone", u"\U0001F44D\U0001F3FD!"_s, 2, { 4, 5 } }),
     [](const auto& info) { return caseName(info.param.label); });
 
