@@ -56,7 +56,7 @@ TEST_P(FormatDTZone, MatchesFormatDTXInEnglishAndGerman)
 {
     const DateTime sample = formatDTDefaultDate();
     const QString others[] = { u"{::EEEE}, {::d}. {::MMMM} {::yyyy}"_s,
-        u"{::EEE} {::MMM} {::d} {::yy}"_s, u"{::h}:{::mm} {::a}"_s, u"{::hh}:{::mm}:{::ss}"_s,
+        u"{::EEE} {::MMM} {::d} {::yy}"_s, u"{::h}:{::mm} {::a}"_s, u"{::hh}:{::mm} {::a}"_s,
         u"{::H}:{::m}:{::s}"_s, u"{::yyyy}_{::MM}_{::dd}"_s, u"{::dd}.{::MM}.{::yyyy} {::HH}h"_s,
         u"[{::yyyy}] @ \"{::MM}\""_s };
     for (const QString &locale : { u"en-US"_s, u"de-DE"_s }) {
@@ -81,6 +81,8 @@ TEST_P(FormatDTZone, OtherDatesAndTheEmptyTemplate)
                   .toStdString(),
         "2023-06-23 09:05:07");
     EXPECT_EQ(formatDT(u"{::h} {::a}"_s, u"en-US"_s, summer).toStdString(), "9 AM");
+    // A spreadsheet code has no 12-hour hour without a marker, so the code adds one.
+    EXPECT_EQ(formatDT(u"{::hh}:{::mm}:{::ss}"_s, u"en-US"_s).toStdString(), "01:22:59 PM");
 }
 
 INSTANTIATE_TEST_SUITE_P(
