@@ -3,16 +3,16 @@
 namespace plenwick {
 
 namespace {
-    std::function<DateTime()>& source()
-    {
-        static std::function<DateTime()> clock;
-        return clock;
-    }
+std::function<DateTime()> &source()
+{
+    static std::function<DateTime()> clock;
+    return clock;
+}
 } // namespace
 
 DateTime DateClock::now()
 {
-    const auto& clock = source();
+    const auto &clock = source();
     return (clock ? clock() : DateTime::now()).toLocal();
 }
 
@@ -21,7 +21,7 @@ void DateClock::setSource(std::function<DateTime()> clock)
     source() = std::move(clock);
 }
 
-void DateClock::setFixed(const DateTime& moment)
+void DateClock::setFixed(const DateTime &moment)
 {
     source() = [moment] { return moment; };
 }
