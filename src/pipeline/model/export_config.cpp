@@ -1,0 +1,40 @@
+#include "pipeline/model/export_config.h"
+
+#include "pipeline/model/json_fields.h"
+
+namespace plenwick {
+
+ExportConfig::ExportConfig(QString table, QString format)
+    : table(std::move(table)), format(std::move(format)), sheetName(QStringLiteral("Sheet1"))
+{
+}
+
+ExportConfig ExportConfig::fromJson(const JsonReader &json)
+{
+    QString table = json.requiredText("table");
+    QString format = json.requiredText("format");
+    ExportConfig config(std::move(table), std::move(format));
+    config.fileName = json.requiredText("fileName");
+    config.fileNameFormula = json.nullableBool("fileNameFormula");
+    config.sheetName = json.requiredText("sheetName");
+    config.sheetNameFormula = json.nullableBool("sheetNameFormula");
+    config.configs = json.requiredObjects<ExportColumnConfig>("configs",
+                                                              &ExportColumnConfig::fromJson);
+    return config;
+}
+
+Json ExportConfig::toJson() const
+{
+    Json columns = Json::array();
+    for (const ExportColumnConfig &column : configs)
+        columns.push_back(column.toJson());
+    return Json{{"table", jsonText(table)},
+                {"format", jsonText(format)},
+                {"fileName", jsonText(fileName)},
+                {"fileNameFormula", jsonOptional(fileNameFormula)},
+                {"sheetName", jsonText(sheetName)},
+                {"sheetNameFormula", jsonOptional(sheetNameFormula)},
+                {"configs", columns}};
+}
+
+} // namespace plenwick

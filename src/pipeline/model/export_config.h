@@ -1,0 +1,31 @@
+#pragma once
+
+#include "pipeline/model/export_column_config.h"
+#include "pipeline/model/export_table.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace plenwick {
+
+// One output file.
+struct ExportConfig {
+    QString table;  // "__MAIN_TABLE__" or a stage's saveAs
+    QString format; // "csv", "xlsx" or "json"
+    QString fileName; // without extension; a formula when fileNameFormula is true
+    std::optional<bool> fileNameFormula; // none counts as false
+    QString sheetName;
+    std::optional<bool> sheetNameFormula;
+    std::vector<ExportColumnConfig> configs; // one per column of the table, in output order
+
+    ExportConfig(QString table, QString format);
+
+    static ExportConfig fromJson(const JsonReader &json);
+    Json toJson() const;
+
+    bool operator==(const ExportConfig &) const = default;
+};
+
+} // namespace plenwick

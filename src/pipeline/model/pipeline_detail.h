@@ -1,0 +1,34 @@
+#pragma once
+
+#include "pipeline/model/export_config.h"
+#include "pipeline/model/pipeline_input.h"
+#include "pipeline/model/pipeline_stage.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace plenwick {
+
+// One pipeline document. `id` and `uid` come from the store and never travel inside the
+// document's JSON (a stored "uid" is read, never written).
+struct PipelineDetail {
+    QString id;
+    QString uid;
+    QString name;
+    QString description;
+    PipelineInput input;
+    std::vector<PipelineStage> stages;
+    std::vector<ExportConfig> exports;
+
+    PipelineDetail() = default;
+    PipelineDetail(QString name, QString description, PipelineInput input,
+                   std::vector<PipelineStage> stages, QString id = {}, QString uid = {});
+
+    static PipelineDetail fromJson(const JsonReader &json);
+    // Reads the document's text; throws JsonReadError.
+    static PipelineDetail fromJsonText(std::string_view utf8);
+    Json toJson(); // stages refresh their raw config first
+};
+
+} // namespace plenwick

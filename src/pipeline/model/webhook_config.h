@@ -1,0 +1,33 @@
+#pragma once
+
+#include "pipeline/model/enums.h"
+#include "pipeline/model/json_read.h"
+#include "pipeline/model/ordered_map.h"
+
+#include <QString>
+
+namespace plenwick {
+
+// Web-hook filling of a column: one request per row.
+struct WebhookConfig {
+    WebhookMethod method = WebhookMethod::get;
+    QString url; // "=..." is a formula giving the address
+    OrderedMap<QString> headers; // a value "=..." is a formula
+    QString body; // column-aware text; not sent with GET
+    WebhookValueType valueType = WebhookValueType::content;
+    int64_t sleep = 0; // milliseconds after each request
+    int64_t timeout = 5000; // milliseconds per request
+    QString jsonPath;
+    bool strip = false; // strip HTML from the content first
+
+    // GET, no address, no headers, the content as the value.
+    static WebhookConfig defaultNew() { return {}; }
+    WebhookConfig clone() const { return *this; }
+
+    static WebhookConfig fromJson(const JsonReader &json);
+    Json toJson() const;
+
+    bool operator==(const WebhookConfig &) const = default;
+};
+
+} // namespace plenwick

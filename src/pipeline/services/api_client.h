@@ -1,0 +1,65 @@
+#pragma once
+
+#include "pipeline/services/api_reply.h"
+#include "pipeline/services/retrying_client.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+#include <memory>
+
+class QNetworkAccessManager;
+
+namespace plenwick {
+
+class PageContext;
+
+// The one client of the product's REST service. Every request carries the session token and
+// the JSON content type; a 503 is repeated inside the retrying client; a 401 opens the
+// sign-in page of the asking page and then sends the request once more with the headers
+// built anew; error statuses show the error dialog (GET from 500, POST and DELETE from
+// 400) and the reply is always handed back. Transport failures throw TransportError.
+class ApiClient {
+public:
+    static constexpr int unauthorizedStatus = 401;
+
+    explicit ApiClient(QString baseAddress);
+    ~ApiClient();
+    ApiClient(const ApiClient &) = delete;
+    ApiClient &operator=(const ApiClient &) = delete;
+
+    QCoro::Task<ApiReply> get(PageContext &context, QString path);
+    QCoro::Task<ApiReply> post(PageContext &context, QString path, QString body);
+    // DELETE of baseAddress + path.
+    QCoro::Task<ApiReply> deleteResource(PageContext &context, QString path);
+
+    // "Authorization" = "Bearer " + token ("Bearer " alone while signed out) and
+    // "Content-Type" = "application/json", read anew for every send.
+    HttpHeaders headers() const;
+
+    QString baseAddress() const { return m_baseAddress; }
+    // "" while signed out. The token is a secret: it is never logged or shown.
+    void setToken(QString token);
+    bool hasToken() const { return !m_token.isEmpty(); }
+    // The layout flag the sign-in page opens with; the pipeline list sets it as it lays out.
+    bool wide() const { return m_wide; }
+    void setWide(bool wide);
+
+    // The retrying client (repeats, their waits, the time-out) and the plain client under it.
+    RetryingClient &client() { return m_client; }
+    QNetworkAccessManager &getClient() { return *m_plain; }
+
+private:
+    QCoro::Task<ApiReply> request(PageContext &context, QByteArray method, QString path,
+                                  QByteArray body);
+    HttpRequest buildRequest(const QByteArray &method, const QUrl &url,
+                             const QByteArray &body) const;
+
+    std::unique_ptr<QNetworkAccessManager> m_plain;
+    RetryingClient m_client;
+    QString m_baseAddress;
+    bool m_wide = false;
+    QString m_token;
+};
+
+} // namespace plenwick

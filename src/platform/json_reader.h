@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <stdexcept>
+#include <string_view>
+
+namespace plenwick {
+
+// A text that is not valid JSON; the text says where and why.
+class JsonReadError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Reads a JSON text. Key order is kept; a number without fraction and exponent is an
+// integer (one beyond the 64-bit range is a double); a repeated key keeps its first place
+// and its last value; nesting deeper than jsonDepthLimit fails. Throws JsonReadError.
+constexpr int jsonDepthLimit = 512;
+nlohmann::ordered_json readJson(std::string_view utf8);
+nlohmann::ordered_json readJson(const QString &text);
+inline nlohmann::ordered_json readJson(const char *utf8)
+{
+    return readJson(std::string_view(utf8));
+}
+
+} // namespace plenwick

@@ -1,0 +1,268 @@
+#include "ui/kit/adaptive_scaffold.h"
+
+#include "ui/kit/buttons.h"
+#include "ui/kit/elevated_tab_bar.h"
+#include "ui/kit/floating_button.h"
+#include "ui/kit/navigator.h"
+#include "ui/kit/tab_controller.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace plenwick {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int actionSheetHeight = 250;
+
+QStringList labelsOf(const std::vector<ScaffoldAction> &actions)
+{
+    QStringList labels;
+    for (const auto &action : actions)
+        labels.append(action.label);
+    return labels;
+}
+
+} // namespace
+
+AdaptiveScaffold::AdaptiveScaffold(ScaffoldOptions options, QWidget *parent)
+    : QWidget(parent), m_options(std::move(options))
+{
+    setObjectName(u"adaptive_scaffold"_s);
+    Q_ASSERT(m_options.body);
+    m_tabController = m_options.tabController;
+    if (!m_tabController && !m_options.tabs.isEmpty())
+        m_tabController = new TabController(int(m_options.tabs.size()), this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_options.wide ? buildWide() : buildNarrow());
+    if (m_options.wide && m_options.asDialog) {
+        setFixedWidth(m_options.dialogWidth);
+        setMaximumHeight(m_options.dialogMaxHeight);
+    }
+    refresh();
+}
+
+QWidget *AdaptiveScaffold::buildWide()
+{
+    auto *frame = new QWidget(this);
+    auto *column = new QVBoxLayout(frame);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    if (!m_options.tabs.isEmpty()) {
+        column->addWidget(
+            new ElevatedTabBar(m_options.tabs, m_tabController, m_options.tabBarElevation, frame));
+    }
+    if (m_options.banner)
+        column->addWidget(m_options.banner);
+    if (!m_options.actions.empty()) {
+        auto *row = new QHBoxLayout;
+        row->addStretch();
+        for (const auto &action : m_options.actions) {
+            auto *button = makeButton(action.label, ButtonVariant::outlined, frame);
+            button->setObjectName(action.label);
+            connect(button, &QPushButton::clicked, this,
+                    [this, onPressed = action.onPressed] {
+                        if (onPressed)
+                            onPressed(this);
+                    });
+            row->addWidget(button);
+        }
+        column->addLayout(row);
+    }
+    if (m_options.asDialog && m_options.scrollable) {
+        auto *scroll = new QScrollArea(frame);
+        scroll->setObjectName(u"scaffold_scroll"_s);
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidget(m_options.body);
+        column->addWidget(scroll, 1);
+    } else {
+        column->addWidget(m_options.body, 1);
+    }
+    if (m_options.asDialog && m_options.showSaveCancel) {
+        auto *buttons = new QHBoxLayout;
+        buttons->addStretch();
+        m_cancel = makeButton(u"Cancel"_s, ButtonVariant::text, frame);
+        m_save = makeButton(m_options.saveText, ButtonVariant::text, frame);
+        buttons->addWidget(m_cancel);
+        buttons->addWidget(m_save);
+        column->addLayout(buttons);
+    }
+    if (m_save) {
+        m_cancel->setObjectName(u"cancel_button"_s);
+        m_save->setObjectName(u"save_button"_s);
+        connect(m_cancel, &QPushButton::clicked, this, &AdaptiveScaffold::cancel);
+        connect(m_save, &QPushButton::clicked, this, [this] { save(); });
+    }
+    return frame;
+}
+
+QWidget *AdaptiveScaffold::buildAppBar()
+{
+    auto *bar = new QWidget(this);
+    bar->setObjectName(u"app_bar"_s);
+    auto *column = new QVBoxLayout(bar);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(8, 8, 8, 8);
+    if (m_options.showSaveCancel) {
+        m_cancel = makeButton(u"Cancel"_s, ButtonVariant::text, bar);
+        row->addWidget(m_cancel);
+    }
+    if (!m_options.title.isEmpty()) {
+        auto *title = new QLabel(m_options.title, bar);
+        title->setObjectName(u"app_bar_title"_s);
+        QFont font = title->font();
+        font.setPointSizeF(font.pointSizeF() * 1.35);
+        title->setFont(font);
+        row->addWidget(title);
+    }
+    row->addStretch();
+    if (m_options.showSaveCancel) {
+        m_save = makeButton(m_options.saveText, ButtonVariant::filled, bar, true);
+        row->addWidget(m_save);
+    }
+    if (!m_options.title.isEmpty() || m_options.showSaveCancel)
+        column->addLayout(row);
+    else
+        delete row; // a bar of tabs only
+    if (!m_options.tabs.isEmpty())
+        column->addWidget(makeTabBar(m_options.tabs, m_tabController, bar));
+    return bar;
+}
+
+QWidget *AdaptiveScaffold::buildNarrow()
+{
+    auto *frame = new QWidget(this);
+    auto *column = new QVBoxLayout(frame);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    if (m_options.showSaveCancel || !m_options.tabs.isEmpty() || !m_options.title.isEmpty())
+        column->addWidget(buildAppBar());
+    if (m_options.banner)
+        column->addWidget(m_options.banner);
+    column->addWidget(m_options.body, 1);
+    if (m_save) {
+        m_cancel->setObjectName(u"cancel_button"_s);
+        m_save->setObjectName(u"save_button"_s);
+        connect(m_cancel, &QPushButton::clicked, this, &AdaptiveScaffold::cancel);
+        connect(m_save, &QPushButton::clicked, this, [this] { save(); });
+    }
+    if (!m_options.actions.empty()) {
+        m_floating = new FloatingButton(this);
+        m_floating->setObjectName(labelsOf(m_options.actions).join(u'/'));
+        connect(m_floating, &QPushButton::clicked, this, &AdaptiveScaffold::pressFloating);
+    }
+    return frame;
+}
+
+void AdaptiveScaffold::refresh()
+{
+    if (m_save)
+        m_save->setEnabled(!m_saving && (!m_options.savable || m_options.savable()));
+}
+
+QSize AdaptiveScaffold::sizeHint() const
+{
+    if (m_options.wide && m_options.asDialog)
+        return {m_options.dialogWidth, m_options.dialogMaxHeight};
+    return QWidget::sizeHint();
+}
+
+void AdaptiveScaffold::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeFloating();
+}
+
+void AdaptiveScaffold::placeFloating()
+{
+    if (!m_floating)
+        return;
+    const QSize size = m_floating->sizeHint();
+    m_floating->setGeometry(width() - size.width() - 16, height() - size.height() - 16,
+                            size.width(), size.height());
+    m_floating->raise();
+}
+
+QCoro::Task<void> AdaptiveScaffold::save()
+{
+    if (m_saving)
+        co_return;
+    QPointer self(this);
+    // A copy: the page may go away while its save runs.
+    if (const auto onSave = m_options.onSave) {
+        m_saving = true;
+        refresh();
+        bool failed = false;
+        try {
+            co_await onSave(this);
+        } catch (const std::exception &error) {
+            // The page reports its own failure and stays open.
+            qWarning("Save failed: %s", error.what());
+            failed = true;
+        }
+        if (!self)
+            co_return;
+        m_saving = false;
+        refresh();
+        if (failed)
+            co_return;
+    }
+    if (m_options.popOnSave) {
+        if (auto *navigator = Navigator::of(this))
+            navigator->closeRouteOf(this);
+    }
+}
+
+void AdaptiveScaffold::cancel()
+{
+    if (auto *navigator = Navigator::of(this))
+        navigator->closeRouteOf(this);
+}
+
+void AdaptiveScaffold::pressFloating()
+{
+    if (m_options.actions.size() == 1) {
+        if (m_options.actions.front().onPressed)
+            m_options.actions.front().onPressed(this);
+        return;
+    }
+    auto *navigator = Navigator::of(this);
+    if (!navigator)
+        return;
+    auto *sheet = new QWidget;
+    sheet->setObjectName(u"action_sheet"_s);
+    auto *column = new QVBoxLayout(sheet);
+    column->setContentsMargins(24, 8, 24, 24);
+    for (const auto &action : m_options.actions) {
+        auto *button = makeButton(action.label, ButtonVariant::outlined, sheet);
+        button->setObjectName(action.label);
+        connect(button, &QPushButton::clicked, this,
+                [this, sheet, onPressed = action.onPressed] {
+                    // The sheet closes before the action runs.
+                    if (auto *navigator = Navigator::of(sheet))
+                        navigator->closeRouteOf(sheet);
+                    if (onPressed)
+                        onPressed(this);
+                });
+        column->addWidget(button);
+    }
+    column->addStretch();
+    RouteOptions options;
+    options.kind = RouteKind::bottomSheet;
+    options.showDragHandle = true;
+    options.fixedHeight = actionSheetHeight;
+    navigator->push(sheet, options);
+}
+
+} // namespace plenwick

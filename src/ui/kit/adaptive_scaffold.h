@@ -1,0 +1,77 @@
+#pragma once
+
+#include "ui/kit/scaffold_action.h"
+
+#include <QCoro/QCoroTask>
+#include <QPushButton>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+namespace plenwick {
+
+class TabController;
+
+struct ScaffoldOptions {
+    bool wide = false;
+    bool asDialog = false; // wide only: a fixed-size dialog with Cancel and save buttons
+    std::function<QCoro::Task<void>(QWidget *context)> onSave; // none: save only closes
+    bool showSaveCancel = false;
+    QStringList tabs;      // empty: no tab bar
+    QWidget *body = nullptr; // required; the frame takes ownership
+    std::vector<ScaffoldAction> actions;
+    QString title;         // narrow only
+    TabController *tabController = nullptr; // none: the frame makes one
+    std::function<bool()> savable; // none: always enabled
+    int dialogWidth = 300;
+    double tabBarElevation = 5;
+    bool scrollable = false;
+    int dialogMaxHeight = 800;
+    QString saveText = QStringLiteral("Save");
+    bool popOnSave = true;
+    QWidget *banner = nullptr;
+    bool resizeToAvoidBottomInset = false;
+};
+
+// The page frame: wide, a tab strip, a row of action buttons and the body (optionally as a
+// fixed-size dialog with Cancel and save); narrow, an app bar with Cancel, title, save and
+// tabs, and a floating "+" for the actions. It knows nothing of what the page holds.
+class AdaptiveScaffold : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(bool wide READ isWide CONSTANT)
+public:
+    explicit AdaptiveScaffold(ScaffoldOptions options, QWidget *parent = nullptr);
+
+    bool isWide() const { return m_options.wide; }
+    const ScaffoldOptions &options() const { return m_options; }
+    TabController *tabController() const { return m_tabController; }
+    QWidget *body() const { return m_options.body; }
+    QPushButton *saveButton() const { return m_save; }
+    QPushButton *cancelButton() const { return m_cancel; }
+    QPushButton *floatingButton() const { return m_floating; }
+    // Asks savable again; pages call it after a change it depends on.
+    void refresh();
+    QSize sizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QWidget *buildWide();
+    QWidget *buildNarrow();
+    QWidget *buildAppBar();
+    QCoro::Task<void> save();
+    void cancel();
+    void pressFloating();
+    void placeFloating();
+
+    ScaffoldOptions m_options;
+    TabController *m_tabController = nullptr;
+    QPushButton *m_save = nullptr;
+    QPushButton *m_cancel = nullptr;
+    QPushButton *m_floating = nullptr;
+    bool m_saving = false;
+};
+
+} // namespace plenwick

@@ -1,0 +1,15 @@
+#include "ui/kit/check_box_tile.h"
+
+namespace plenwick {
+
+CheckBoxTile::CheckBoxTile(const QString &title, const QString &subtitle, QWidget *parent)
+    : ListTile(title, subtitle, nullptr, new QCheckBox, parent),
+      m_box(qobject_cast<QCheckBox *>(trailing()))
+{
+    setObjectName(QStringLiteral("check_box_tile"));
+    m_box->setObjectName(QStringLiteral("check_box"));
+    connect(this, &ListTile::clicked, m_box, &QCheckBox::toggle);
+    connect(m_box, &QCheckBox::toggled, this, &CheckBoxTile::toggled);
+}
+
+} // namespace plenwick

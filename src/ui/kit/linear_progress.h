@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+
+namespace plenwick {
+
+// A thin bar filled to value (0 to 1), or a moving stripe while the value is unknown
+// (negative).
+class LinearProgress : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(double value READ value WRITE setValue)
+public:
+    explicit LinearProgress(QWidget *parent = nullptr);
+
+    double value() const { return m_value; }
+    void setValue(double value);
+    QSize sizeHint() const override { return {200, 4}; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    double m_value = -1;
+    int m_phase = 0;
+    QTimer m_timer;
+};
+
+} // namespace plenwick

@@ -1,0 +1,100 @@
+#include "ui/kit/list_tile.h"
+
+#include "ui/kit/theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace plenwick {
+
+using namespace Qt::StringLiterals;
+
+ListTile::ListTile(const QString &title, const QString &subtitle, QWidget *leading,
+                   QWidget *trailing, QWidget *parent)
+    : QWidget(parent), m_trailing(trailing)
+{
+    setObjectName(u"list_tile"_s);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 8, 16, 8);
+    row->setSpacing(16);
+    if (leading)
+        row->addWidget(leading, 0, Qt::AlignVCenter);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    m_title = new QLabel(title, this);
+    m_title->setObjectName(u"tile_title"_s);
+    m_subtitle = new QLabel(subtitle, this);
+    m_subtitle->setObjectName(u"tile_subtitle"_s);
+    m_subtitle->setWordWrap(true);
+    QFont font = m_title->font();
+    font.setPointSizeF(font.pointSizeF() * 1.1);
+    m_title->setFont(font);
+    m_subtitle->setStyleSheet(
+        u"color: %1;"_s.arg(QColor::fromRgba(currentColorScheme().onSurfaceVariant).name()));
+    m_subtitle->setVisible(!subtitle.isEmpty());
+    texts->addWidget(m_title);
+    texts->addWidget(m_subtitle);
+    row->addLayout(texts, 1);
+    if (trailing)
+        row->addWidget(trailing, 0, Qt::AlignVCenter);
+    setCursor(Qt::PointingHandCursor);
+}
+
+QString ListTile::title() const
+{
+    return m_title->text();
+}
+
+QString ListTile::subtitle() const
+{
+    return m_subtitle->text();
+}
+
+void ListTile::setTitle(const QString &title)
+{
+    m_title->setText(title);
+}
+
+void ListTile::setSubtitle(const QString &subtitle)
+{
+    m_subtitle->setText(subtitle);
+    m_subtitle->setVisible(!subtitle.isEmpty());
+}
+
+void ListTile::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+}
+
+void ListTile::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        Q_EMIT clicked();
+}
+
+void ListTile::paintEvent(QPaintEvent *)
+{
+    if (!m_hovered)
+        return;
+    QPainter painter(this);
+    QColor hover = QColor::fromRgba(currentColorScheme().onSurface);
+    hover.setAlphaF(0.08);
+    painter.fillRect(rect(), hover);
+}
+
+void ListTile::enterEvent(QEnterEvent *)
+{
+    m_hovered = true;
+    update();
+}
+
+void ListTile::leaveEvent(QEvent *)
+{
+    m_hovered = false;
+    update();
+}
+
+} // namespace plenwick

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+
+namespace plenwick {
+
+// One row of a list: an optional leading widget, a title, an optional subtitle and an
+// optional trailing widget. A tap anywhere but on the trailing control emits clicked.
+class ListTile : public QWidget {
+    Q_OBJECT
+public:
+    ListTile(const QString &title, const QString &subtitle = {}, QWidget *leading = nullptr,
+             QWidget *trailing = nullptr, QWidget *parent = nullptr);
+
+    QString title() const;
+    QString subtitle() const;
+    void setTitle(const QString &title);
+    void setSubtitle(const QString &subtitle);
+    QWidget *trailing() const { return m_trailing; }
+
+Q_SIGNALS:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    QLabel *m_title;
+    QLabel *m_subtitle;
+    QWidget *m_trailing;
+    bool m_hovered = false;
+};
+
+} // namespace plenwick

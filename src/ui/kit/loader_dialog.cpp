@@ -1,0 +1,45 @@
+#include "ui/kit/loader_dialog.h"
+
+#include "ui/kit/circular_progress.h"
+#include "ui/kit/navigator.h"
+
+#include <QVBoxLayout>
+
+namespace plenwick {
+
+LoaderCloser::LoaderCloser(Navigator *navigator, QWidget *loader)
+    : m_navigator(navigator), m_loader(loader)
+{
+}
+
+void LoaderCloser::operator()()
+{
+    if (m_navigator && m_loader)
+        m_navigator->closeRouteOf(m_loader);
+    m_loader.clear();
+}
+
+bool LoaderCloser::isOpen() const
+{
+    return m_navigator && m_loader;
+}
+
+LoaderCloser showLoaderDialog(QWidget *context)
+{
+    Navigator *navigator = context ? Navigator::of(context) : nullptr;
+    if (!navigator)
+        return {};
+    auto *loader = new QWidget;
+    loader->setObjectName(QStringLiteral("loader_dialog"));
+    auto *layout = new QVBoxLayout(loader);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new CircularProgress(loader, 50), 0, Qt::AlignCenter);
+    RouteOptions options;
+    options.kind = RouteKind::dialog;
+    options.dismissible = false;
+    // Nobody awaits the loader; its closer removes it.
+    navigator->push(loader, options);
+    return {navigator, loader};
+}
+
+} // namespace plenwick

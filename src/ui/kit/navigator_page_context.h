@@ -1,0 +1,39 @@
+#pragma once
+
+#include "pipeline/engine/page_context.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+namespace plenwick {
+
+// The engine's view of the page that started a run, over that page's navigator. It holds the
+// page weakly: once the page has gone every dialog is skipped and completes at once.
+class NavigatorPageContext : public PageContext {
+public:
+    // Makes the sign-in page; the application supplies it.
+    using SignInFactory = std::function<QWidget *()>;
+
+    explicit NavigatorPageContext(QWidget *page, SignInFactory signIn = {});
+
+    bool isAlive() const override;
+    QCoro::Task<void> showError(QString message) override;
+    QCoro::Task<void> showNotEnoughToken() override;
+    QCoro::Task<void> openSignIn() override;
+
+    QWidget *page() const { return m_page; }
+    void setSignInFactory(SignInFactory signIn) { m_signIn = std::move(signIn); }
+
+private:
+    QPointer<QWidget> m_page;
+    SignInFactory m_signIn;
+};
+
+// The error dialog of the REST client and of the pages: "Error", "Message:" and the message,
+// one "Done"; tapping outside does not close it.
+QCoro::Task<void> showError(QWidget *context, QString message);
+// The dialog that stops AI filling: "Not enough token" with its "Close" button.
+QCoro::Task<void> showNotEnoughToken(QWidget *context);
+
+} // namespace plenwick

@@ -1,0 +1,234 @@
+#include "ui/kit/route.h"
+
+#include "ui/kit/theme.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace plenwick {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int dialogMargin = 24;   // free space kept around a dialog card
+constexpr int cardPadding = 24;    // inside a dialog card
+constexpr int surfaceRadius = 28;  // corners of cards and sheets
+constexpr int scrimAlpha = 138;    // about 54 % black
+constexpr int handleAreaHeight = 22;
+
+// Paints a rounded surface in the scheme's container colour.
+class Surface : public QFrame {
+public:
+    Surface(QWidget *parent, bool bottomSheet) : QFrame(parent), m_bottomSheet(bottomSheet) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        const QRectF area = rect();
+        if (m_bottomSheet) {
+            // Only the top corners are round.
+            path.addRoundedRect(area.adjusted(0, 0, 0, surfaceRadius), surfaceRadius,
+                                surfaceRadius);
+        } else {
+            path.addRoundedRect(area, surfaceRadius, surfaceRadius);
+        }
+        painter.fillPath(path, QColor::fromRgba(currentColorScheme().surfaceContainerHigh));
+    }
+
+private:
+    bool m_bottomSheet;
+};
+
+class DragHandle : public QWidget {
+public:
+    explicit DragHandle(QWidget *parent) : QWidget(parent)
+    {
+        setObjectName(u"drag_handle"_s);
+        setFixedHeight(handleAreaHeight);
+        setCursor(Qt::SizeVerCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor colour = QColor::fromRgba(currentColorScheme().onSurfaceVariant);
+        colour.setAlphaF(0.4);
+        const QRectF bar(width() / 2.0 - 16, 9, 32, 4);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colour);
+        painter.drawRoundedRect(bar, 2, 2);
+    }
+};
+
+} // namespace
+
+Route::Route(Navigator *navigator, QWidget *content, RouteOptions options)
+    : QWidget(navigator), m_navigator(navigator), m_content(content), m_options(std::move(options))
+{
+    setObjectName(u"route"_s);
+    setFocusPolicy(Qt::StrongFocus);
+    // A page that deletes its own content closes its route.
+    connect(content, &QObject::destroyed, this, [this] { m_navigator->closeRoute(this, {}); });
+    if (m_options.kind == RouteKind::page) {
+        m_surface = this;
+        setAutoFillBackground(true);
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(content);
+        return;
+    }
+    const bool sheet = m_options.kind == RouteKind::bottomSheet;
+    if (sheet || m_options.card) {
+        m_surface = new Surface(this, sheet);
+        m_surface->setObjectName(sheet ? u"bottom_sheet"_s : u"dialog_card"_s);
+    } else {
+        m_surface = new QWidget(this);
+        m_surface->setObjectName(u"dialog_bare"_s);
+    }
+    auto *layout = new QVBoxLayout(m_surface);
+    layout->setSpacing(0);
+    if (sheet) {
+        // The whole panel can be dragged down, not only its handle.
+        m_surface->installEventFilter(this);
+        layout->setContentsMargins(0, m_options.showDragHandle ? 0 : 12, 0, 0);
+        if (m_options.showDragHandle) {
+            m_dragHandle = new DragHandle(m_surface);
+            m_dragHandle->installEventFilter(this);
+            layout->addWidget(m_dragHandle);
+        }
+    } else if (m_options.card) {
+        layout->setContentsMargins(cardPadding, cardPadding, cardPadding, cardPadding);
+    } else {
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+    layout->addWidget(content);
+}
+
+Route::~Route()
+{
+    if (m_content)
+        disconnect(m_content, nullptr, this, nullptr);
+}
+
+void Route::layoutSurface()
+{
+    if (m_options.kind == RouteKind::page || !m_surface)
+        return;
+    const QSize hint = m_surface->sizeHint().expandedTo(m_surface->minimumSizeHint());
+    if (m_options.kind == RouteKind::dialog) {
+        const QSize room = (size() - QSize(2 * dialogMargin, 2 * dialogMargin))
+                               .expandedTo(QSize(1, 1));
+        QSize card = hint.boundedTo(room).boundedTo(m_surface->maximumSize());
+        m_surface->setGeometry(QRect(QPoint((width() - card.width()) / 2,
+                                            (height() - card.height()) / 2),
+                                     card));
+        return;
+    }
+    int greatest = m_options.fullHeight ? height() : height() * 9 / 16;
+    if (m_options.maxHeight > 0)
+        greatest = std::min(greatest, m_options.maxHeight);
+    int panel = m_options.expand ? greatest : std::min(greatest, hint.height());
+    if (m_options.fixedHeight > 0)
+        panel = std::min(m_options.fixedHeight, height());
+    m_surface->setGeometry(0, height() - panel + m_dragOffset, width(), panel);
+}
+
+void Route::paintEvent(QPaintEvent *event)
+{
+    if (m_options.kind == RouteKind::page)
+        return QWidget::paintEvent(event);
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(0, 0, 0, scrimAlpha));
+}
+
+void Route::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutSurface();
+}
+
+void Route::mousePressEvent(QMouseEvent *event)
+{
+    // Presses reach the route itself only outside its surface: the scrim.
+    event->accept();
+    if (m_options.kind != RouteKind::page && m_options.dismissible
+        && !m_surface->geometry().contains(event->position().toPoint()))
+        dismiss();
+}
+
+void Route::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && m_options.kind != RouteKind::page) {
+        if (m_options.dismissible)
+            dismiss();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool Route::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool sheet = m_options.kind == RouteKind::bottomSheet;
+    if (!sheet || (watched != m_dragHandle && watched != m_surface))
+        return QWidget::eventFilter(watched, event);
+    const auto globalY = [event] {
+        return int(static_cast<QMouseEvent *>(event)->globalPosition().y());
+    };
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        m_dragStartY = globalY();
+        return true;
+    case QEvent::MouseMove:
+        if (m_dragStartY >= 0) {
+            m_dragOffset = std::max(0, globalY() - m_dragStartY);
+            layoutSurface();
+        }
+        return true;
+    case QEvent::MouseButtonRelease: {
+        const bool far = m_dragOffset > m_surface->height() / 3;
+        m_dragStartY = -1;
+        m_dragOffset = 0;
+        if (far && m_options.dismissible)
+            dismiss();
+        else
+            layoutSurface();
+        return true;
+    }
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
+}
+
+bool Route::focusNextPrevChild(bool next)
+{
+    // Keyboard focus cycles inside the route: the routes below are covered.
+    QWidget *start = focusWidget() ? focusWidget() : this;
+    QWidget *candidate = start;
+    for (int guard = 0; guard < 10000; ++guard) {
+        candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain();
+        if (!candidate || candidate == start)
+            break;
+        if (isAncestorOf(candidate) && candidate->isVisibleTo(this) && candidate->isEnabled()
+            && (candidate->focusPolicy() & Qt::TabFocus)) {
+            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return false;
+}
+
+void Route::dismiss()
+{
+    m_navigator->closeRoute(this, QVariant());
+}
+
+} // namespace plenwick

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+namespace plenwick {
+
+// One labelled page action; onPressed receives the page (a widget inside the navigator).
+struct ScaffoldAction {
+    QString label;
+    std::function<void(QWidget *context)> onPressed;
+};
+
+} // namespace plenwick
