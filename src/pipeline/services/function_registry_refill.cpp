@@ -1,12 +1,14 @@
 #include "pipeline/services/function_registry_refill.h"
 
+#include "formula/functions/function_table.h"
+
 namespace plenwick {
 
 namespace {
 
 FunctionRegistryRefill &installedRefill()
 {
-    static FunctionRegistryRefill refill;
+    static FunctionRegistryRefill refill = registerFunctions;
     return refill;
 }
 
@@ -14,7 +16,7 @@ FunctionRegistryRefill &installedRefill()
 
 void setFunctionRegistryRefill(FunctionRegistryRefill refill)
 {
-    installedRefill() = std::move(refill);
+    installedRefill() = refill ? std::move(refill) : FunctionRegistryRefill(registerFunctions);
 }
 
 void refillFunctionRegistry()
