@@ -27,7 +27,8 @@ public:
     // Writes the file into the output folder, then sets xfile. Throws on file-system errors.
     std::function<QCoro::Task<void>()> processor;
     // The file's content, computed anew at each call; never touches the output folder's
-    // files (an encoder that needs a file uses a private temporary one).
+    // files (an encoder that needs a file uses a private temporary one). Throws
+    // OutputError when the content cannot be made.
     std::function<ByteChunks()> getStream;
     // The written file's path, set by the processor.
     std::optional<QString> xfile;

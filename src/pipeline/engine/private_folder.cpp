@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <utility>
 
 #ifndef Q_OS_WIN
 #include <dirent.h>
@@ -250,8 +251,8 @@ QString writeIntoOutputFolder(const QString &fileName,
     std::filesystem::rename(std::filesystem::path(path.toStdU16String()),
                             std::filesystem::path(target.toStdU16String()), error);
     if (error)
-        throw OutputError(u"Could not write %1 (%2)"_s.arg(target,
-                                                           QString::fromStdString(error.message())));
+        throw OutputError(
+            u"Could not write %1 (%2)"_s.arg(target, QString::fromStdString(error.message())));
     temporary.setAutoRemove(false);
     return target;
 }

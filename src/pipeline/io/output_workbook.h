@@ -87,6 +87,7 @@ using OutputWorkbookPtr = std::shared_ptr<OutputWorkbook>;
 // The spreadsheet serial number of a wall-clock date and time as spreadsheet programs
 // count it (1900-01-01 is day 1, with their phantom 1900-02-29); none outside the years
 // 1900 to 9999, which they cannot show as dates.
-std::optional<double> spreadsheetSerial(int64_t year, int month, int day, int64_t microsecondOfDay);
+std::optional<double> spreadsheetSerial(int64_t year, int month, int day,
+                                        int64_t microsecondOfDay);
 
 } // namespace plenwick

@@ -123,7 +123,8 @@ ReadBackWorkbook readBackWorkbook(const QByteArray &xlsx)
         sheet.name = entry.attribute("name").value();
         const std::string part = "xl/" + targets.at(entry.attribute("r:id").value());
         const auto xml = parse(readPart(archive.archive, part), part);
-        for (const pugi::xml_node row : xml.child("worksheet").child("sheetData").children("row")) {
+        const pugi::xml_node data = xml.child("worksheet").child("sheetData");
+        for (const pugi::xml_node row : data.children("row")) {
             for (const pugi::xml_node c : row.children("c")) {
                 const auto [r, col] = position(c.attribute("r").value());
                 if (sheet.rows.size() <= r)

@@ -50,7 +50,8 @@ TEST_F(SaveStageXlsx, TypedCellsHeaderOnceAndColumnFormats)
     addColumn(u"t"_s, ColumnType::text);
     addColumn(u"n"_s, ColumnType::number, u"0.00"_s);
     addColumn(u"d"_s, ColumnType::date, u"{::dd}.{::MM}.{::yyyy}"_s);
-    addRow({Value(u"Zürich"_s), Value(12.5), Value(*DateTime::fromFields(2024, 3, 5, 10, 20, 30, 250))});
+    addRow({Value(u"Zürich"_s), Value(12.5),
+            Value(*DateTime::fromFields(2024, 3, 5, 10, 20, 30, 250))});
     addRow({Value(u"b"_s), Value(u"#ERROR"_s), Value(u"#ERROR"_s)});
     addRow({Value(u"c"_s), Value(u""_s), Value(u"not a date"_s)});
     save(xlsx(u"book"_s, u"Sheet1"_s, {u"t"_s, u"n"_s, u"d"_s}));
@@ -123,6 +124,25 @@ TEST_F(SaveStageXlsx, SecondExportAppendsWithoutHeaderAndRestylesTheSheet)
     EXPECT_EQ(rows[3][0].text, "third");
     for (const auto &row : rows)
         EXPECT_EQ(row[1].formatCode, "0.000");
+}
+
+TEST_F(SaveStageXlsx, EmptyOutputFormatMeansGeneralForNumbersAndTheColumnsForDates)
+{
+    addColumn(u"n"_s, ColumnType::number, u"0.00"_s);
+    addColumn(u"d"_s, ColumnType::date, u"{::yyyy}/{::MM}"_s);
+    addColumn(u"e"_s, ColumnType::date);
+    addRow({Value(1.5), Value(*DateTime::fromFields(2024, 3, 5)),
+            Value(*DateTime::fromFields(2024, 3, 5))});
+    auto exportConfig = xlsx(u"book"_s, u"S"_s, {u"n"_s, u"d"_s, u"e"_s});
+    for (auto &config : exportConfig.configs)
+        config.format = u""_s;
+    save(exportConfig);
+    handOver();
+    const auto book = readBack();
+    const auto &row = book.sheets.at(0).rows.at(1);
+    EXPECT_EQ(row.at(0).formatCode, "General");
+    EXPECT_EQ(row.at(1).formatCode, toEcmaFmtCode(u"{::yyyy}/{::MM}"_s).toStdString());
+    EXPECT_EQ(row.at(2).formatCode, toEcmaFmtCode(defaultDateTemplate()).toStdString());
 }
 
 TEST_F(SaveStageXlsx, SheetsOfOneFileInCreationOrderAndNoOtherSheet)
