@@ -2,9 +2,8 @@
 
 #include "format/date_template.h"
 #include "format/format.h"
+#include "format/format_dt.h"
 #include "platform/number_text.h"
-
-#include <exception>
 
 using namespace Qt::StringLiterals;
 
@@ -20,16 +19,6 @@ QString textForm(const Value &value)
 const QString &orWhenEmpty(const std::optional<QString> &first, const QString &second)
 {
     return first && !first->isEmpty() ? *first : second;
-}
-
-// Renders a date-time through a date template; never fails.
-QString renderDate(const QString &dateTemplate, const QString &locale, const DateTime &dateTime)
-{
-    try {
-        return formatDTX(dateTemplate, dateTime, locale);
-    } catch (const std::exception &error) {
-        return u"ERROR "_s + QString::fromUtf8(error.what());
-    }
 }
 
 } // namespace
@@ -61,7 +50,7 @@ QString postProcessCsv(const TableColumn &column, const ExportColumnConfig &conf
         if (value.isText())
             return tryParseDT(dateTemplate, value.text(), locale) ? value.text() : QString();
         if (value.isDateTime())
-            return renderDate(dateTemplate, locale, value.dateTime());
+            return formatDT(dateTemplate, locale, value.dateTime());
         return QString();
     }
     }
@@ -86,7 +75,7 @@ Value postProcessJson(const TableColumn &column, const ExportColumnConfig &confi
         if (value.isText())
             return tryParseDT(dateTemplate, value.text(), locale) ? value : Value();
         if (value.isDateTime())
-            return Value(renderDate(dateTemplate, locale, value.dateTime()));
+            return Value(formatDT(dateTemplate, locale, value.dateTime()));
         return Value();
     }
     }
