@@ -1,0 +1,39 @@
+#pragma once
+
+#include "formula/column_index.h"
+#include "formula/value.h"
+
+#include <QHash>
+#include <QString>
+
+#include <span>
+
+namespace plenwick {
+
+// The run's variables: variable id (or another key, such as the group stage's temporary
+// one) to its value.
+using Variables = QHash<QString, Value>;
+
+// What one evaluation reads: the column index of the stage, the current row's cells and
+// the variables. A stage builds the index once and moves the context from row to row with
+// setRow(), so evaluating a row allocates nothing of its own.
+class EvalContext {
+public:
+    EvalContext(const ColumnIndex &columns, std::span<const Value> row, const Variables &variables)
+        : m_columns(&columns), m_row(row), m_variables(&variables)
+    {}
+
+    const ColumnIndex &columns() const { return *m_columns; }
+    const std::vector<QString> &columnIds() const { return m_columns->columnIds(); }
+    std::span<const Value> row() const { return m_row; }
+    const Variables &variables() const { return *m_variables; }
+
+    void setRow(std::span<const Value> row) { m_row = row; }
+
+private:
+    const ColumnIndex *m_columns;
+    std::span<const Value> m_row;
+    const Variables *m_variables;
+};
+
+} // namespace plenwick

@@ -1,0 +1,92 @@
+#include "formula/expressions/call_expression.h"
+
+#include "formula/evaluate_exception.h"
+#include "formula/expressions/name_expression.h"
+
+using namespace Qt::StringLiterals;
+
+namespace plenwick {
+
+namespace {
+QString argumentCountMessage(const QString &name, int bound, size_t count)
+{
+    return u"wrong number of arguments to %1, expected %2 arguments but got %3 arguments"_s
+        .arg(name)
+        .arg(bound)
+        .arg(count);
+}
+} // namespace
+
+CallExpression::CallExpression(ExpressionPtr callee, Arguments args, int end)
+    : m_callee(std::move(callee)), m_args(std::move(args)), m_end(end)
+{
+    setDepthAbove(*m_callee);
+    for (const ExpressionPtr &arg : m_args)
+        setDepthAbove(*arg);
+    m_calleeName = dynamic_cast<const NameExpression *>(m_callee.get());
+    const int calleeStart = m_callee->start().value_or(0);
+    if (!m_calleeName) {
+        setError(ParseException(calleeStart, m_callee->end().value_or(0), u"invalid function"_s));
+        return;
+    }
+    const QString &name = m_calleeName->name();
+    const RegisteredFunction *entry = availableFunctions().find(name);
+    if (!entry) {
+        setError(ParseException(calleeStart, m_callee->end().value_or(0),
+                                u"unknown function "_s + name));
+        return;
+    }
+    const FunctionI &function = *entry->function;
+    if (function.minArgs && m_args.size() < size_t(*function.minArgs)) {
+        setError(ParseException(calleeStart, m_end,
+                                argumentCountMessage(name, *function.minArgs, m_args.size())));
+        return;
+    }
+    if (function.maxArgs && m_args.size() > size_t(*function.maxArgs)) {
+        setError(ParseException(calleeStart, m_end,
+                                argumentCountMessage(name, *function.maxArgs, m_args.size())));
+        return;
+    }
+    for (const ExpressionPtr &arg : m_args)
+        if (arg->error())
+            setError(arg->error());
+}
+
+const FunctionI &CallExpression::function(const EvalContext &context) const
+{
+    const FunctionRegistry &registry = availableFunctions();
+    if (m_calleeName && m_function && m_functionGeneration == registry.generation())
+        return *m_function;
+    const Value callee = m_callee->value(context);
+    if (!callee.isText())
+        throw EvaluationError::type(u"a function name must be a text, not "_s
+                                    + Value::kindName(callee.kind()));
+    const RegisteredFunction *entry = registry.find(callee.text());
+    if (!entry)
+        throw EvaluationError(EvaluationError::Kind::unknownFunction,
+                              u"unknown function "_s + callee.text());
+    m_function = entry->function;
+    m_functionGeneration = registry.generation();
+    return *m_function;
+}
+
+Value CallExpression::value(const EvalContext &context) const
+{
+    // m_function keeps the function alive through its call, even if the registry
+    // replaces it meanwhile.
+    return function(context).value(m_args, context, m_callState);
+}
+
+void CallExpression::appendCompactText(QString &out) const
+{
+    m_callee->appendCompactText(out);
+    out += u'(';
+    for (size_t i = 0; i < m_args.size(); ++i) {
+        if (i > 0)
+            out += u',';
+        m_args[i]->appendCompactText(out);
+    }
+    out += u')';
+}
+
+} // namespace plenwick

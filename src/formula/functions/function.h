@@ -1,0 +1,74 @@
+#pragma once
+
+#include "formula/eval_context.h"
+#include "formula/expressions/expression.h"
+
+#include <QHash>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace plenwick {
+
+// The state one call node keeps from row to row (a sequence counter, a generator).
+using CallState = QHash<QString, Value>;
+
+// One built-in function: its argument bounds (none: unbounded), its help data, and its
+// computation over the call's unevaluated argument expressions. The objects keep no state:
+// what must outlive a call lives in the calling node's state.
+class FunctionI : public std::enable_shared_from_this<FunctionI> {
+public:
+    virtual ~FunctionI() = default;
+
+    std::optional<int> minArgs;
+    std::optional<int> maxArgs;
+    QString description; // Markdown
+    QString example;
+    QString exampleOutput;
+
+    virtual Value value(const Arguments &args, const EvalContext &context,
+                        CallState &callState) const = 0;
+
+    // Puts this function into the registry under the name (`register`, a reserved word in
+    // C++): an entry of the same name is replaced and keeps its place.
+    void registerAs(const QString &name, bool hidden);
+};
+
+// Evaluates args[index]; a missing argument (a call that carries an arity error) is a
+// range error.
+Value evaluateArgument(const Arguments &args, size_t index, const EvalContext &context);
+
+struct RegisteredFunction {
+    QString name;
+    std::shared_ptr<FunctionI> function;
+    bool hidden = false;
+};
+
+// The registry of built-in functions, from upper-case name to function and hidden flag,
+// in registration order. Call nodes look their function up at every evaluation; the
+// generation tells them cheaply whether what they found last time still stands.
+class FunctionRegistry {
+public:
+    void add(const QString &name, std::shared_ptr<FunctionI> function, bool hidden);
+    void remove(const QString &name);
+
+    const RegisteredFunction *find(const QString &name) const;
+    bool contains(const QString &name) const { return m_positions.contains(name); }
+    const std::vector<RegisteredFunction> &entries() const { return m_entries; }
+    size_t size() const { return m_entries.size(); }
+    uint64_t generation() const { return m_generation; }
+
+private:
+    std::vector<RegisteredFunction> m_entries;
+    QHash<QString, size_t> m_positions;
+    uint64_t m_generation = 1;
+};
+
+// The one registry of the program, empty until the first registration. Only the UI thread
+// touches it, so it is not locked.
+FunctionRegistry &availableFunctions();
+
+} // namespace plenwick
