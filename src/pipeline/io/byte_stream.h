@@ -10,8 +10,7 @@ namespace plenwick {
 
 // The bytes of an input file as the file picker or a test hands them over, delivered in
 // chunks. A loader owns its stream and reads it once.
-class ByteStream
-{
+class ByteStream {
 public:
     virtual ~ByteStream() = default;
 
@@ -25,10 +24,10 @@ public:
     // Bytes already in memory, as one chunk.
     static std::unique_ptr<ByteStream> fromBytes(QByteArray bytes);
     // A file read in chunks; a file that cannot be opened fails the first next().
-    static std::unique_ptr<ByteStream> fromFile(const QString& path);
+    static std::unique_ptr<ByteStream> fromFile(const QString &path);
 };
 
 // Collects every chunk, in order. A failing stream is cancelled and its error passed on.
-QCoro::Task<QByteArray> readAllBytes(ByteStream& stream);
+QCoro::Task<QByteArray> readAllBytes(ByteStream &stream);
 
 } // namespace plenwick

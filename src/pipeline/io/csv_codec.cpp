@@ -7,20 +7,19 @@ namespace plenwick {
 
 namespace {
 
-    using namespace Qt::StringLiterals;
+using namespace Qt::StringLiterals;
 
-    QString unescapeQuotes(const char* data, qsizetype length)
-    {
-        return QString::fromUtf8(data, length).replace(u"\"\""_s, u"\""_s);
-    }
+QString unescapeQuotes(const char *data, qsizetype length)
+{
+    return QString::fromUtf8(data, length).replace(u"\"\""_s, u"\""_s);
+}
 
 } // namespace
 
 // The reader's state over one text; readCsv runs it once.
-class CsvReader
-{
+class CsvReader {
 public:
-    CsvReader(CsvTable& table, qsizetype start)
+    CsvReader(CsvTable &table, qsizetype start)
         : m_table(table)
         , m_data(table.m_bytes.constData())
         , m_size(table.m_bytes.size())
@@ -116,15 +115,15 @@ private:
         qsizetype p = contentBegin;
         bool doubled = false;
         for (;;) {
-            const void* found
+            const void *found
                 = p < m_size ? std::memchr(m_data + p, '"', size_t(m_size - p)) : nullptr;
             if (!found) { // never closed: the field runs to the end of the text
                 addSlice(contentBegin, m_size - contentBegin,
-                    doubled ? Kind::DoubledQuotes : Kind::Slice);
+                         doubled ? Kind::DoubledQuotes : Kind::Slice);
                 m_position = m_size;
                 return;
             }
-            const qsizetype quote = static_cast<const char*>(found) - m_data;
+            const qsizetype quote = static_cast<const char *>(found) - m_data;
             if (quote + 1 < m_size && m_data[quote + 1] == '"') {
                 doubled = true;
                 p = quote + 2;
@@ -133,7 +132,7 @@ private:
             const qsizetype after = quote + 1;
             if (after == m_size || m_data[after] == ',' || lineEndAt(after) != 0) {
                 addSlice(contentBegin, quote - contentBegin,
-                    doubled ? Kind::DoubledQuotes : Kind::Slice);
+                         doubled ? Kind::DoubledQuotes : Kind::Slice);
                 m_position = after;
                 return;
             }
@@ -151,12 +150,12 @@ private:
     void beginRow()
     {
         m_rowBase = m_position;
-        m_table.m_rows.push_back({ m_rowBase, qsizetype(m_table.m_cells.size()) });
+        m_table.m_rows.push_back({m_rowBase, qsizetype(m_table.m_cells.size())});
     }
 
-    void endTable() { m_table.m_rows.push_back({ m_size, qsizetype(m_table.m_cells.size()) }); }
+    void endTable() { m_table.m_rows.push_back({m_size, qsizetype(m_table.m_cells.size())}); }
 
-    void addNone() { m_table.m_cells.push_back(Cell { 0, uint32_t(Kind::None) << 30 }); }
+    void addNone() { m_table.m_cells.push_back(Cell{0, uint32_t(Kind::None) << 30}); }
 
     void addSlice(qsizetype begin, qsizetype length, Kind kind)
     {
@@ -169,18 +168,18 @@ private:
             return;
         }
         m_table.m_cells.push_back(
-            Cell { uint32_t(relative), uint32_t(length) | (uint32_t(kind) << 30) });
+            Cell{uint32_t(relative), uint32_t(length) | (uint32_t(kind) << 30)});
     }
 
     void addCopied(QString text)
     {
         m_table.m_cells.push_back(
-            Cell { uint32_t(m_table.m_copied.size()), uint32_t(Kind::Copied) << 30 });
+            Cell{uint32_t(m_table.m_copied.size()), uint32_t(Kind::Copied) << 30});
         m_table.m_copied.push_back(std::move(text));
     }
 
-    CsvTable& m_table;
-    const char* m_data;
+    CsvTable &m_table;
+    const char *m_data;
     qsizetype m_size;
     qsizetype m_position;
     qsizetype m_rowBase = 0;
@@ -189,8 +188,8 @@ private:
 
 QString CsvTable::text(qsizetype row, qsizetype column) const
 {
-    const Cell& cell = cellAt(row, column);
-    const char* begin = m_bytes.constData() + m_rows[size_t(row)].byteBase + cell.start;
+    const Cell &cell = cellAt(row, column);
+    const char *begin = m_bytes.constData() + m_rows[size_t(row)].byteBase + cell.start;
     switch (cell.kind()) {
     case Kind::Slice:
         return QString::fromUtf8(begin, cell.length());

@@ -25,8 +25,7 @@ namespace plenwick {
 //
 // Cells are kept as slices of the bytes; only a cell whose text is not one slice (doubled
 // quotes are unescaped when read, lenient reads and outsized cells are copied) costs more.
-class CsvTable
-{
+class CsvTable {
 public:
     qsizetype rowCount() const { return qsizetype(m_rows.size()) - 1; }
     qsizetype cellCount(qsizetype row) const
@@ -49,37 +48,34 @@ private:
     enum class Kind : uint32_t { Slice, DoubledQuotes, Copied, None };
     // A cell in eight bytes: its start relative to its row, its length and its kind in the
     // top two bits. A copied cell's start is its index in m_copied.
-    struct Cell
-    {
+    struct Cell {
         uint32_t start = 0;
         uint32_t lengthAndKind = 0;
         Kind kind() const { return Kind(lengthAndKind >> 30); }
         qsizetype length() const { return qsizetype(lengthAndKind & 0x3fffffffu); }
     };
-    struct Row
-    {
+    struct Row {
         qsizetype byteBase = 0; // where the row's first field starts in m_bytes
         qsizetype firstCell = 0; // index of its first cell in m_cells
     };
 
-    const Cell& cellAt(qsizetype row, qsizetype column) const
+    const Cell &cellAt(qsizetype row, qsizetype column) const
     {
         return m_cells[size_t(m_rows[size_t(row)].firstCell + column)];
     }
 
     QByteArray m_bytes;
     std::vector<Cell> m_cells;
-    std::vector<Row> m_rows { Row {} }; // one more than the rows: the last marks the end
+    std::vector<Row> m_rows{Row{}}; // one more than the rows: the last marks the end
     std::vector<QString> m_copied;
 };
 
 // Rows and columns of a CsvTable from a first row and a first column on, without copying:
 // what preprocessing leaves of a file.
-class CsvTableView
-{
+class CsvTableView {
 public:
     CsvTableView() = default;
-    CsvTableView(const CsvTable& table, qsizetype firstRow, qsizetype firstColumn)
+    CsvTableView(const CsvTable &table, qsizetype firstRow, qsizetype firstColumn)
         : m_table(&table)
         , m_firstRow(firstRow)
         , m_firstColumn(firstColumn)
@@ -102,7 +98,7 @@ public:
     void dropFirstRow() { ++m_firstRow; }
 
 private:
-    const CsvTable* m_table = nullptr;
+    const CsvTable *m_table = nullptr;
     qsizetype m_firstRow = 0;
     qsizetype m_firstColumn = 0;
 };

@@ -1,9 +1,9 @@
 #include "pipeline/io/csv_processor.h"
 
 #include "format/date_template.h"
+#include "formula/cast.h"
 #include "pipeline/io/processor_error.h"
 #include "pipeline/io/utf8_input.h"
-#include "platform/number_text.h"
 
 #include <algorithm>
 
@@ -13,63 +13,62 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-    // Every CSV cell is a text; its kind's name goes into the error texts.
-    const auto cellKindName = QStringLiteral("(String)");
+// Every CSV cell is a text; its kind's name goes into the error texts.
+const auto cellKindName = QStringLiteral("(String)");
 
-    std::optional<DateTime> toDateTime(const QString& text, const QString& format)
+std::optional<DateTime> toDateTime(const QString &text, const QString &format)
+{
+    return tryParseDT(format.isEmpty() ? defaultDateTemplate() : format, text);
+}
+
+// The data rows as the shared build loop reads them.
+class CsvBuildSource final : public BuildSource {
+public:
+    explicit CsvBuildSource(const CsvTableView &rows)
+        : m_rows(rows)
     {
-        return tryParseDT(format.isEmpty() ? defaultDateTemplate() : format, text);
     }
 
-    // The data rows as the shared build loop reads them.
-    class CsvBuildSource final : public BuildSource
+    qsizetype rowCount() const override { return m_rows.rowCount(); }
+    qsizetype positionCount(qsizetype row) const override { return m_rows.cellCount(row); }
+    ConvertedCell cellData(qsizetype row, qsizetype fileIndex, TableColumn &column) override
     {
-    public:
-        explicit CsvBuildSource(const CsvTableView& rows)
-            : m_rows(rows)
-        {
-        }
+        if (fileIndex < 0 || fileIndex >= m_rows.cellCount(row))
+            return ConvertedCell::failed(missingCellError(row, fileIndex));
+        if (m_rows.isNone(row, fileIndex))
+            return ConvertedCell{u""_s, QString()};
+        return csvCellData(Value(m_rows.text(row, fileIndex)), column);
+    }
+    RawCell rawCell(qsizetype row, qsizetype position) const override
+    {
+        return RawCell::fromValue(m_rows.isNone(row, position) ? Value()
+                                                               : Value(m_rows.text(row, position)));
+    }
 
-        qsizetype rowCount() const override { return m_rows.rowCount(); }
-        qsizetype positionCount(qsizetype row) const override { return m_rows.cellCount(row); }
-        ConvertedCell cellData(qsizetype row, qsizetype fileIndex, TableColumn& column) override
-        {
-            if (fileIndex < 0 || fileIndex >= m_rows.cellCount(row))
-                return ConvertedCell::failed(missingCellError(row, fileIndex));
-            if (m_rows.isNone(row, fileIndex))
-                return ConvertedCell { u""_s, QString() };
-            return csvCellData(Value(m_rows.text(row, fileIndex)), column);
-        }
-        RawCell rawCell(qsizetype row, qsizetype position) const override
-        {
-            return RawCell::fromValue(
-                m_rows.isNone(row, position) ? Value() : Value(m_rows.text(row, position)));
-        }
-
-    private:
-        const CsvTableView& m_rows;
-    };
+private:
+    const CsvTableView &m_rows;
+};
 
 } // namespace
 
-ConvertedCell csvCellData(const Value& cell, const TableColumn& column)
+ConvertedCell csvCellData(const Value &cell, const TableColumn &column)
 {
     if (cell.isNone())
-        return ConvertedCell { u""_s, QString() };
-    const QString& text = cell.text();
+        return ConvertedCell{u""_s, QString()};
+    const QString &text = cell.text();
     switch (column.type) {
     case ColumnType::date:
         if (auto moment = toDateTime(text, column.format))
-            return ConvertedCell { *moment, QString() };
+            return ConvertedCell{*moment, QString()};
         return ConvertedCell::failed(u"#ERROR: Invalid date "_s + text + cellKindName);
     case ColumnType::number:
-        if (auto number = parseDecimal(text))
-            return ConvertedCell { *number, QString() };
+        if (const auto number = Cast(cell).toDouble(); number.ok && number.value)
+            return ConvertedCell{*number.value, QString()};
         return ConvertedCell::failed(u"#ERROR: Invald number "_s + text + cellKindName);
     case ColumnType::text:
         break;
     }
-    return ConvertedCell { cell, QString() };
+    return ConvertedCell{Cast(cell).toStr().value.value_or(u""_s), QString()};
 }
 
 CsvProcessorService::CsvProcessorService(std::unique_ptr<ByteStream> byteStream)
@@ -87,7 +86,7 @@ QCoro::Task<void> CsvProcessorService::load()
     m_rawRows = readCsv(std::move(bytes), start);
 }
 
-void CsvProcessorService::preprocess(const LoadTableConfig& config)
+void CsvProcessorService::preprocess(const LoadTableConfig &config)
 {
     const qsizetype skipRows
         = qsizetype(std::clamp<int64_t>(config.skipRows, 0, m_rawRows.rowCount()));
@@ -129,8 +128,9 @@ ColumnList CsvProcessorService::tableColumns()
         bool numbers = hasData;
         if (hasData) {
             const QStringList sample = columnData(i);
-            numbers = std::all_of(sample.begin(), sample.end(),
-                [](const QString& text) { return parseDecimal(text).has_value(); });
+            numbers = std::all_of(sample.begin(), sample.end(), [](const QString &text) {
+                return Cast(text).toDouble().ok;
+            });
         }
         columns.push_back(std::make_shared<TableColumn>(
             m_headerNames[i], numbers ? ColumnType::number : ColumnType::text));
@@ -138,8 +138,8 @@ ColumnList CsvProcessorService::tableColumns()
     return columns;
 }
 
-std::vector<TableRow> CsvProcessorService::build(
-    const PipelineDetail& detail, RuntimeConfig& config)
+std::vector<TableRow> CsvProcessorService::build(const PipelineDetail &detail,
+                                                 RuntimeConfig &config)
 {
     CsvBuildSource source(m_dataRows);
     return buildMappedRows(detail, config, m_headerNames, source);

@@ -6,8 +6,8 @@ namespace plenwick {
 
 using namespace Qt::StringLiterals;
 
-std::vector<TableRow> EmptyProcessorService::build(
-    const PipelineDetail& detail, RuntimeConfig& config)
+std::vector<TableRow> EmptyProcessorService::build(const PipelineDetail &detail,
+                                                   RuntimeConfig &config)
 {
     m_rowCount = qsizetype(std::max<int64_t>(config.loadConfig.rowCount, 0));
     const ValueList blank(detail.input.columns.size(), Value(u""_s));

@@ -11,30 +11,29 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-    // One input column's mapping, looked up once per build rather than once per cell.
-    struct ResolvedMapping
-    {
-        TableColumn* column = nullptr;
-        qsizetype fileIndex = -1; // -1: no enabled mapping, the cell is ""
-        std::optional<InvalidOp> invalidOp;
-    };
+// One input column's mapping, looked up once per build rather than once per cell.
+struct ResolvedMapping {
+    TableColumn *column = nullptr;
+    qsizetype fileIndex = -1; // -1: no enabled mapping, the cell is ""
+    std::optional<InvalidOp> invalidOp;
+};
 
-    std::vector<ResolvedMapping> resolveMappings(
-        const PipelineDetail& detail, const RuntimeConfig& config)
-    {
-        std::vector<ResolvedMapping> mappings;
-        mappings.reserve(detail.input.columns.size());
-        for (const ColumnPtr& column : detail.input.columns) {
-            ResolvedMapping mapping { column.get(), -1, std::nullopt };
-            const MapColumnConfig* entry = config.mapColumnConfig.find(column->id);
-            if (entry && entry->enable && entry->fileIndex != -1) {
-                mapping.fileIndex = qsizetype(entry->fileIndex);
-                mapping.invalidOp = entry->invalidOp;
-            }
-            mappings.push_back(mapping);
+std::vector<ResolvedMapping> resolveMappings(const PipelineDetail &detail,
+                                             const RuntimeConfig &config)
+{
+    std::vector<ResolvedMapping> mappings;
+    mappings.reserve(detail.input.columns.size());
+    for (const ColumnPtr &column : detail.input.columns) {
+        ResolvedMapping mapping{column.get(), -1, std::nullopt};
+        const MapColumnConfig *entry = config.mapColumnConfig.find(column->id);
+        if (entry && entry->enable && entry->fileIndex != -1) {
+            mapping.fileIndex = qsizetype(entry->fileIndex);
+            mapping.invalidOp = entry->invalidOp;
         }
-        return mappings;
+        mappings.push_back(mapping);
     }
+    return mappings;
+}
 
 } // namespace
 
@@ -43,13 +42,13 @@ QString missingCellError(qsizetype row, qsizetype fileIndex)
     return u"#ERROR: Missing cell %1 in row %2"_s.arg(fileIndex + 1).arg(row + 1);
 }
 
-std::vector<TableRow> buildMappedRows(const PipelineDetail& detail, RuntimeConfig& config,
-    const QStringList& headerNames, BuildSource& source)
+std::vector<TableRow> buildMappedRows(const PipelineDetail &detail, RuntimeConfig &config,
+                                      const QStringList &headerNames, BuildSource &source)
 {
     config.extraHeaders.clear();
     const std::vector<ResolvedMapping> mappings = resolveMappings(detail, config);
     std::vector<qsizetype> usedPositions;
-    for (const ResolvedMapping& mapping : mappings) {
+    for (const ResolvedMapping &mapping : mappings) {
         if (mapping.fileIndex != -1)
             usedPositions.push_back(mapping.fileIndex);
     }
@@ -68,7 +67,7 @@ std::vector<TableRow> buildMappedRows(const PipelineDetail& detail, RuntimeConfi
         ValueList values(mappings.size());
         bool dropped = false;
         for (size_t i = 0; i < mappings.size() && !dropped; ++i) {
-            const ResolvedMapping& mapping = mappings[i];
+            const ResolvedMapping &mapping = mappings[i];
             if (mapping.fileIndex == -1) {
                 values[i] = u""_s;
                 continue;
@@ -107,8 +106,8 @@ std::vector<TableRow> buildMappedRows(const PipelineDetail& detail, RuntimeConfi
                 if (used != usedPositions.end() && *used == p)
                     continue;
                 if (!kept)
-                    config.extraHeaders.append(
-                        p < headerNames.size() ? headerNames[p] : u"unknown"_s);
+                    config.extraHeaders.append(p < headerNames.size() ? headerNames[p]
+                                                                      : u"unknown"_s);
                 row.rawCells.push_back(source.rawCell(r, p));
             }
         }

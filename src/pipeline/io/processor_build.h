@@ -14,18 +14,16 @@ namespace plenwick {
 
 // One file cell converted for one input column: the value, or the "#ERROR: ..." text that
 // the column's InvalidOp then handles.
-struct ConvertedCell
-{
+struct ConvertedCell {
     Value value;
     QString error; // null when the cell converted
 
     bool ok() const { return error.isNull(); }
-    static ConvertedCell failed(QString text) { return ConvertedCell { Value(), std::move(text) }; }
+    static ConvertedCell failed(QString text) { return ConvertedCell{Value(), std::move(text)}; }
 };
 
 // What the shared build loop asks of a loader's data rows.
-class BuildSource
-{
+class BuildSource {
 public:
     virtual ~BuildSource() = default;
 
@@ -33,7 +31,7 @@ public:
     // The positions of a row that unmapped cells are taken from, 0 to this count - 1.
     virtual qsizetype positionCount(qsizetype row) const = 0;
     // Converts the cell at fileIndex (which may lie outside the row) for column.
-    virtual ConvertedCell cellData(qsizetype row, qsizetype fileIndex, TableColumn& column) = 0;
+    virtual ConvertedCell cellData(qsizetype row, qsizetype fileIndex, TableColumn &column) = 0;
     // The cell at a position below positionCount(row), carried unmapped.
     virtual RawCell rawCell(qsizetype row, qsizetype position) const = 0;
 };
@@ -46,8 +44,8 @@ public:
 // carries the cells at unused positions as raw cells, and the first kept row names them in
 // config.extraHeaders, which the build empties first (so a build after a failed one does
 // not repeat the names). A position without a header name is named "unknown".
-std::vector<TableRow> buildMappedRows(const PipelineDetail& detail, RuntimeConfig& config,
-    const QStringList& headerNames, BuildSource& source);
+std::vector<TableRow> buildMappedRows(const PipelineDetail &detail, RuntimeConfig &config,
+                                      const QStringList &headerNames, BuildSource &source);
 
 // "#ERROR: Missing cell ..." for a mapped position that a row lacks (1-based in the text).
 QString missingCellError(qsizetype row, qsizetype fileIndex);

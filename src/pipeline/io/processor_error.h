@@ -7,10 +7,9 @@ namespace plenwick {
 
 // A loader operation that fails: a file that cannot be read, "too many columns", or the
 // "#ERROR: ..." text of a cell that stops a build. The text is what the page shows.
-class ProcessorError : public std::runtime_error
-{
+class ProcessorError : public std::runtime_error {
 public:
-    explicit ProcessorError(const QString& text)
+    explicit ProcessorError(const QString &text)
         : std::runtime_error(text.toStdString())
     {
     }

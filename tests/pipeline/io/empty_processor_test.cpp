@@ -19,17 +19,14 @@ PipelineDetail pipelineWithColumns(int count)
     return PipelineDetail(u"p"_s, u""_s, std::move(input), {});
 }
 
-struct EmptyCase
-{
-    const char* name;
+struct EmptyCase {
+    const char *name;
     int64_t rowCount;
     std::optional<int64_t> limit;
     size_t rows;
 };
 
-class EmptyTableCases : public testing::TestWithParam<EmptyCase>
-{
-};
+class EmptyTableCases : public testing::TestWithParam<EmptyCase> { };
 
 TEST_P(EmptyTableCases, BlankRowsWhateverTheSettings)
 {
@@ -51,9 +48,9 @@ TEST_P(EmptyTableCases, BlankRowsWhateverTheSettings)
     const auto rows = loader.build(detail, config);
     ASSERT_EQ(rows.size(), GetParam().rows);
     EXPECT_EQ(loader.dataRowCount(), qsizetype(GetParam().rows));
-    for (const TableRow& row : rows) {
+    for (const TableRow &row : rows) {
         ASSERT_EQ(row.values.size(), 3u);
-        for (const Value& value : row.values)
+        for (const Value &value : row.values)
             EXPECT_TRUE(value.identical(u""_s));
         EXPECT_TRUE(row.context.empty());
         EXPECT_TRUE(row.rawCells.empty());
@@ -62,17 +59,18 @@ TEST_P(EmptyTableCases, BlankRowsWhateverTheSettings)
 }
 
 INSTANTIATE_TEST_SUITE_P(Empty, EmptyTableCases,
-    testing::Values(EmptyCase { "Zero", 0, std::nullopt, 0 },
-        EmptyCase { "Five", 5, std::nullopt, 5 }, EmptyCase { "FiveIgnoresLimit", 5, 2, 5 },
-        EmptyCase { "Default", 100, std::nullopt, 100 },
-        EmptyCase { "Negative", -3, std::nullopt, 0 }),
-    [](const auto& info) { return std::string(info.param.name); });
+                         testing::Values(EmptyCase{"Zero", 0, std::nullopt, 0},
+                                         EmptyCase{"Five", 5, std::nullopt, 5},
+                                         EmptyCase{"FiveIgnoresLimit", 5, 2, 5},
+                                         EmptyCase{"Default", 100, std::nullopt, 100},
+                                         EmptyCase{"Negative", -3, std::nullopt, 0}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ProcessorFactory, ByFileKind)
 {
-    EXPECT_NE(
-        dynamic_cast<EmptyProcessorService*>(createProcessor(u"temp"_s, nullptr).get()), nullptr);
-    for (const QString& kind : { u"csv"_s, u"json"_s }) {
+    EXPECT_NE(dynamic_cast<EmptyProcessorService *>(createProcessor(u"temp"_s, nullptr).get()),
+              nullptr);
+    for (const QString &kind : {u"csv"_s, u"json"_s}) {
         auto loader = createProcessor(kind, ByteStream::fromBytes("[]"));
         ASSERT_NE(loader, nullptr);
         runTask(loader->load());
