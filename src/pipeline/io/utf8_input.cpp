@@ -22,7 +22,7 @@ void checkUtf8(QByteArrayView bytes)
     // short anywhere is an error.
     constexpr qsizetype chunkSize = qsizetype(1) << 20;
     QStringDecoder sizing(QStringConverter::Utf8);
-    std::vector<QChar> scratch(size_t(sizing.requiredSpace(chunkSize)));
+    std::vector<QChar> scratch(size_t(sizing.requiredSpace(std::min(chunkSize, bytes.size()))));
     qsizetype begin = 0;
     while (begin < bytes.size()) {
         qsizetype end = std::min(bytes.size(), begin + chunkSize);
