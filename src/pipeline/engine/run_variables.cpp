@@ -13,26 +13,16 @@ namespace plenwick {
 
 namespace {
 
-// INTERIM: Cast::toDateTime with an empty format replaces this once it is on main.
-Converted<DateTime> toDateTime(const Value &value)
-{
-    if (value.isNone())
-        return {};
-    if (value.isDateTime())
-        return {value.dateTime(), true};
-    return {std::nullopt, false};
-}
-
 // A date variable's formula, evaluated with no columns, no cells and no variables. The
 // whole text is the formula: a leading "=" is not dropped.
 Value dateVariable(const QString &formula)
 {
-    WickParser parser{Lexer(formula)};
+    WickParser parser { Lexer(formula) };
     const ExpressionPtr tree = parser.parseExpression(0);
     const ColumnIndex noColumns;
     const Variables noVariables;
     const Value result = tree->value(EvalContext(noColumns, {}, noVariables));
-    const Converted<DateTime> converted = toDateTime(result);
+    const Converted<DateTime> converted = Cast(result).toDateTime();
     if (!converted.ok)
         throw RunError(u"parse datetime failed"_s);
     return converted.value ? Value(*converted.value) : Value();
