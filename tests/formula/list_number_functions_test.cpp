@@ -34,7 +34,7 @@ TEST_P(ListNumberResults, Evaluates)
 
 INSTANTIATE_TEST_SUITE_P(Functions, ListNumberResults,
     testing::Values(ResultCase { "last of values", uR"(LAST("a", "b", "c"))", u"c"_s },
-        ResultCase { "max of numbers", u"MAX(1, 2, 3)", int64_t(3) },
+        ResultCase { "max of numbers", u"MAX(1, 2, 3)", 3.0 },
         ResultCase { "max of one boolean", u"MAX(TRUE)", true },
         ResultCase { "min of numbers", u"MIN(3, 1.5, 2)", 1.5 },
         ResultCase { "max of int and double", u"MAX(2, 2.5)", 2.5 },
