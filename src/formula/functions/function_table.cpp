@@ -6,6 +6,9 @@
 #include "formula/functions/basic.h"
 #include "formula/functions/date.h"
 #include "formula/functions/function.h"
+#include "formula/functions/list.h"
+#include "formula/functions/number.h"
+#include "formula/functions/sequence.h"
 
 namespace plenwick {
 
@@ -74,25 +77,25 @@ const FunctionRow functionTable[] = {
      uR"(Returns the opposite of a logical value - `NOT(TRUE)` returns `FALSE`; )"
      uR"(`NOT(FALSE)` returns `TRUE`.)",
      uR"(NOT(1) or NOT("TRUE"))", uR"(FALSE)"},
-    {u"MAX", nullptr /* Max */, 1, unbounded, false,
+    {u"MAX", make<Max>, 1, unbounded, false,
      uR"(Returns the maximum value in a numeric dataset.)",
      uR"(MAX(SPLIT("1-2-3","-")) or MAX(1,2,3))", uR"(3)"},
-    {u"MIN", nullptr /* Min */, 1, unbounded, false,
+    {u"MIN", make<Min>, 1, unbounded, false,
      uR"(Returns the minimum value in a numeric dataset.)",
      uR"(MIN(SPLIT("1-2-3","-")) or MIN(1,2,3))", uR"(1)"},
-    {u"FIRST", nullptr /* First */, 1, unbounded, false,
+    {u"FIRST", make<First>, 1, unbounded, false,
      uR"(Returns first element of the list.)",
      uR"(FIRST(SPLIT("a-b-c","-")))", uR"(a)"},
-    {u"LAST", nullptr /* Last */, 1, unbounded, false,
+    {u"LAST", make<Last>, 1, unbounded, false,
      uR"(Returns last element of the list.)",
      uR"(LAST(SPLIT("a-b-c","-")) or LAST("a","b","c"))", uR"(c)"},
     {u"SPLIT", nullptr /* Split */, 2, 2, false,
      uR"(Divides text around a specified character or string.)",
      uR"(SPLIT("a-b-c", "-"))", uR"(a,b,c)"},
-    {u"COUNT", nullptr /* Count */, 1, unbounded, false,
+    {u"COUNT", make<Count>, 1, unbounded, false,
      uR"(Counts the number of values in a list of specified values and ranges.)",
      uR"(COUNT(SPLIT("1-2-3","-")) or COUNT(1,2,3))", uR"(3)"},
-    {u"COUNTUNIQUE", nullptr /* CountUnique */, 1, unbounded, false,
+    {u"COUNTUNIQUE", make<CountUnique>, 1, unbounded, false,
      uR"(Counts the number of unique values in a list of specified values and ranges.)",
      uR"(COUNTUNIQUE(SPLIT("1-1-3","-")) or COUNTUNIQUE(1,1,3))", uR"(2)"},
     {u"JOIN", nullptr /* Join */, 2, unbounded, false,
@@ -111,16 +114,16 @@ const FunctionRow functionTable[] = {
     {u"MID", nullptr /* Mid */, 3, 3, false,
      uR"(Returns a segment of a string.)",
      uR"(MID("apple",3,2))", uR"(pl)"},
-    {u"SUM", nullptr /* Sum */, 1, unbounded, false,
+    {u"SUM", make<Sum>, 1, unbounded, false,
      uR"(Returns the sum of a series of numbers.)",
      uR"(SUM(1,2,3))", uR"(6)"},
-    {u"AVERAGE", nullptr /* Average */, 1, unbounded, false,
+    {u"AVERAGE", make<Average>, 1, unbounded, false,
      uR"(Returns the numerical average value in a dataset.)",
      uR"(AVERAGE(1,2,3))", uR"(2)"},
-    {u"MEDIAN", nullptr /* Median */, 1, unbounded, false,
+    {u"MEDIAN", make<Median>, 1, unbounded, false,
      uR"(Returns the median value in a numeric dataset.)",
      uR"(MEDIAN(1,2,3))", uR"(2)"},
-    {u"SEQUENCE", nullptr /* Sequence */, 2, 3, false,
+    {u"SEQUENCE", make<Sequence>, 2, 3, false,
      uR"(Returns an auto increase sequential number for each row. Syntax: )"
      uR"(SEQUENCE(start,step,[end]))",
      uR"(SEQUENCE(0,1))", uR"(0)"},
@@ -141,11 +144,11 @@ const FunctionRow functionTable[] = {
     {u"RANDPICK", nullptr /* RandPick */, 1, unbounded, false,
      uR"(Pick a random value in all options)",
      uR"(RANDPICK("apple","banana","orange","lemon"))", uR"(orange)"},
-    {u"MOD", nullptr /* Mod */, 2, 2, false,
+    {u"MOD", make<Mod>, 2, 2, false,
      uR"(Returns the result of the modulo operator, the remainder after a division )"
      uR"(operation.)",
      uR"(MOD(5,2))", uR"(1)"},
-    {u"QUOTIENT", nullptr /* Quotient */, 2, 2, false,
+    {u"QUOTIENT", make<Quotient>, 2, 2, false,
      uR"(Returns one number divided by another, without the remainder.)",
      uR"(QUOTIENT(4,2))", uR"(2)"},
     {u"STARTSWITH", nullptr /* StartsWith */, 2, 2, false,
@@ -175,7 +178,7 @@ const FunctionRow functionTable[] = {
     {u"TOTEXT", nullptr /* ToText */, 1, 1, false,
      uR"(Converts to text.)",
      uR"(TOTEXT(12))", uR"(12)"},
-    {u"SEQPICK", nullptr /* SeqPick */, 1, unbounded, false,
+    {u"SEQPICK", make<SeqPick>, 1, unbounded, false,
      uR"(Pick next value in all options)",
      uR"(SEQPICK("apple","banana","orange","lemon"))", uR"(apple)"},
     {u"NOW", make<Now>, 0, 0, false,
