@@ -79,6 +79,18 @@ struct NumberFormat {
     // currencyLanguageHandler), switchArgument (through printSwitchArgument) and value.
     // The XLSX loader calls it directly to learn dateTemplate and localeCode.
     QString dateTimeHandler();
+    // Date sections, token by token: each adds its template text to result.
+    void dateTimesHandler(qsizetype index, const nfp::Token &token);
+    void elapsedDateTimesHandler(const nfp::Token &token);
+    void yearsHandler(const QString &upper);
+    void daysHandler(const QString &upper);
+    void hoursHandler(qsizetype index, const QString &upper);
+    void minutesHandler(const QString &upper);
+    void secondsHandler(const QString &upper);
+    // Whether the one- or two-letter M run at index is a month rather than minutes.
+    bool isMonthToken(qsizetype index) const;
+    // Whether an AM/PM marker follows index before the next hour token.
+    bool apNext(qsizetype index) const;
 };
 
 // Best approximation of x by a fraction with a denominator up to maxDenominator, from the

@@ -1,5 +1,6 @@
 #include "formula/cast.h"
 
+#include "format/date_template.h"
 #include "platform/number_text.h"
 
 #include <cmath>
@@ -127,6 +128,20 @@ std::vector<double> Cast::toDoubleList() const
         if (const auto number = Cast(item).toDouble().value)
             numbers.push_back(*number);
     return numbers;
+}
+
+Converted<DateTime> Cast::toDateTime(const QString &format) const
+{
+    switch (m_value.kind()) {
+    case Value::Kind::None: return {};
+    case Value::Kind::DateTime: return {m_value.dateTime()};
+    case Value::Kind::Text:
+        if (auto date = tryParseDT(format.isEmpty() ? defaultDateTemplate() : format,
+                                   m_value.text()))
+            return {*date};
+        return {std::nullopt, false};
+    default: return {std::nullopt, false};
+    }
 }
 
 std::optional<int64_t> truncateToInteger(double value)

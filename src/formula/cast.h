@@ -19,8 +19,9 @@ struct Converted {
     bool operator==(const Converted &other) const = default;
 };
 
-// The program's shared rules for reading a value as a text, a boolean or a number: what
-// counts as true, how a double is written, which texts are numbers. No conversion throws.
+// The program's shared rules for reading a value as a text, a boolean, a number or a date:
+// what counts as true, how a double is written, which texts are numbers or dates. No
+// conversion throws.
 class Cast {
 public:
     explicit Cast(Value value) : m_value(std::move(value)) {}
@@ -38,6 +39,10 @@ public:
     Converted<double> toDouble() const;
     // The items of a list that convert to numbers; empty for a non-list.
     std::vector<double> toDoubleList() const;
+    // Date-times pass; a text is read under the date template `format`, or the default one
+    // ("{::yyyy}-{::MM}-{::dd}T{::HH}:{::mm}:{::ss}") when it is empty, with no locale.
+    // Numbers are never read as serial dates here.
+    Converted<DateTime> toDateTime(const QString &format = QString()) const;
 
 private:
     Value m_value;

@@ -125,13 +125,7 @@ Token Lexer::number(int start)
 std::vector<Token> lexAll(const QString &text)
 {
     Lexer lexer(text);
-    std::vector<Token> tokens;
-    for (;;) {
-        lexer.moveNext();
-        tokens.push_back(lexer.current());
-        if (tokens.back().type == TokenType::eof)
-            return tokens;
-    }
+    return drainTokens(lexer);
 }
 
 } // namespace plenwick

@@ -42,13 +42,7 @@ std::vector<Token> lexAllSimple(const QString &text)
 {
     SimpleLexer lexer;
     lexer.text = text;
-    std::vector<Token> tokens;
-    for (;;) {
-        lexer.moveNext();
-        tokens.push_back(lexer.current());
-        if (tokens.back().type == TokenType::eof)
-            return tokens;
-    }
+    return drainTokens(lexer);
 }
 
 } // namespace plenwick

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace plenwick {
 
@@ -40,6 +41,19 @@ struct Token {
 
     bool operator==(const Token &other) const = default;
 };
+
+// Runs either lexer's moveNext/current protocol to the end; the `eof` token comes last.
+template<typename AnyLexer>
+std::vector<Token> drainTokens(AnyLexer &lexer)
+{
+    std::vector<Token> tokens;
+    for (;;) {
+        lexer.moveNext();
+        tokens.push_back(lexer.current());
+        if (tokens.back().type == TokenType::eof)
+            return tokens;
+    }
+}
 
 // A placeholder character (U+16A0..U+16C7) stands for an editor chip.
 inline bool isPlaceholderCharacter(char16_t c)

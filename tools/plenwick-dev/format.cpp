@@ -1,10 +1,18 @@
 // plenwick-dev format CODE VALUE [--type number|date|text]: a value rendered through a
-//   format code. VALUE is JSON (number, boolean, text); with --type date it is a date-time
-//   "yyyy-mm-dd[ hh:mm[:ss[.ffffff]]][Z]" (a "T" may stand for the space).
+//   format code. VALUE is JSON (number, boolean, text); with --type date it is a DATETIME
+//   as datefmt takes it, "YYYY-MM-DDTHH:MM:SS[.ffffff][Z]" (local time without "Z"; a
+//   blank may stand for the "T", and the seconds or the whole time may be left out), or a
+//   JSON number, a serial date.
 // plenwick-dev tokens CODE: the sections and tokens of a format code.
+// plenwick-dev datecode CODE: the date template and locale that a column's date code
+//   stands for, as the XLSX loader reads them.
+// plenwick-dev formatdt TEMPLATE LOCALE [DATETIME]: a date template rendered through its
+//   spreadsheet code (the sample date 1990-07-23T13:22:59 without DATETIME).
 #include "commands.h"
 
+#include "format/date_code_format.h"
 #include "format/format.h"
+#include "format/format_dt.h"
 #include "format/nfp_parser.h"
 #include "formula/value.h"
 
@@ -41,7 +49,7 @@ Value dateTimeValue(const QString &text)
                        R"((?:[ T](\d{1,2}):(\d{2})(?::(\d{2})(?:\.(\d{1,6}))?)?)?(Z)?$)"));
     const auto match = pattern.match(text);
     if (!match.hasMatch())
-        throw UsageError("DATETIME must look like 2023-03-15 12:00:00");
+        throw UsageError("DATETIME must look like 2023-07-23T13:22:59[.ffffff][Z]");
     auto field = [&](int index) { return match.captured(index).toLongLong(); };
     const QString fraction = match.captured(7).leftJustified(6, u'0');
     const auto dateTime =
@@ -75,7 +83,8 @@ int formatCommand(const QStringList &arguments)
         value = jsonValue(utf8(rest[1]));
     } else if (type == u"date") {
         cellType = CellType::date;
-        value = dateTimeValue(rest[1]);
+        const Json serial = Json::parse(utf8(rest[1]), nullptr, false);
+        value = serial.is_number() ? jsonValue(utf8(rest[1])) : dateTimeValue(rest[1]);
     } else {
         throw UsageError("--type must be number, date or text");
     }
@@ -100,9 +109,32 @@ int tokensCommand(const QStringList &arguments)
     return 0;
 }
 
+int datecodeCommand(const QStringList &arguments)
+{
+    if (arguments.size() != 1)
+        throw UsageError("expected one CODE");
+    const DateCodeFormat out = dateCodeFormat(arguments[0]);
+    print({{"template", utf8(out.dateTemplate)},
+           {"localeCode", utf8(out.localeCode)},
+           {"locale", utf8(out.locale)}});
+    return 0;
+}
+
+int formatdtCommand(const QStringList &arguments)
+{
+    if (arguments.size() != 2 && arguments.size() != 3)
+        throw UsageError("expected TEMPLATE LOCALE [DATETIME]");
+    const DateTime dt = arguments.size() == 3 ? dateTimeValue(arguments[2]).dateTime()
+                                              : formatDTDefaultDate();
+    print({{"text", utf8(formatDT(arguments[0], arguments[1], dt))}});
+    return 0;
+}
+
 Registration formatRegistration("format", "CODE VALUE [--type number|date|text]",
                                 formatCommand);
 Registration tokensRegistration("tokens", "CODE", tokensCommand);
+Registration datecodeRegistration("datecode", "CODE", datecodeCommand);
+Registration formatdtRegistration("formatdt", "TEMPLATE LOCALE [DATETIME]", formatdtCommand);
 
 } // namespace
 

@@ -10,6 +10,8 @@
 
 namespace plenwick {
 
+class StageContext;
+
 // One output file.
 struct ExportConfig {
     QString table;  // "__MAIN_TABLE__" or a stage's saveAs
@@ -24,6 +26,10 @@ struct ExportConfig {
 
     static ExportConfig fromJson(const JsonReader &json);
     Json toJson() const;
+
+    // Its table is among `ctx.tables` and every column setting names a column of it. An
+    // empty `table` becomes "__MAIN_TABLE__" here, so the next save stores that.
+    bool valid(const StageContext &ctx);
 
     bool operator==(const ExportConfig &) const = default;
 };

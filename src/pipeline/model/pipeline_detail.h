@@ -3,6 +3,7 @@
 #include "pipeline/model/export_config.h"
 #include "pipeline/model/pipeline_input.h"
 #include "pipeline/model/pipeline_stage.h"
+#include "pipeline/model/stage_context.h"
 
 #include <QString>
 
@@ -29,6 +30,12 @@ struct PipelineDetail {
     // Reads the document's text; throws JsonReadError.
     static PipelineDetail fromJsonText(std::string_view utf8);
     Json toJson(); // stages refresh their raw config first
+
+    // Walks the stage-context chain from `ctx` (the input columns and variables, with the
+    // table "__MAIN_TABLE__" of the input columns) and checks every stage against the
+    // context it sees, then every output against the final context. Outputs with an empty
+    // table name take "__MAIN_TABLE__"; never throws for a stored pipeline.
+    bool valid(StageContext ctx);
 };
 
 } // namespace plenwick

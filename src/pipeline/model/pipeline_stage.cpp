@@ -1,5 +1,6 @@
 #include "pipeline/model/pipeline_stage.h"
 
+#include "pipeline/model/export_table.h"
 #include "pipeline/model/json_fields.h"
 
 namespace plenwick {
@@ -47,6 +48,11 @@ Json PipelineStage::toJson()
                 {"rawConfig", rawConfig},
                 {"saveAs", jsonText(saveAs)},
                 {"applyMain", jsonOptional(applyMain)}};
+}
+
+bool PipelineStage::forksMainTable() const
+{
+    return applyMain == false && saveAs && !saveAs->isEmpty() && *saveAs != mainTableName;
 }
 
 } // namespace plenwick

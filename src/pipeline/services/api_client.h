@@ -13,6 +13,7 @@ class QNetworkAccessManager;
 namespace plenwick {
 
 class PageContext;
+class ServicePack;
 
 // The one client of the product's REST service. Every request carries the session token and
 // the JSON content type; a 503 is repeated inside the retrying client; a 401 opens the
@@ -45,6 +46,11 @@ public:
     bool wide() const { return m_wide; }
     void setWide(bool wide);
 
+    // The bundle that holds this client, which the sign-in page opens with; set by the
+    // ServicePack constructor, cleared when that bundle goes away.
+    ServicePack *servicePack() const { return m_servicePack; }
+    void setServicePack(ServicePack *pack) { m_servicePack = pack; }
+
     // The retrying client (repeats, their waits, the time-out) and the plain client under it.
     RetryingClient &client() { return m_client; }
     QNetworkAccessManager &getClient() { return *m_plain; }
@@ -59,6 +65,7 @@ private:
     RetryingClient m_client;
     QString m_baseAddress;
     bool m_wide = false;
+    ServicePack *m_servicePack = nullptr;
     QString m_token;
 };
 

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace plenwick {
+
+// The folder "plenwick/data" where a run's output files are written when they are saved.
+// It is private to the user: both folders are created with mode 0700, an existing one
+// must belong to the user, and neither is ever followed through a symbolic link. It lives
+// under the system's temporary directory, or, where that cannot give a private folder,
+// under the user's runtime or cache directory.
+
+// Creates the folder when needed and returns its path. Throws OutputError when no base
+// directory gives a private folder.
+QString outputFolder();
+// The same under one base directory (a test's, for one).
+QString privateFolderUnder(const QString &base);
+
+// Deletes the folder and everything in it under every base where it may have been made,
+// removing symbolic links inside it rather than following them. Start-up and the run
+// dialog's "Done" call it. Throws OutputError naming what could not be removed; a folder
+// that does not exist is no failure.
+void removeOutputFolder();
+void removePrivateFolderUnder(const QString &base);
+
+// Writes one file of the output folder: `fill` writes the content into a new private
+// temporary file there, which then replaces the file `fileName` (a symbolic link of that
+// name is replaced, not followed). Returns the file's path. Throws OutputError.
+QString writeIntoOutputFolder(const QString &fileName,
+                              const std::function<void(const QString &path)> &fill);
+
+// The content of a file as bytes; for encoders that can only write files.
+QByteArray readWholeFile(const QString &path);
+
+} // namespace plenwick

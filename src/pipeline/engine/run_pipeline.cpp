@@ -1,0 +1,56 @@
+#include "pipeline/engine/run_pipeline.h"
+
+#include "pipeline/engine/run_variables.h"
+#include "pipeline/model/pipeline_detail.h"
+#include "pipeline/model/runtime_context.h"
+#include "pipeline/model/stage_reporter.h"
+
+#include <algorithm>
+
+namespace plenwick {
+
+namespace {
+
+QCoro::Task<void> saveExportsOf(const QString &table, RuntimeContext &ctx,
+                                const PipelineDetail &detail, RunOutputs &outputs)
+{
+    for (const ExportConfig &output : detail.exports) {
+        if (output.table == table)
+            co_await outputs.saveStage(ctx, detail.input.keepUnmapped, output);
+    }
+}
+
+} // namespace
+
+QCoro::Task<void> runPipeline(PageContext &context, RuntimeContext &ctx,
+                              std::function<void(int)> onStageDone, PipelineDetail &detail,
+                              std::vector<StageReporter> &reporters, RunOutputs &outputs,
+                              bool testMode, int stageCount)
+{
+    ctx.variables = typeRunVariables(detail.input.variables, ctx.variables);
+
+    const int stagesToRun = std::clamp(stageCount, 0, int(detail.stages.size()));
+    StageReporter unwatched; // for a stage the caller gave no reporter
+    for (int j = 0; j < stagesToRun; ++j) {
+        const PipelineStage &stage = detail.stages[size_t(j)];
+        StageReporter &reporter = size_t(j) < reporters.size() ? reporters[size_t(j)] : unwatched;
+        const RestoreTable restore = co_await stage.run(context, ctx, reporter);
+
+        if (!testMode && stage.saveAs && *stage.saveAs != mainTableName)
+            co_await saveExportsOf(*stage.saveAs, ctx, detail, outputs);
+
+        // A stage test shows the tested stage's own table, its side table included.
+        const bool testedStage = testMode && j == stagesToRun - 1;
+        if (!testedStage)
+            restore();
+        if (onStageDone)
+            onStageDone(j + 1);
+    }
+    if (testMode)
+        co_return;
+
+    co_await saveExportsOf(mainTableName, ctx, detail, outputs);
+    outputs.handOverWorkbooks();
+}
+
+} // namespace plenwick

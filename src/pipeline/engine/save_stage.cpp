@@ -1,0 +1,397 @@
+#include "pipeline/engine/save_stage.h"
+
+#include "format/date_template.h"
+#include "pipeline/engine/formula_name.h"
+#include "pipeline/engine/output_values.h"
+#include "pipeline/engine/private_folder.h"
+#include "pipeline/io/csv_writer.h"
+#include "pipeline/io/json_rows_writer.h"
+#include "pipeline/io/output_error.h"
+#include "pipeline/io/xlsx_workbook_writer.h"
+#include "platform/json_writer.h"
+
+#include <QCoro/QCoroTimer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QSet>
+#include <QTemporaryFile>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace plenwick {
+
+namespace {
+
+struct ExportedColumn {
+    qsizetype index; // in the rows' values
+    ColumnPtr column;
+    const ExportColumnConfig *config;
+};
+
+// What every format needs of an export: its columns, its header and the run's variables.
+struct Preparation {
+    std::vector<ExportedColumn> columns;
+    std::vector<QString> columnIds;
+    QStringList header;
+    Variables variables;
+};
+
+Preparation prepare(const RuntimeContext &context, bool keepUnmapped,
+                    const ExportConfig &exportConfig)
+{
+    Preparation out;
+    for (const ExportColumnConfig &config : exportConfig.configs) {
+        if (!config.exported)
+            continue;
+        const ColumnEntry *entry = context.columnMap.find(config.columnId);
+        if (!entry)
+            throw OutputError(u"Column not found: %1"_s.arg(config.columnId));
+        out.columns.push_back({qsizetype(entry->index), entry->column, &config});
+        out.columnIds.push_back(config.columnId);
+        out.header << entry->column->name;
+    }
+    if (keepUnmapped)
+        out.header << context.extraHeaders;
+    for (const auto &[key, value] : context.variables)
+        out.variables.insert(key, value);
+    return out;
+}
+
+// The file or sheet name of each row: the stored text, or its formula's result.
+class RowName {
+public:
+    RowName(const QString &stored, const std::optional<bool> &isFormula,
+            const std::vector<QString> &columnIds)
+        : m_plain(stored)
+    {
+        if (isFormula.value_or(false))
+            m_formula.emplace(stored, columnIds);
+    }
+
+    QString evaluate(std::span<const Value> exportValues, const Variables &variables) const
+    {
+        return m_formula ? m_formula->evaluate(exportValues, variables) : m_plain;
+    }
+
+private:
+    QString m_plain;
+    std::optional<NameFormula> m_formula;
+};
+
+// Long row loops give the event loop a turn now and then, so the window stays live.
+class Breather {
+public:
+    Breather() { m_clock.start(); }
+    bool due() const { return m_clock.hasExpired(16); }
+    QCoro::Task<void> pause()
+    {
+        co_await QCoro::sleepFor(0ms);
+        m_clock.restart();
+    }
+
+private:
+    QElapsedTimer m_clock;
+};
+
+// A row's exported values in export order; a position the row lacks reads as none.
+void collectValues(const TableRow &row, const std::vector<ExportedColumn> &columns,
+                   std::vector<Value> &values)
+{
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const qsizetype index = columns[i].index;
+        values[i] = index >= 0 && size_t(index) < row.values.size() ? row.values[size_t(index)]
+                                                                    : Value();
+    }
+}
+
+// A raw cell's plain value as CSV text; none, the empty field of a text file, stays empty.
+QString rawText(const RawCell &cell)
+{
+    const Value value = cell.toSimple();
+    if (value.isNone())
+        return QString();
+    return value.isText() ? value.text() : value.defaultText();
+}
+
+void writePieces(const QString &path, std::initializer_list<std::string_view> pieces)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw OutputError(u"Could not write %1 (%2)"_s.arg(path, file.errorString()));
+    for (const std::string_view piece : pieces) {
+        if (file.write(piece.data(), qint64(piece.size())) != qint64(piece.size()))
+            throw OutputError(u"Could not write %1 (%2)"_s.arg(path, file.errorString()));
+    }
+    if (!file.flush())
+        throw OutputError(u"Could not write %1 (%2)"_s.arg(path, file.errorString()));
+    file.close();
+    if (file.error() != QFileDevice::NoError)
+        throw OutputError(u"Could not write %1 (%2)"_s.arg(path, file.errorString()));
+}
+
+using SharedText = std::shared_ptr<const std::string>;
+
+QCoro::Task<void> writeTextFile(FileSaver *saver, QString fileName, SharedText text,
+                                std::string_view lineEnd)
+{
+    saver->xfile = writeIntoOutputFolder(fileName, [&](const QString &path) {
+        writePieces(path, {*text, lineEnd});
+    });
+    co_return;
+}
+
+// A text output file: the content given by getStream is `text`; the file written gets
+// `lineEnd` after it (CSV files end every row with one).
+void handOverText(const QString &fileName, const QString &extension, std::string text,
+                  std::string_view lineEnd, const OnFile &onFile)
+{
+    auto saver = std::make_shared<FileSaver>(extension);
+    const SharedText shared = std::make_shared<const std::string>(std::move(text));
+    saver->getStream = [shared] {
+        return ByteChunks{QByteArray(shared->data(), qsizetype(shared->size()))};
+    };
+    saver->processor = [raw = saver.get(), fileName, shared, lineEnd] {
+        return writeTextFile(raw, fileName, shared, lineEnd);
+    };
+    onFile(fileName, std::move(saver));
+}
+
+// Rows grouped by evaluated file name: one writer per name, in order of first occurrence.
+template <class Writer>
+struct FileGroups {
+    struct File {
+        QString fileName;
+        Writer writer;
+    };
+    std::vector<File> files;
+    QHash<QString, size_t> bySafeName;
+
+    // The file of that (safe) name, made with `make` on its first row.
+    template <class Make>
+    File &file(const QString &safeName, Make make)
+    {
+        if (const auto found = bySafeName.constFind(safeName); found != bySafeName.cend())
+            return files[*found];
+        bySafeName.insert(safeName, files.size());
+        files.push_back(make());
+        return files.back();
+    }
+};
+
+QCoro::Task<void> saveCsv(const RuntimeContext &context, bool keepUnmapped,
+                          const ExportConfig &exportConfig, const Preparation &prepared,
+                          Workbooks &workbooks, const OnFile &onFile)
+{
+    const RowName fileName(exportConfig.fileName, exportConfig.fileNameFormula,
+                           prepared.columnIds);
+    const std::vector<QString> header(prepared.header.begin(), prepared.header.end());
+    FileGroups<CsvWriter> groups;
+    std::vector<Value> values(prepared.columns.size());
+    std::vector<QString> texts;
+    Breather breather;
+    for (const TableRow &row : context.rows) {
+        if (breather.due())
+            co_await breather.pause();
+        collectValues(row, prepared.columns, values);
+        const QString name = safeFileName(fileName.evaluate(values, prepared.variables));
+        auto &file = groups.file(name, [&] {
+            typename FileGroups<CsvWriter>::File made{workbooks.fileNames.claim(name, u"csv"_s),
+                                                      CsvWriter()};
+            made.writer.addRow(header);
+            return made;
+        });
+        texts.clear();
+        for (size_t i = 0; i < values.size(); ++i) {
+            const ExportedColumn &column = prepared.columns[i];
+            texts.push_back(postProcessCsv(*column.column, *column.config, values[i]));
+        }
+        if (keepUnmapped) {
+            for (const RawCell &cell : row.rawCells)
+                texts.push_back(rawText(cell));
+        }
+        file.writer.addRow(texts);
+    }
+    for (auto &file : groups.files)
+        handOverText(file.fileName, u"csv"_s, file.writer.takeText(), "\r\n", onFile);
+}
+
+QCoro::Task<void> saveJson(const RuntimeContext &context, bool keepUnmapped,
+                           const ExportConfig &exportConfig, const Preparation &prepared,
+                           Workbooks &workbooks, const OnFile &onFile)
+{
+    const RowName fileName(exportConfig.fileName, exportConfig.fileNameFormula,
+                           prepared.columnIds);
+    FileGroups<JsonRowsWriter> groups;
+    std::vector<Value> values(prepared.columns.size());
+    std::vector<Value> outputs;
+    Breather breather;
+    for (const TableRow &row : context.rows) {
+        if (breather.due())
+            co_await breather.pause();
+        collectValues(row, prepared.columns, values);
+        const QString name = safeFileName(fileName.evaluate(values, prepared.variables));
+        auto &file = groups.file(name, [&] {
+            return typename FileGroups<JsonRowsWriter>::File{
+                workbooks.fileNames.claim(name, u"json"_s), JsonRowsWriter(prepared.header)};
+        });
+        outputs.clear();
+        for (size_t i = 0; i < values.size(); ++i) {
+            const ExportedColumn &column = prepared.columns[i];
+            outputs.push_back(postProcessJson(*column.column, *column.config, values[i]));
+        }
+        if (keepUnmapped) {
+            for (const RawCell &cell : row.rawCells)
+                outputs.push_back(cell.toSimple());
+        }
+        try {
+            file.writer.addRow(outputs);
+        } catch (const JsonWriteError &error) {
+            throw OutputError(QString::fromUtf8(error.what()));
+        }
+    }
+    for (auto &file : groups.files)
+        handOverText(file.fileName, u"json"_s, file.writer.finish(), "", onFile);
+}
+
+// The number format of an exported column in a workbook; none for a text column.
+std::optional<QString> columnFormatCode(const TableColumn &column,
+                                        const ExportColumnConfig &config)
+{
+    switch (column.type) {
+    case ColumnType::date: {
+        QString dateTemplate = config.format && !config.format->isEmpty() ? *config.format
+                                                                          : column.format;
+        const QString &locale = config.locale && !config.locale->isEmpty() ? *config.locale
+                                                                           : column.locale;
+        if (dateTemplate.isEmpty())
+            dateTemplate = defaultDateTemplate();
+        return toEcmaFmtCode(dateTemplate, locale);
+    }
+    case ColumnType::number: {
+        // An output format that is set, even to the empty text, overrides the column's.
+        const QString code = config.format ? *config.format : column.format;
+        return code.isEmpty() ? u"General"_s : code;
+    }
+    case ColumnType::text:
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+QCoro::Task<void> saveXlsx(const RuntimeContext &context, bool keepUnmapped,
+                           const ExportConfig &exportConfig, const Preparation &prepared,
+                           Workbooks &workbooks)
+{
+    if (prepared.header.size() > maxSheetColumns)
+        throw OutputError(u"A sheet cannot hold more than %1 columns; this output has %2"_s
+                              .arg(maxSheetColumns)
+                              .arg(prepared.header.size()));
+    const RowName fileName(exportConfig.fileName, exportConfig.fileNameFormula,
+                           prepared.columnIds);
+    const RowName sheetName(exportConfig.sheetName, exportConfig.sheetNameFormula,
+                            prepared.columnIds);
+    std::vector<OutputSheet *> written;
+    QSet<OutputSheet *> writtenSet;
+    std::vector<Value> values(prepared.columns.size());
+    Breather breather;
+    for (const TableRow &row : context.rows) {
+        if (breather.due())
+            co_await breather.pause();
+        collectValues(row, prepared.columns, values);
+        const QString name = safeFileName(fileName.evaluate(values, prepared.variables));
+        Workbooks::Entry *entry = workbooks.byName.find(name);
+        if (!entry) {
+            entry = &workbooks.byName.set(
+                name, {workbooks.fileNames.claim(name, u"xlsx"_s),
+                       std::make_shared<OutputWorkbook>()});
+        }
+        bool created = false;
+        OutputSheet &sheet = entry->workbook->sheet(
+            safeSheetName(sheetName.evaluate(values, prepared.variables)), &created);
+        if (created) {
+            sheet.beginRow();
+            for (const QString &title : prepared.header)
+                sheet.addCell(SpreadsheetCell::text(title));
+        }
+        if (!writtenSet.contains(&sheet)) {
+            writtenSet.insert(&sheet);
+            written.push_back(&sheet);
+        }
+        sheet.beginRow();
+        for (size_t i = 0; i < values.size(); ++i)
+            sheet.addCell(postProcessExcel(*prepared.columns[i].column, values[i]));
+        if (keepUnmapped) {
+            for (const RawCell &cell : row.rawCells)
+                sheet.addCell(cell.toExcel());
+        }
+    }
+    for (size_t p = 0; p < prepared.columns.size() && !written.empty(); ++p) {
+        const ExportedColumn &column = prepared.columns[p];
+        if (const auto code = columnFormatCode(*column.column, *column.config)) {
+            for (OutputSheet *sheet : written)
+                sheet->setColumnFormat(int64_t(p), *code);
+        }
+    }
+}
+
+QCoro::Task<void> writeXlsxIntoFolder(FileSaver *saver, QString fileName,
+                                      std::shared_ptr<const OutputWorkbook> workbook)
+{
+    const QString folder = outputFolder();
+    saver->xfile = writeIntoOutputFolder(fileName, [&](const QString &path) {
+        writeXlsxFile(*workbook, path, folder);
+    });
+    co_return;
+}
+
+// The encoder writes files only, so the bytes pass through a private temporary file.
+QByteArray encodeXlsx(const OutputWorkbook &workbook)
+{
+    const QString folder = outputFolder();
+    QTemporaryFile file(folder + u"/.encoding-XXXXXX.xlsx"_s);
+    if (!file.open())
+        throw OutputError(u"Could not create a file in %1 (%2)"_s.arg(folder, file.errorString()));
+    file.close();
+    writeXlsxFile(workbook, file.fileName(), folder);
+    return readWholeFile(file.fileName());
+}
+
+} // namespace
+
+QCoro::Task<void> saveStage(const RuntimeContext &context, bool keepUnmapped,
+                            const ExportConfig &exportConfig, Workbooks &workbooks,
+                            OnFile onFile)
+{
+    const Preparation prepared = prepare(context, keepUnmapped, exportConfig);
+    if (exportConfig.format == u"csv")
+        co_await saveCsv(context, keepUnmapped, exportConfig, prepared, workbooks, onFile);
+    else if (exportConfig.format == u"json")
+        co_await saveJson(context, keepUnmapped, exportConfig, prepared, workbooks, onFile);
+    else if (exportConfig.format == u"xlsx")
+        co_await saveXlsx(context, keepUnmapped, exportConfig, prepared, workbooks);
+}
+
+void handOverWorkbooks(Workbooks &workbooks, const OnFile &onFile)
+{
+    for (const auto &[name, entry] : workbooks.byName) {
+        auto saver = std::make_shared<FileSaver>(u"xlsx"_s);
+        std::shared_ptr<const OutputWorkbook> workbook = entry.workbook;
+        saver->getStream = [workbook] { return ByteChunks{encodeXlsx(*workbook)}; };
+        saver->processor = [raw = saver.get(), fileName = entry.fileName, workbook] {
+            return writeXlsxIntoFolder(raw, fileName, workbook);
+        };
+        onFile(entry.fileName, std::move(saver));
+    }
+    // Handed over: later exports must not change these files.
+    workbooks.byName.clear();
+}
+
+} // namespace plenwick

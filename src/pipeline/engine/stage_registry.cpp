@@ -1,0 +1,73 @@
+#include "pipeline/engine/stage_registry.h"
+
+#include "pipeline/engine/stage_config.h"
+#include "pipeline/model/pipeline_stage.h"
+
+#include <array>
+
+namespace plenwick {
+
+namespace {
+
+constexpr size_t stageTypeCount = EnumNames<StageType>::names.size();
+
+std::array<StageConfigReader, stageTypeCount> &readers()
+{
+    static std::array<StageConfigReader, stageTypeCount> table;
+    return table;
+}
+
+void installCodec()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    setStageConfigCodec({
+        [](StageType type, const JsonReader &rawConfig) -> std::shared_ptr<StageConfig> {
+            const StageConfigReader *reader = stageConfigReader(type);
+            return reader ? (*reader)(rawConfig) : nullptr;
+        },
+        [](const StageConfig &config) { return config.toJson(); },
+    });
+}
+
+// The built-in kinds: each stage kind adds {its type, its reader} here.
+struct BuiltinStage {
+    StageType type;
+    StageConfigReader reader;
+};
+const std::vector<BuiltinStage> &builtinStages()
+{
+    static const std::vector<BuiltinStage> table = {};
+    return table;
+}
+
+} // namespace
+
+void registerStageConfig(StageType type, StageConfigReader reader)
+{
+    installCodec();
+    readers()[size_t(type)] = std::move(reader);
+}
+
+void clearStageConfigs()
+{
+    for (StageConfigReader &reader : readers())
+        reader = nullptr;
+}
+
+const StageConfigReader *stageConfigReader(StageType type)
+{
+    const StageConfigReader &reader = readers()[size_t(type)];
+    return reader ? &reader : nullptr;
+}
+
+void registerBuiltinStageConfigs()
+{
+    installCodec();
+    for (const BuiltinStage &stage : builtinStages())
+        registerStageConfig(stage.type, stage.reader);
+}
+
+} // namespace plenwick

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "pipeline/model/enums.h"
+#include "pipeline/model/json_read.h"
+
+#include <functional>
+#include <memory>
+
+namespace plenwick {
+
+class StageConfig;
+
+// Reads the config of one stage kind from a stage's "rawConfig"; throws JsonReadError.
+using StageConfigReader = std::function<std::shared_ptr<StageConfig>(const JsonReader &)>;
+
+// Makes `reader` the reader of `type`'s configs, replacing an earlier one, and connects the
+// registry to PipelineStage's reading and writing. A type without a reader reads as a
+// stage without a config, which is never valid.
+void registerStageConfig(StageType type, StageConfigReader reader);
+// Forgets every reader (tests that register their own kinds start from here).
+void clearStageConfigs();
+// The reader of `type`, or null.
+const StageConfigReader *stageConfigReader(StageType type);
+
+// Registers the readers of the built-in stage kinds. Every kind adds its row to the table in
+// stage_registry.cpp; the program and the developer tool call this once at start.
+void registerBuiltinStageConfigs();
+
+} // namespace plenwick

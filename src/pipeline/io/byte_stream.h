@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <memory>
+#include <optional>
+
+namespace plenwick {
+
+// The bytes of an input file as the file picker or a test hands them over, delivered in
+// chunks. A loader owns its stream and reads it once.
+class ByteStream {
+public:
+    virtual ~ByteStream() = default;
+
+    // The next chunk, or none at the end. Throws ProcessorError when reading fails.
+    virtual QCoro::Task<std::optional<QByteArray>> next() = 0;
+    // The total size when known up front (lets the reader allocate once), else -1.
+    virtual qsizetype sizeHint() const { return -1; }
+    // Stops the stream early; a loader that gives up calls it before it throws.
+    virtual void cancel() { }
+
+    // Bytes already in memory, as one chunk.
+    static std::unique_ptr<ByteStream> fromBytes(QByteArray bytes);
+    // A file read in chunks; a file that cannot be opened fails the first next().
+    static std::unique_ptr<ByteStream> fromFile(const QString &path);
+};
+
+// Collects every chunk, in order. A failing stream is cancelled and its error passed on.
+QCoro::Task<QByteArray> readAllBytes(ByteStream &stream);
+
+} // namespace plenwick

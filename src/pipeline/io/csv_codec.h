@@ -1,0 +1,110 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace plenwick {
+
+// CSV as the loaders read it (the writers of output files add their side here).
+//
+// Reading, one pass over UTF-8 bytes:
+//   field     = quoted | unquoted
+//   unquoted  = any bytes up to "," or the line end; '"' in it is an ordinary character;
+//               an empty unquoted field is none
+//   quoted    = '"' { any byte but '"' | '""' } '"'; commas and line ends inside belong to
+//               the field and '""' stands for one quote
+//   line end  = the first CR LF, CR or LF met outside a quoted field (CR LF wins over CR);
+//               after that, only that sequence ends a row; the others are field text
+// Lenient on malformed quoting: a closing quote followed by anything but ",", the line end
+// or the end of the text closes the quoted part and the rest up to the next "," or line end
+// is appended as it stands; a quote never closed runs to the end of the text. A final line
+// end adds no row; rows keep however many fields they have.
+//
+// Cells are kept as slices of the bytes; only a cell whose text is not one slice (doubled
+// quotes are unescaped when read, lenient reads and outsized cells are copied) costs more.
+class CsvTable {
+public:
+    qsizetype rowCount() const { return qsizetype(m_rows.size()) - 1; }
+    qsizetype cellCount(qsizetype row) const
+    {
+        return m_rows[size_t(row) + 1].firstCell - m_rows[size_t(row)].firstCell;
+    }
+
+    // An unquoted empty field.
+    bool isNone(qsizetype row, qsizetype column) const
+    {
+        return cellAt(row, column).kind() == Kind::None;
+    }
+    // The cell's text; the empty text for none. Requires column < cellCount(row).
+    QString text(qsizetype row, qsizetype column) const;
+
+private:
+    friend class CsvReader;
+    friend CsvTable readCsv(QByteArray utf8, qsizetype start);
+
+    enum class Kind : uint32_t { Slice, DoubledQuotes, Copied, None };
+    // A cell in eight bytes: its start relative to its row, its length and its kind in the
+    // top two bits. A copied cell's start is its index in m_copied.
+    struct Cell {
+        uint32_t start = 0;
+        uint32_t lengthAndKind = 0;
+        Kind kind() const { return Kind(lengthAndKind >> 30); }
+        qsizetype length() const { return qsizetype(lengthAndKind & 0x3fffffffu); }
+    };
+    struct Row {
+        qsizetype byteBase = 0; // where the row's first field starts in m_bytes
+        qsizetype firstCell = 0; // index of its first cell in m_cells
+    };
+
+    const Cell &cellAt(qsizetype row, qsizetype column) const
+    {
+        return m_cells[size_t(m_rows[size_t(row)].firstCell + column)];
+    }
+
+    QByteArray m_bytes;
+    std::vector<Cell> m_cells;
+    std::vector<Row> m_rows{Row{}}; // one more than the rows: the last marks the end
+    std::vector<QString> m_copied;
+};
+
+// Rows and columns of a CsvTable from a first row and a first column on, without copying:
+// what preprocessing leaves of a file.
+class CsvTableView {
+public:
+    CsvTableView() = default;
+    CsvTableView(const CsvTable &table, qsizetype firstRow, qsizetype firstColumn)
+        : m_table(&table)
+        , m_firstRow(firstRow)
+        , m_firstColumn(firstColumn)
+    {
+    }
+
+    qsizetype rowCount() const { return m_table ? m_table->rowCount() - m_firstRow : 0; }
+    qsizetype cellCount(qsizetype row) const
+    {
+        return std::max<qsizetype>(0, m_table->cellCount(m_firstRow + row) - m_firstColumn);
+    }
+    bool isNone(qsizetype row, qsizetype column) const
+    {
+        return m_table->isNone(m_firstRow + row, m_firstColumn + column);
+    }
+    QString text(qsizetype row, qsizetype column) const
+    {
+        return m_table->text(m_firstRow + row, m_firstColumn + column);
+    }
+    void dropFirstRow() { ++m_firstRow; }
+
+private:
+    const CsvTable *m_table = nullptr;
+    qsizetype m_firstRow = 0;
+    qsizetype m_firstColumn = 0;
+};
+
+// Reads CSV from `start` on (past a byte-order mark, say). Never fails; the bytes must be
+// valid UTF-8 for the texts to be right, which the loaders check first.
+CsvTable readCsv(QByteArray utf8, qsizetype start = 0);
+
+} // namespace plenwick

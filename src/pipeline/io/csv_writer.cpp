@@ -1,0 +1,54 @@
+#include "pipeline/io/csv_writer.h"
+
+#include "pipeline/io/utf8_append.h"
+
+namespace plenwick {
+
+namespace {
+
+bool needsQuotes(QStringView field)
+{
+    for (const QChar c : field) {
+        const char16_t u = c.unicode();
+        if (u == u',' || u == u'"' || u == u'\r' || u == u'\n')
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void appendCsvField(std::string &out, QStringView field)
+{
+    if (!needsQuotes(field)) {
+        appendUtf8(out, field);
+        return;
+    }
+    out.push_back('"');
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        if (field[i] == u'"') {
+            appendUtf8(out, field.sliced(from, i + 1 - from));
+            out.push_back('"');
+            from = i + 1;
+        }
+    }
+    appendUtf8(out, field.sliced(from));
+    out.push_back('"');
+}
+
+void CsvWriter::addRow(std::span<const QString> fields)
+{
+    if (m_rowCount > 0)
+        m_text += "\r\n";
+    ++m_rowCount;
+    bool first = true;
+    for (const QString &field : fields) {
+        if (!first)
+            m_text.push_back(',');
+        first = false;
+        appendCsvField(m_text, field);
+    }
+}
+
+} // namespace plenwick

@@ -1,0 +1,21 @@
+#include "pipeline/io/empty_processor.h"
+
+#include <algorithm>
+
+namespace plenwick {
+
+using namespace Qt::StringLiterals;
+
+std::vector<TableRow> EmptyProcessorService::build(const PipelineDetail &detail,
+                                                   RuntimeConfig &config)
+{
+    m_rowCount = qsizetype(std::max<int64_t>(config.loadConfig.rowCount, 0));
+    const ValueList blank(detail.input.columns.size(), Value(u""_s));
+    std::vector<TableRow> rows;
+    rows.reserve(size_t(m_rowCount));
+    for (qsizetype i = 0; i < m_rowCount; ++i)
+        rows.emplace_back(blank);
+    return rows;
+}
+
+} // namespace plenwick

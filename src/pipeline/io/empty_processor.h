@@ -1,0 +1,24 @@
+#pragma once
+
+#include "pipeline/io/processor_service.h"
+
+namespace plenwick {
+
+// The table of an empty-table run: as many blank rows as the settings' rowCount, one ""
+// per input column, whatever the mapping, limit or keepUnmapped say.
+class EmptyProcessorService final : public ProcessorService {
+public:
+    QCoro::Task<void> load() override { co_return; }
+    void preprocess(const LoadTableConfig &) override { m_headerNames.clear(); }
+    ColumnList tableColumns() override { return {}; }
+    QStringList columnData(qsizetype) override { return {}; }
+    std::vector<TableRow> build(const PipelineDetail &detail, RuntimeConfig &config) override;
+    std::vector<TableRow> simpleBuild() override { return {}; }
+    qsizetype dataRowCount() const override { return m_rowCount; }
+    ValueList dataRow(qsizetype) const override { return {}; }
+
+private:
+    qsizetype m_rowCount = 0; // the blank rows of the last build
+};
+
+} // namespace plenwick

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "formula/value.h"
+#include "pipeline/model/pipeline_detail.h"
+#include "pipeline/model/runtime_config.h"
+#include "pipeline/model/table_row.h"
+
+#include <QCoro/QCoroTask>
+#include <QStringList>
+#include <vector>
+
+namespace plenwick {
+
+// A table loader: turns one input file into the rows of a run. Calling order: construct with
+// the input, `load`, then `preprocess` (again whenever the settings change; each call starts
+// from what `load` read), then any of `tableColumns`, `columnData`, `build`. To view a file:
+// `load`, `preprocess` with nothing skipped and the header on, `simpleBuild` (a JSON file:
+// `load` and `simpleBuild` only). Every failing operation throws ProcessorError and leaves
+// the loader usable. A loader serves one file and is then dropped.
+class ProcessorService {
+public:
+    virtual ~ProcessorService() = default;
+
+    // Reads the whole input.
+    virtual QCoro::Task<void> load() = 0;
+    // Applies the skipped rows and columns and the header choice.
+    virtual void preprocess(const LoadTableConfig &config) = 0;
+    // One new column spec per header name, with a guessed type.
+    virtual ColumnList tableColumns() = 0;
+    // The cells of one file column in the first previewRowCount data rows, as texts.
+    virtual QStringList columnData(qsizetype index) = 0;
+    // The run's rows: one value per input column of the pipeline, through the mapping of
+    // `config` (which also receives the names of carried unmapped columns). A date column
+    // may have its format filled in from the file.
+    virtual std::vector<TableRow> build(const PipelineDetail &detail, RuntimeConfig &config) = 0;
+    // The data rows as plain texts, for showing a file unchanged.
+    virtual std::vector<TableRow> simpleBuild() = 0;
+
+    // One name per file column.
+    const QStringList &headerNames() const { return m_headerNames; }
+    // The data rows after `preprocess` as plain values (texts, numbers, booleans, dates,
+    // none), for tools and previews.
+    virtual qsizetype dataRowCount() const = 0;
+    virtual ValueList dataRow(qsizetype index) const = 0;
+
+    // Column typing and previews look at this many data rows only.
+    static constexpr qsizetype previewRowCount = 50;
+
+protected:
+    QStringList m_headerNames;
+};
+
+} // namespace plenwick

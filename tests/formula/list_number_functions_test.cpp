@@ -1,0 +1,206 @@
+#include "formula/functions/list.h"
+#include "formula/functions/number.h"
+#include "formula/functions/sequence.h"
+#include "formula_fixture.h"
+
+#include <cmath>
+
+using namespace plenwick;
+using namespace plenwick::testing_support;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using ErrorKind = EvaluationError::Kind;
+
+// A formula and its result, compared by default text and kind.
+struct ResultCase
+{
+    const char* label;
+    const char16_t* formula;
+    Value expected;
+};
+
+class ListNumberResults : public FormulaCases<ResultCase>
+{
+};
+
+TEST_P(ListNumberResults, Evaluates)
+{
+    const Value result = evaluate(QString::fromUtf16(GetParam().formula));
+    EXPECT_EQ(result.kind(), GetParam().expected.kind());
+    EXPECT_EQ(result.defaultText(), GetParam().expected.defaultText());
+}
+
+INSTANTIATE_TEST_SUITE_P(Functions, ListNumberResults,
+    testing::Values(ResultCase { "last of values", uR"(LAST("a", "b", "c"))", u"c"_s },
+        ResultCase { "max of numbers", u"MAX(1, 2, 3)", 3.0 },
+        ResultCase { "max of one boolean", u"MAX(TRUE)", true },
+        ResultCase { "min of numbers", u"MIN(3, 1.5, 2)", 1.5 },
+        ResultCase { "max of int and double", u"MAX(2, 2.5)", 2.5 },
+        ResultCase { "count unique", u"COUNTUNIQUE(1, 1, 3)", 2.0 },
+        ResultCase { "count unique 1 and 1.0", u"COUNTUNIQUE(1, 1.0)", 1.0 },
+        ResultCase { "count unique letter case", uR"(COUNTUNIQUE("a", "A"))", 2.0 },
+        ResultCase { "sum drops texts", uR"(SUM(1, "2", "x", TRUE))", 4.0 },
+        ResultCase { "average", u"AVERAGE(1, 2, 3)", 2.0 },
+        ResultCase { "median odd", u"MEDIAN(3, 1, 2)", 2.0 },
+        ResultCase { "median even", u"MEDIAN(4, 1, 3, 2)", 2.5 },
+        ResultCase { "mod", u"MOD(5, 2)", 1.0 },
+        ResultCase { "mod negative dividend", u"MOD(-7, 3)", 2.0 },
+        ResultCase { "mod negative divisor", u"MOD(7, -3)", 1.0 },
+        ResultCase { "mod both negative", u"MOD(-7, -3)", 2.0 },
+        ResultCase { "mod fraction", u"MOD(5.5, 2)", 1.5 },
+        ResultCase { "mod exact zero", u"MOD(-4, 2)", 0.0 },
+        ResultCase { "quotient", u"QUOTIENT(4, 2)", int64_t(2) },
+        ResultCase { "quotient truncates", u"QUOTIENT(-7, 2)", int64_t(-3) }),
+    [](const auto& info) { return caseName(info.param.label); });
+
+TEST_F(FormulaTest, ModByZeroIsNaN)
+{
+    EXPECT_TRUE(std::isnan(evaluate(u"MOD(5, 0)"_s).toDouble()));
+}
+
+TEST_F(FormulaTest, NegativeZeroOrdersBeforeZero)
+{
+    const Value min = evaluate(u"MIN(0.0, -0.0)"_s);
+    EXPECT_TRUE(std::signbit(min.toDouble()));
+}
+
+// Direct calls over ready values, as the group stage makes them.
+Value call(FunctionI&& function, ValueList values, const EvalContext& context)
+{
+    Arguments args;
+    for (Value& value : values)
+        args.push_back(std::make_unique<ValueExpression>(std::move(value)));
+    CallState state;
+    return function.value(args, context, state);
+}
+
+TEST_F(FormulaTest, AggregatesOfEmptyListsAndNone)
+{
+    const Value empty = Value::list();
+    EXPECT_EQ(call(Max(), { empty }, context()).kind(), Value::Kind::Int);
+    EXPECT_EQ(call(Max(), { empty }, context()).toInt(), 0);
+    EXPECT_EQ(call(Sum(), { empty }, context()).toDouble(), 0.0);
+    EXPECT_EQ(call(Count(), { Value() }, context()).toDouble(), 1.0);
+    EXPECT_EQ(call(CountUnique(), { Value(), Value() }, context()).toDouble(), 1.0);
+    EXPECT_TRUE(call(First(), {}, context()).isNone());
+    const Value ab = Value::list({ u"a"_s, u"b"_s });
+    EXPECT_EQ(call(First(), { ab, u"x"_s }, context()).text(), u"a"_s);
+    EXPECT_EQ(call(Last(), { ab, u"x"_s }, context()).text(), u"x"_s);
+    EXPECT_EQ(call(Count(), { 1, ab }, context()).toDouble(), 3.0);
+    const Value nested = Value::list({ ab });
+    EXPECT_EQ(call(Count(), { nested }, context()).toDouble(), 1.0) << "one level only";
+    const Value numbers = Value::list({ u"1"_s, u"10"_s, u"9"_s });
+    EXPECT_EQ(call(Max(), { numbers }, context()).text(), u"9"_s) << "code units";
+    const DateTime early = *DateTime::fromMicroseconds(1000);
+    const DateTime late = *DateTime::fromMicroseconds(2000);
+    EXPECT_EQ(call(Min(), { late, early }, context()).dateTime().microsecondsSinceEpoch(), 1000);
+}
+
+struct FailureCase
+{
+    const char* label;
+    std::function<Value(const EvalContext&)> run;
+    std::optional<ErrorKind> kind; // none: EvaluateException "invalid"
+};
+
+class ListNumberFailures : public FormulaCases<FailureCase>
+{
+};
+
+TEST_P(ListNumberFailures, Fails)
+{
+    if (!GetParam().kind) {
+        try {
+            GetParam().run(context());
+            FAIL() << "no failure";
+        } catch (const EvaluateException& e) {
+            EXPECT_STREQ(e.what(), "invalid");
+        }
+        return;
+    }
+    try {
+        GetParam().run(context());
+        FAIL() << "no failure";
+    } catch (const EvaluationError& e) {
+        EXPECT_EQ(int(e.kind()), int(*GetParam().kind));
+    }
+}
+
+template <typename F> std::function<Value(const EvalContext&)> over(ValueList values)
+{
+    return [values](const EvalContext& context) { return call(F(), values, context); };
+}
+
+std::function<Value(const EvalContext&)> formula(const char16_t* text)
+{
+    return [text](const EvalContext& context) {
+        return parseFormula(QString::fromUtf16(text))->value(context);
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Functions, ListNumberFailures,
+    testing::Values(
+        FailureCase { "first of empty list", over<First>({ Value::list() }), ErrorKind::range },
+        FailureCase { "last of empty list", over<Last>({ Value::list() }), ErrorKind::range },
+        FailureCase { "max without argument", over<Max>({}), std::nullopt },
+        FailureCase { "min without argument", over<Min>({}), std::nullopt },
+        FailureCase { "count without argument", over<Count>({}), std::nullopt },
+        FailureCase { "count unique without argument", over<CountUnique>({}), std::nullopt },
+        FailureCase { "sum without argument", over<Sum>({}), std::nullopt },
+        FailureCase { "average without argument", over<Average>({}), std::nullopt },
+        FailureCase { "median without argument", over<Median>({}), std::nullopt },
+        FailureCase { "max of number and text", formula(uR"(MAX(1, "a"))"), ErrorKind::type },
+        FailureCase { "max of two booleans", formula(u"MAX(TRUE, FALSE)"), ErrorKind::type },
+        FailureCase {
+            "average of nothing", over<Average>({ Value::list() }), ErrorKind::emptyCollection },
+        FailureCase { "median of nothing", over<Median>({ Value::list() }), ErrorKind::range },
+        FailureCase { "mod of a word", formula(uR"(MOD("x", 2))"), std::nullopt },
+        FailureCase { "mod of none", over<Mod>({ Value(), 2 }), ErrorKind::missingValue },
+        FailureCase { "quotient of none", over<Quotient>({ 4, Value() }), ErrorKind::missingValue },
+        FailureCase { "quotient by zero", formula(u"QUOTIENT(1, 0)"), ErrorKind::numberConversion },
+        FailureCase { "sequence of a word", formula(uR"(SEQUENCE("x", 1))"), std::nullopt },
+        FailureCase {
+            "sequence of none", over<Sequence>({ Value(), 1 }), ErrorKind::missingValue }),
+    [](const auto& info) { return caseName(info.param.label); });
+
+// Successive rows: one parsed formula evaluated again and again.
+struct RowsCase
+{
+    const char* label;
+    const char16_t* formula;
+    size_t rows;
+    const char16_t* expected; // the results' default texts joined by ","
+};
+
+class SequenceRows : public FormulaCases<RowsCase>
+{
+};
+
+TEST_P(SequenceRows, AcrossRows)
+{
+    const ExpressionPtr tree = parse(QString::fromUtf16(GetParam().formula));
+    QStringList texts;
+    for (size_t i = 0; i < GetParam().rows; ++i)
+        texts << Cast(tree->value(context())).toStr().value.value_or(QString());
+    EXPECT_EQ(texts.join(u','), QString::fromUtf16(GetParam().expected));
+    // Parsed anew, the formula starts over.
+    EXPECT_EQ(Cast(parse(QString::fromUtf16(GetParam().formula))->value(context()))
+                  .toStr()
+                  .value.value_or(QString()),
+        texts.front());
+}
+
+INSTANTIATE_TEST_SUITE_P(Functions, SequenceRows,
+    testing::Values(RowsCase { "counts", u"SEQUENCE(0, 1)", 4, u"0,1,2,3" },
+        RowsCase { "wraps at end", u"SEQUENCE(1, 1, 3)", 7, u"1,2,3,1,2,3,1" },
+        RowsCase { "start above end", u"SEQUENCE(5, 1, 3)", 3, u"5,5,5" },
+        RowsCase { "descending above end", u"SEQUENCE(10, -1, 5)", 3, u"10,10,10" },
+        RowsCase { "descends without bound", u"SEQUENCE(3, -1, 5)", 5, u"3,2,1,0,-1" },
+        RowsCase { "two calls count apart", u"SUM(SEQUENCE(0, 1), SEQUENCE(5, 5))", 3, u"5,11,17" },
+        RowsCase { "picks in turn", uR"(SEQPICK("apple", "banana", "orange"))", 4,
+            u"apple,banana,orange,apple" }),
+    [](const auto& info) { return caseName(info.param.label); });
+
+} // namespace

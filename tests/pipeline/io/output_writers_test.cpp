@@ -1,0 +1,127 @@
+#include "pipeline/io/csv_writer.h"
+#include "pipeline/io/json_rows_writer.h"
+#include "pipeline/io/utf8_append.h"
+#include "platform/json_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+using namespace plenwick;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct FieldCase {
+    const char *name;
+    QString field;
+    std::string expected;
+};
+
+class CsvFieldCases : public testing::TestWithParam<FieldCase> {};
+
+TEST_P(CsvFieldCases, QuotedOnlyWhenNeeded)
+{
+    std::string out;
+    appendCsvField(out, GetParam().field);
+    EXPECT_EQ(out, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OutputWriters, CsvFieldCases,
+    testing::Values(FieldCase{"plain", u"abc"_s, "abc"},
+                    FieldCase{"empty", u""_s, ""},
+                    FieldCase{"spacesStayBare", u" a b "_s, " a b "},
+                    FieldCase{"comma", u"a,b"_s, "\"a,b\""},
+                    FieldCase{"quoteDoubled", u"say \"hi\""_s, "\"say \"\"hi\"\"\""},
+                    FieldCase{"onlyLineFeed", u"\n"_s, "\"\n\""},
+                    FieldCase{"carriageReturn", u"a\rb"_s, "\"a\rb\""},
+                    FieldCase{"nonAscii", u"Zürich 😀"_s, "Z\xc3\xbcrich \xf0\x9f\x98\x80"},
+                    FieldCase{"unpairedSurrogate", QString(QChar(0xD800)), "\xef\xbf\xbd"}),
+    [](const auto &info) { return info.param.name; });
+
+TEST(OutputWriters, CsvRowsJoinedByCrLfWithoutFinalLineEnd)
+{
+    CsvWriter writer;
+    writer.addRow({u"a"_s, u"b"_s});
+    writer.addRow({});
+    writer.addRow({u""_s});
+    writer.addRow({u"1"_s, u"x,y"_s});
+    EXPECT_EQ(writer.text(), "a,b\r\n\r\n\r\n1,\"x,y\"");
+    EXPECT_EQ(writer.rowCount(), 4);
+}
+
+struct JsonValueCase {
+    const char *name;
+    Value value;
+    std::string expected;
+};
+
+class JsonValueCases : public testing::TestWithParam<JsonValueCase> {};
+
+TEST_P(JsonValueCases, NumberFormsAndEscaping)
+{
+    std::string out;
+    appendJsonValue(out, GetParam().value);
+    EXPECT_EQ(out, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OutputWriters, JsonValueCases,
+    testing::Values(
+        JsonValueCase{"wholeDouble", Value(12.0), "12.0"},
+        JsonValueCase{"integer", Value(int64_t(12)), "12"},
+        JsonValueCase{"large", Value(1e21), "1e+21"},
+        JsonValueCase{"belowLarge", Value(1e20), "100000000000000000000.0"},
+        JsonValueCase{"small", Value(1e-7), "1e-7"},
+        JsonValueCase{"smallPlain", Value(0.000001), "0.000001"},
+        JsonValueCase{"negativeZero", Value(-0.0), "-0.0"},
+        JsonValueCase{"shortest", Value(0.1 + 0.2), "0.30000000000000004"},
+        JsonValueCase{"none", Value(), "null"},
+        JsonValueCase{"booleans", Value::list({Value(true), Value(false)}), "[true,false]"},
+        JsonValueCase{"escapes", Value(u"\"\\/\b\f\n\r\t\x01"_s),
+                      "\"\\\"\\\\/\\b\\f\\n\\r\\t\\u0001\""},
+        JsonValueCase{"othersAsTheyAre", Value(u"é😀\u2028"_s),
+                      "\"\xc3\xa9\xf0\x9f\x98\x80\xe2\x80\xa8\""},
+        JsonValueCase{"dateTimeAsText",
+                      Value(*DateTime::fromFields(2024, 3, 5, 10, 20, 30)),
+                      "\"2024-03-05 10:20:30.000\""},
+        JsonValueCase{"map", Value::map({{u"k"_s, Value(1)}}), "{\"k\":1}"}),
+    [](const auto &info) { return info.param.name; });
+
+TEST(OutputWriters, JsonNonFiniteNumbersFail)
+{
+    for (const double bad : {std::nan(""), std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity()}) {
+        std::string out;
+        EXPECT_THROW(appendJsonValue(out, Value(bad)), JsonWriteError);
+    }
+}
+
+TEST(OutputWriters, JsonRowsAreCompactObjectsInHeaderOrder)
+{
+    JsonRowsWriter writer({u"name"_s, u"n"_s});
+    const std::vector<Value> first{Value(u"a"_s), Value(1.5)};
+    const std::vector<Value> second{Value(u"b"_s), Value()};
+    writer.addRow(first);
+    writer.addRow(second);
+    EXPECT_EQ(writer.finish(), R"([{"name":"a","n":1.5},{"name":"b","n":null}])");
+}
+
+TEST(OutputWriters, JsonDuplicateNameKeepsFirstPlaceAndLaterValue)
+{
+    JsonRowsWriter writer({u"a"_s, u"b"_s, u"a"_s});
+    const std::vector<Value> row{Value(1), Value(2), Value(3)};
+    writer.addRow(row);
+    EXPECT_EQ(writer.finish(), R"([{"a":3,"b":2}])");
+}
+
+TEST(OutputWriters, JsonWithoutRowsIsEmptyArray)
+{
+    JsonRowsWriter writer({u"a"_s});
+    EXPECT_EQ(writer.finish(), "[]");
+}
+
+} // namespace
