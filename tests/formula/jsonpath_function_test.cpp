@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(Function, JsonPathCases,
             u"1.0,100.0,-0.0"_s },
         JsonPathCase { "an integer beyond 64 bits",
             uR"([18446744073709551616, -9223372036854775808])"_s, u"$[*]"_s,
-            u"1.8446744073709552e+19,-9223372036854775808"_s },
+            u"18446744073709552000.0,-9223372036854775808"_s },
         JsonPathCase { "no match", uR"({"a":1})"_s, u"$.b"_s, u""_s },
         JsonPathCase { "an object", uR"({"x":{"a":1}})"_s, u"$.x"_s, u"{a: 1}"_s },
         JsonPathCase { "key order kept", uR"({"b":1,"a":{"d":[],"c":{}}})"_s, u"$"_s,
@@ -142,7 +142,7 @@ TEST(JsonValue, KindsAndOrder)
     EXPECT_EQ(entries[2].second.entries()[0].second.toInt(), -3);
     EXPECT_TRUE(entries[3].second.isDouble());
     EXPECT_EQ(value.defaultText(),
-        u"{z: 1, a: [2.0, t, null, false], m: {k: -3}, big: 1.8446744073709552e+19}"_s);
+        u"{z: 1, a: [2.0, t, null, false], m: {k: -3}, big: 18446744073709552000.0}"_s);
 }
 
 TEST(JsonValue, UnsignedIntegersThatFit)

@@ -18,7 +18,7 @@ QString strArgument(const Arguments& args, size_t index, const EvalContext& cont
     return Cast(evaluateArgument(args, index, context)).toStr().value.value_or(QString());
 }
 
-double numberArgument(const Arguments& args, size_t index, const EvalContext& context)
+double countArgument(const Arguments& args, size_t index, const EvalContext& context)
 {
     const Converted<double> number = Cast(evaluateArgument(args, index, context)).toDouble();
     if (!number.ok)

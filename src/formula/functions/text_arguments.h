@@ -17,7 +17,7 @@ QString strArgument(const Arguments& args, size_t index, const EvalContext& cont
 
 // Its Cast.toDouble number, with none as 0; a value that does not convert fails with
 // EvaluateException "invalid".
-double numberArgument(const Arguments& args, size_t index, const EvalContext& context);
+double countArgument(const Arguments& args, size_t index, const EvalContext& context);
 
 // A count or position truncated toward zero; NaN and the infinities fail with a
 // number-conversion error.

@@ -28,7 +28,7 @@ namespace {
 Value Left::value(const Arguments& args, const EvalContext& context, CallState&) const
 {
     const QString text = strArgument(args, 0, context);
-    const int64_t count = wholeNumber(numberArgument(args, 1, context));
+    const int64_t count = wholeNumber(countArgument(args, 1, context));
     refuseNegative(count);
     return slice(text, graphemeRange(text, 0, count));
 }
@@ -36,15 +36,15 @@ Value Left::value(const Arguments& args, const EvalContext& context, CallState&)
 Value Right::value(const Arguments& args, const EvalContext& context, CallState&) const
 {
     const QString text = strArgument(args, 0, context);
-    const int64_t count = wholeNumber(numberArgument(args, 1, context));
+    const int64_t count = wholeNumber(countArgument(args, 1, context));
     return text.mid(lastGraphemesStart(text, count));
 }
 
 Value Mid::value(const Arguments& args, const EvalContext& context, CallState&) const
 {
     const QString text = strArgument(args, 0, context);
-    const double startNumber = numberArgument(args, 1, context);
-    const double countNumber = numberArgument(args, 2, context);
+    const double startNumber = countArgument(args, 1, context);
+    const double countNumber = countArgument(args, 2, context);
     const int64_t start = wholeNumber(startNumber);
     const int64_t count = wholeNumber(countNumber);
     refuseNegative(count);
