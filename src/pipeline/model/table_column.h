@@ -14,7 +14,7 @@
 
 namespace plenwick {
 
-// The spec of one column or variable. Documents and stage contexts hold columns through
+// The description of one column or variable. Documents and stage contexts hold columns through
 // shared pointers: a context copy shows the same column objects as its source.
 class TableColumn {
 public:
