@@ -103,7 +103,7 @@ nlohmann::ordered_json readJson(std::string_view utf8)
         builder.error = ex.what();
     }
     if (!ok)
-        throw JsonReadError("Invalid JSON " + builder.error);
+        throw JsonTextError("Invalid JSON " + builder.error);
     return std::move(builder.root);
 }
 

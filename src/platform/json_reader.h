@@ -11,14 +11,14 @@
 namespace plenwick {
 
 // A text that is not valid JSON; the text says where and why.
-class JsonReadError : public std::runtime_error {
+class JsonTextError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
 // Reads a JSON text. Key order is kept; a number without fraction and exponent is an
 // integer (one beyond the 64-bit range is a double); a repeated key keeps its first place
-// and its last value; nesting deeper than jsonDepthLimit fails. Throws JsonReadError.
+// and its last value; nesting deeper than jsonDepthLimit fails. Throws JsonTextError.
 constexpr int jsonDepthLimit = 512;
 nlohmann::ordered_json readJson(std::string_view utf8);
 nlohmann::ordered_json readJson(const QString &text);

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
-using plenwick::JsonReadError;
+using plenwick::JsonTextError;
 using plenwick::readJson;
 
 namespace {
@@ -52,7 +52,7 @@ TEST(JsonReader, BadTextFailsWithAShortText)
         try {
             readJson(std::string_view(text));
             ADD_FAILURE() << "accepted " << text;
-        } catch (const JsonReadError &error) {
+        } catch (const JsonTextError &error) {
             const std::string message = error.what();
             EXPECT_EQ(message.rfind("Invalid JSON", 0), 0u) << message;
             EXPECT_LT(message.size(), 200u) << message;
@@ -65,10 +65,10 @@ TEST(JsonReader, NestingDepthIsLimited)
     const std::string deep = std::string(512, '[') + std::string(512, ']');
     EXPECT_NO_THROW(readJson(deep));
     const std::string tooDeep = std::string(513, '[') + std::string(513, ']');
-    EXPECT_THROW(readJson(tooDeep), JsonReadError);
+    EXPECT_THROW(readJson(tooDeep), JsonTextError);
     const std::string hostile = std::string(1'000'000, '[');
-    EXPECT_THROW(readJson(hostile), JsonReadError);
-    EXPECT_THROW(readJson(R"({"a":)" + std::string(600, '[')), JsonReadError);
+    EXPECT_THROW(readJson(hostile), JsonTextError);
+    EXPECT_THROW(readJson(R"({"a":)" + std::string(600, '[')), JsonTextError);
 }
 
 TEST(JsonReader, ReadsQStrings)

@@ -18,12 +18,12 @@ namespace {
     {
         try {
             return readJson(text);
-        } catch (const JsonReadError& asItStands) {
+        } catch (const JsonTextError& asItStands) {
             if (!text.contains(u"\\\""))
                 throw EvaluationError::format(QString::fromUtf8(asItStands.what()));
             try {
                 return readJson(QString(text).replace(u"\\\""_s, u"\""_s));
-            } catch (const JsonReadError&) {
+            } catch (const JsonTextError&) {
                 throw EvaluationError::format(QString::fromUtf8(asItStands.what()));
             }
         }

@@ -15,7 +15,7 @@ namespace plenwick {
 //                     JSON string when it is not JSON>}, without spaces
 //   jsonPath          the plain texts of the values the query selects in the body's JSON,
 //                     joined with ","; "" when nothing matches
-// Throws (JsonReadError, JsonPathError, ...) when the body or the query does not read.
+// Throws (JsonTextError, JsonPathError, ...) when the body or the query does not read.
 QString webhookCellText(const WebhookConfig& config, const WebhookReply& reply);
 
 } // namespace plenwick

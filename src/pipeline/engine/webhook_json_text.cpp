@@ -14,7 +14,7 @@ QString statusAndContentText(int status, const QString& body)
     Json content;
     try {
         content = readJson(body);
-    } catch (const JsonReadError& error) {
+    } catch (const JsonTextError& error) {
         // A body that is not JSON is taken as a text; the reason is only worth a trace.
         qDebug() << "web-hook reply is not JSON:" << error.what();
         content = body.toStdString();

@@ -13,7 +13,7 @@ Json parseJsonInput(std::string_view utf8)
 {
     try {
         return readJson(utf8);
-    } catch (const JsonReadError &error) {
+    } catch (const JsonTextError &error) {
         throw ProcessorError(u"the file is not JSON: "_s + QString::fromUtf8(error.what()));
     }
 }
