@@ -1,18 +1,19 @@
 // The built-in functions in registration order: name, class, argument bounds (unbounded:
 // no bound), hidden flag and help data (description in Markdown, example, example result).
-// A class that is not built yet has no factory and is not registered.
 #include "formula/functions/function_table.h"
 
 #include "formula/functions/basic.h"
 #include "formula/functions/date.h"
+#include "formula/functions/faker.h"
 #include "formula/functions/function.h"
 #include "formula/functions/json_functions.h"
-#include "formula/functions/regex_functions.h"
-#include "formula/functions/text.h"
-#include "formula/functions/text_slices.h"
 #include "formula/functions/list.h"
 #include "formula/functions/number.h"
+#include "formula/functions/random.h"
+#include "formula/functions/regex_functions.h"
 #include "formula/functions/sequence.h"
+#include "formula/functions/text.h"
+#include "formula/functions/text_slices.h"
 
 namespace plenwick {
 
@@ -135,17 +136,17 @@ const FunctionRow functionTable[] = {
      uR"(Returns one value if a logical expression is `TRUE` and another if it is )"
      uR"(`FALSE`. Syntax: IF(logical_expression, value_if_true, value_if_false))",
      uR"(IF(EQ("a", "a"),"foo", "bar"))", uR"(foo)"},
-    {u"FAKER", nullptr /* FakerI */, 1, 1, false,
+    {u"FAKER", make<FakerI>, 1, 1, false,
      uR"(Returns random generated fake data. Type can be )"
      uR"("email","name","country","address","job","color","animal")",
      uR"(FAKER("email"))", uR"(jane.doe@example.com)"},
-    {u"RAND", nullptr /* Rand */, 0, 0, false,
+    {u"RAND", make<Rand>, 0, 0, false,
      uR"(Returns a random number between 0 inclusive and 1 exclusive.)",
      uR"(RAND())", uR"(0.2445861)"},
-    {u"RANDBETWEEN", nullptr /* RandBetween */, 2, 2, false,
+    {u"RANDBETWEEN", make<RandBetween>, 2, 2, false,
      uR"(Returns a uniformly random integer between two values, inclusive.)",
      uR"(RANDBETWEEN(1,100))", uR"(70)"},
-    {u"RANDPICK", nullptr /* RandPick */, 1, unbounded, false,
+    {u"RANDPICK", make<RandPick>, 1, unbounded, false,
      uR"(Pick a random value in all options)",
      uR"(RANDPICK("apple","banana","orange","lemon"))", uR"(orange)"},
     {u"MOD", make<Mod>, 2, 2, false,
@@ -257,8 +258,6 @@ std::optional<int> bound(int value)
 void registerFunctions()
 {
     for (const FunctionRow &row : functionTable) {
-        if (!row.make)
-            continue;
         const std::shared_ptr<FunctionI> function = row.make();
         function->minArgs = bound(row.minArgs);
         function->maxArgs = bound(row.maxArgs);
