@@ -16,8 +16,8 @@ using ErrorKind = EvaluationError::Kind;
 // A formula and its result, compared by default text and kind.
 struct ResultCase
 {
-    const char* label;
-    const char16_t* formula;
+    const char *label;
+    const char16_t *formula;
     Value expected;
 };
 
@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(Functions, ListNumberResults,
         ResultCase { "mod exact zero", u"MOD(-4, 2)", 0.0 },
         ResultCase { "quotient", u"QUOTIENT(4, 2)", int64_t(2) },
         ResultCase { "quotient truncates", u"QUOTIENT(-7, 2)", int64_t(-3) }),
-    [](const auto& info) { return caseName(info.param.label); });
+    [](const auto &info) { return caseName(info.param.label); });
 
 TEST_F(FormulaTest, ModByZeroIsNaN)
 {
@@ -67,10 +67,10 @@ TEST_F(FormulaTest, NegativeZeroOrdersBeforeZero)
 }
 
 // Direct calls over ready values, as the group stage makes them.
-Value call(FunctionI&& function, ValueList values, const EvalContext& context)
+Value call(FunctionI &&function, ValueList values, const EvalContext &context)
 {
     Arguments args;
-    for (Value& value : values)
+    for (Value &value : values)
         args.push_back(std::make_unique<ValueExpression>(std::move(value)));
     CallState state;
     return function.value(args, context, state);
@@ -100,8 +100,8 @@ TEST_F(FormulaTest, AggregatesOfEmptyListsAndNone)
 
 struct FailureCase
 {
-    const char* label;
-    std::function<Value(const EvalContext&)> run;
+    const char *label;
+    std::function<Value(const EvalContext &)> run;
     std::optional<ErrorKind> kind; // none: EvaluateException "invalid"
 };
 
@@ -115,7 +115,7 @@ TEST_P(ListNumberFailures, Fails)
         try {
             GetParam().run(context());
             FAIL() << "no failure";
-        } catch (const EvaluateException& e) {
+        } catch (const EvaluateException &e) {
             EXPECT_STREQ(e.what(), "invalid");
         }
         return;
@@ -123,19 +123,19 @@ TEST_P(ListNumberFailures, Fails)
     try {
         GetParam().run(context());
         FAIL() << "no failure";
-    } catch (const EvaluationError& e) {
+    } catch (const EvaluationError &e) {
         EXPECT_EQ(int(e.kind()), int(*GetParam().kind));
     }
 }
 
-template <typename F> std::function<Value(const EvalContext&)> over(ValueList values)
+template <typename F> std::function<Value(const EvalContext &)> over(ValueList values)
 {
-    return [values](const EvalContext& context) { return call(F(), values, context); };
+    return [values](const EvalContext &context) { return call(F(), values, context); };
 }
 
-std::function<Value(const EvalContext&)> formula(const char16_t* text)
+std::function<Value(const EvalContext &)> formula(const char16_t *text)
 {
-    return [text](const EvalContext& context) {
+    return [text](const EvalContext &context) {
         return parseFormula(QString::fromUtf16(text))->value(context);
     };
 }
@@ -163,15 +163,15 @@ INSTANTIATE_TEST_SUITE_P(Functions, ListNumberFailures,
         FailureCase { "sequence of a word", formula(uR"(SEQUENCE("x", 1))"), std::nullopt },
         FailureCase {
             "sequence of none", over<Sequence>({ Value(), 1 }), ErrorKind::missingValue }),
-    [](const auto& info) { return caseName(info.param.label); });
+    [](const auto &info) { return caseName(info.param.label); });
 
 // Successive rows: one parsed formula evaluated again and again.
 struct RowsCase
 {
-    const char* label;
-    const char16_t* formula;
+    const char *label;
+    const char16_t *formula;
     size_t rows;
-    const char16_t* expected; // the results' default texts joined by ","
+    const char16_t *expected; // the results' default texts joined by ","
 };
 
 class SequenceRows : public FormulaCases<RowsCase>
@@ -200,7 +200,33 @@ INSTANTIATE_TEST_SUITE_P(Functions, SequenceRows,
         RowsCase { "descends without bound", u"SEQUENCE(3, -1, 5)", 5, u"3,2,1,0,-1" },
         RowsCase { "two calls count apart", u"SUM(SEQUENCE(0, 1), SEQUENCE(5, 5))", 3, u"5,11,17" },
         RowsCase { "picks in turn", uR"(SEQPICK("apple", "banana", "orange"))", 4,
-            u"apple,banana,orange,apple" }),
-    [](const auto& info) { return caseName(info.param.label); });
+            u"apple,banana,orange,apple" },
+        RowsCase { "none end is no end", u"SEQUENCE(1, 1, FIRST())", 4, u"1,2,3,4" },
+        RowsCase {
+            "a list is one option", uR"(SEQPICK(SPLIT("a-b", "-"), "c"))", 3, u"a,b,c,a,b" }),
+    [](const auto &info) { return caseName(info.param.label); });
+
+// A row whose argument fails leaves the state as it was: the next row goes on from the
+// last value stored.
+TEST_F(FormulaTest, FailedRowsLeaveTheSequenceAsItWas)
+{
+    const std::pair<const char16_t *, QString> cases[] = {
+        { uR"(SEQUENCE(1, COLUMN("step")))", u"1,fail,2,3"_s },
+        { uR"(SEQPICK("a", "b", "c", MOD(COLUMN("step"), 2)))", u"a,fail,b,c"_s },
+    };
+    for (const auto &[formula, expected] : cases) {
+        const ExpressionPtr tree = parse(QString::fromUtf16(formula));
+        QStringList texts;
+        for (const Value &step : { Value(1.0), Value(u"x"_s), Value(1.0), Value(1.0) }) {
+            setColumns({ { u"step"_s, step } });
+            try {
+                texts << Cast(tree->value(context())).toStr().value.value_or(QString());
+            } catch (const FormulaError &) {
+                texts << u"fail"_s;
+            }
+        }
+        EXPECT_EQ(texts.join(u','), expected) << QString::fromUtf16(formula).toStdString();
+    }
+}
 
 } // namespace
