@@ -16,12 +16,18 @@ AggColumn::AggColumn(QString name, GroupOperator op, QString sourceId, QString i
 
 bool AggColumn::valid(const StageContext &ctx) const
 {
-    const auto source = std::find_if(ctx.columns.begin(), ctx.columns.end(),
-        [this](const ColumnPtr &column) { return column->id == sourceId; });
-    if (source == ctx.columns.end())
+    const TableColumn *column = source(ctx);
+    if (!column)
         return false;
     const std::optional<ColumnType> accepted = groupOperatorInfo(op).sourceType;
-    return !accepted || *accepted == (*source)->type;
+    return !accepted || *accepted == column->type;
+}
+
+const TableColumn *AggColumn::source(const StageContext &ctx) const
+{
+    const auto found = std::find_if(ctx.columns.begin(), ctx.columns.end(),
+        [this](const ColumnPtr &column) { return column->id == sourceId; });
+    return found == ctx.columns.end() ? nullptr : found->get();
 }
 
 AggColumn AggColumn::fromJson(const JsonReader &json)

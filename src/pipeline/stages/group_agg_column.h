@@ -9,6 +9,7 @@
 namespace plenwick {
 
 class StageContext;
+class TableColumn;
 
 // One aggregated column of a group stage: the column `id` named `name` holds, for each
 // group, `operator` over the group's cells of the column `sourceId`.
@@ -28,6 +29,8 @@ public:
 
     // The source column is in `ctx` and has a type the operator accepts.
     bool valid(const StageContext &ctx) const;
+    // The source column among `ctx.columns`, or null.
+    const TableColumn *source(const StageContext &ctx) const;
 
     static AggColumn fromJson(const JsonReader &json);
     Json toJson() const;

@@ -13,17 +13,6 @@ using namespace Qt::StringLiterals;
 
 namespace plenwick {
 
-namespace {
-
-const TableColumn *findColumn(const ColumnList &columns, const QString &id)
-{
-    const auto found = std::find_if(columns.begin(), columns.end(),
-        [&id](const ColumnPtr &column) { return column->id == id; });
-    return found == columns.end() ? nullptr : found->get();
-}
-
-} // namespace
-
 GroupConfig::GroupConfig(QStringList byColumns, int64_t limit, int64_t expandCount, GroupMode mode,
     std::vector<AggColumn> aggs) :
     byColumns(std::move(byColumns)),
@@ -59,15 +48,16 @@ bool GroupConfig::valid(const StageContext &ctx) const
     }
     if (mode == GroupMode::aggregation && repeatedColumnId())
         return false;
-    return std::all_of(byColumns.begin(), byColumns.end(),
-        [&ctx](const QString &id) { return findColumn(ctx.columns, id); });
+    return std::all_of(byColumns.begin(), byColumns.end(), [&ctx](const QString &id) {
+        return std::any_of(ctx.columns.begin(), ctx.columns.end(),
+            [&id](const ColumnPtr &column) { return column->id == id; });
+    });
 }
 
 std::shared_ptr<StageConfig> GroupConfig::clone() const
 {
-    // A copy holds new lists of the same ids; hasFormula starts false on every clone.
-    auto copy = std::make_shared<GroupConfig>(byColumns, limit, expandCount, mode, aggs);
-    return copy;
+    // New lists of the same ids; hasFormula starts false on every clone.
+    return std::make_shared<GroupConfig>(byColumns, limit, expandCount, mode, aggs);
 }
 
 void GroupConfig::updateStageContext(StageContext &ctx) const
@@ -80,7 +70,7 @@ void GroupConfig::updateStageContext(StageContext &ctx) const
             columns.push_back(column);
     }
     for (const AggColumn &agg : aggs) {
-        const TableColumn *source = findColumn(ctx.columns, agg.sourceId);
+        const TableColumn *source = agg.source(ctx);
         const ColumnType type
             = groupResultType(agg.op, source ? std::optional(source->type) : std::nullopt);
         columns.push_back(std::make_shared<TableColumn>(agg.name, type, agg.id));
