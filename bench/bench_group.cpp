@@ -7,6 +7,7 @@
 #include "pipeline/model/runtime_context.h"
 #include "pipeline/model/stage_reporter.h"
 #include "pipeline/stages/group_config.h"
+#include "pipeline/stages/group_rows.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
@@ -92,6 +93,17 @@ void topn(benchmark::State &state)
     runGroup(state, GroupConfig({ u"many"_s }, 1, 0, GroupMode::topn));
 }
 
+// The grouping pass alone, on the shared table (it only reads the rows).
+void groupingOnly(benchmark::State &state)
+{
+    size_t groups = 0;
+    for (auto _ : state)
+        groups = QCoro::waitFor(group(table().rows, {state.range(0)})).size();
+    state.SetItemsProcessed(int64_t(state.iterations()) * rowCount);
+    state.counters["groups"] = double(groups);
+}
+
+BENCHMARK(groupingOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(aggregation)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(topn)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -103,6 +115,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    table(); // built once, outside every timing
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -4,6 +4,7 @@
 #include "formula/expressions/name_expression.h"
 #include "formula/expressions/text_expression.h"
 #include "pipeline/engine/run_error.h"
+#include "pipeline/stages/group_rows.h"
 
 using namespace Qt::StringLiterals;
 
@@ -23,15 +24,9 @@ private:
     Value m_value;
 };
 
-const Value &cellAt(const TableRow &row, size_t index)
-{
-    static const Value none;
-    return index < row.values.size() ? row.values[index] : none;
-}
-
 } // namespace
 
-GroupAggregate::GroupAggregate(GroupOperator op, size_t sourceIndex) :
+GroupAggregate::GroupAggregate(GroupOperator op, int64_t sourceIndex) :
     m_op(op), m_sourceIndex(sourceIndex)
 {
     const QString name = QString::fromUtf16(groupOperatorInfo(op).function);
@@ -56,13 +51,14 @@ Value GroupAggregate::value(const std::vector<TableRow> &rows, std::span<const s
         arguments.reserve(groupRows.size() + 1);
         arguments.push_back(std::make_unique<TextExpression>(joinSeparator.toString()));
         for (const size_t row : groupRows)
-            arguments.push_back(std::make_unique<CellExpression>(cellAt(rows[row], m_sourceIndex)));
+            arguments.push_back(
+                std::make_unique<CellExpression>(rowCell(rows[row], m_sourceIndex)));
         return m_function->value(arguments, context, callState);
     }
     ValueList cells;
     cells.reserve(groupRows.size());
     for (const size_t row : groupRows)
-        cells.push_back(cellAt(rows[row], m_sourceIndex));
+        cells.push_back(rowCell(rows[row], m_sourceIndex));
     m_variables.insert(listVariable.toString(), Value::list(std::move(cells)));
     return m_function->value(m_listArguments, context, callState);
 }

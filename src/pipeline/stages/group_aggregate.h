@@ -25,7 +25,7 @@ public:
 
     // Finds the operator's function in the registry as it stands now; throws RunError when
     // it is not registered.
-    GroupAggregate(GroupOperator op, size_t sourceIndex);
+    GroupAggregate(GroupOperator op, int64_t sourceIndex);
 
     // The aggregated cell of the group made of `groupRows` (positions in `rows`). Throws
     // whatever the function throws.
@@ -33,7 +33,7 @@ public:
 
 private:
     GroupOperator m_op;
-    size_t m_sourceIndex;
+    int64_t m_sourceIndex;
     std::shared_ptr<FunctionI> m_function;
     Arguments m_listArguments; // VAR("__tmp__")
     ColumnIndex m_noColumns;

@@ -3,64 +3,109 @@
 #include "pipeline/engine/yield_clock.h"
 #include "pipeline/stages/group_key.h"
 
-#include <unordered_map>
+#include <algorithm>
+#include <utility>
 
 namespace plenwick {
 
 namespace {
 
-// The hash map's keys are row positions: a group is keyed by its first row, and a row is
-// looked up by its own position, so no key is ever copied out of the table.
-struct RowKeyHash
+// The groups found so far, keyed by their group-by cells: open addressing with linear
+// probing over one flat array of (hash, group) slots. A lookup touches one slot run and
+// compares cells only on a full hash match, so a table with many groups does not pay a
+// cache miss per hop as a node-based map would.
+class GroupIndex
 {
-    const std::vector<TableRow> *rows;
-    const std::vector<int64_t> *indexes;
+public:
+    static constexpr size_t none = SIZE_MAX;
 
-    size_t operator()(size_t row) const
+    // The group whose key `same` recognises among those with `hash`; or, when there is none,
+    // `fresh`, which is added under `hash`.
+    template <class Same> size_t findOrAdd(size_t hash, size_t fresh, Same same)
+    {
+        if ((m_used + 1) * 2 > m_slots.size())
+            grow();
+        for (size_t at = hash & m_mask;; at = (at + 1) & m_mask) {
+            Slot &slot = m_slots[at];
+            if (slot.group == none) {
+                slot = { hash, fresh };
+                ++m_used;
+                return fresh;
+            }
+            if (slot.hash == hash && same(slot.group))
+                return slot.group;
+        }
+    }
+
+private:
+    struct Slot
     {
         size_t hash = 0;
-        const ValueList &values = (*rows)[row].values;
-        for (const int64_t index : *indexes)
-            hash = hash * 31 + groupKeyHash(values[size_t(index)]);
-        return hash;
-    }
-};
+        size_t group = none;
+    };
 
-struct RowKeyEqual
-{
-    const std::vector<TableRow> *rows;
-    const std::vector<int64_t> *indexes;
-
-    bool operator()(size_t a, size_t b) const
+    void grow()
     {
-        const ValueList &left = (*rows)[a].values;
-        const ValueList &right = (*rows)[b].values;
-        for (const int64_t index : *indexes) {
-            if (!groupKeyEquals(left[size_t(index)], right[size_t(index)]))
-                return false;
+        std::vector<Slot> old
+            = std::exchange(m_slots, std::vector<Slot>(std::max<size_t>(16, m_slots.size() * 2)));
+        m_mask = m_slots.size() - 1;
+        for (const Slot &slot : old) {
+            if (slot.group == none)
+                continue;
+            size_t at = slot.hash & m_mask;
+            while (m_slots[at].group != none)
+                at = (at + 1) & m_mask;
+            m_slots[at] = slot;
         }
-        return true;
     }
+
+    std::vector<Slot> m_slots;
+    size_t m_mask = 0;
+    size_t m_used = 0;
 };
+
+size_t rowKeyHash(const TableRow &row, const std::vector<int64_t> &indexes)
+{
+    size_t hash = 0;
+    for (const int64_t index : indexes)
+        hash = hash * 31 + groupKeyHash(rowCell(row, index));
+    // Spread the bits, since the slot is taken from the low ones.
+    hash ^= hash >> 33;
+    hash *= 0xff51afd7ed558ccdULL;
+    hash ^= hash >> 33;
+    return hash;
+}
+
+bool sameKey(const TableRow &a, const TableRow &b, const std::vector<int64_t> &indexes)
+{
+    for (const int64_t index : indexes) {
+        if (!groupKeyEquals(rowCell(a, index), rowCell(b, index)))
+            return false;
+    }
+    return true;
+}
 
 } // namespace
 
 QCoro::Task<RowGroups> group(const std::vector<TableRow> &rows, const std::vector<int64_t> &indexes)
 {
     RowGroups groups;
-    std::unordered_map<size_t, size_t, RowKeyHash, RowKeyEqual> groupOfKey(
-        0, RowKeyHash { &rows, &indexes }, RowKeyEqual { &rows, &indexes });
+    GroupIndex index;
     std::vector<size_t> groupOfRow(rows.size());
     std::vector<size_t> counts;
     YieldClock clock;
     for (size_t row = 0; row < rows.size(); ++row) {
-        const auto [found, added] = groupOfKey.try_emplace(row, groups.m_firstRows.size());
-        if (added) {
+        const size_t fresh = groups.m_firstRows.size();
+        const size_t found
+            = index.findOrAdd(rowKeyHash(rows[row], indexes), fresh, [&](size_t group) {
+                  return sameKey(rows[groups.m_firstRows[group]], rows[row], indexes);
+              });
+        if (found == fresh) {
             groups.m_firstRows.push_back(row);
             counts.push_back(0);
         }
-        groupOfRow[row] = found->second;
-        ++counts[found->second];
+        groupOfRow[row] = found;
+        ++counts[found];
         if (clock.due())
             co_await clock.yield();
     }

@@ -9,6 +9,13 @@
 
 namespace plenwick {
 
+// The row's cell at `index`; none past the end of a row that is shorter than the table.
+inline const Value &rowCell(const TableRow &row, int64_t index)
+{
+    static const Value none;
+    return size_t(index) < row.values.size() ? row.values[size_t(index)] : none;
+}
+
 // The groups of a table: rows whose cells at the group-by indexes are equal keys
 // (groupKeyEquals) form one group. Groups come in the order of their first rows, and each
 // group's rows keep their table order. Rows are named by their positions in the table, so

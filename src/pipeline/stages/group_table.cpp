@@ -39,7 +39,7 @@ void GroupTable::prepareAggregates(const std::vector<AggColumn> &aggs)
     m_aggregates.reserve(aggs.size());
     for (const AggColumn &agg : aggs) {
         const ColumnEntry &source = columnEntry(m_ctx.columnMap, agg.sourceId);
-        m_aggregates.emplace_back(agg.op, size_t(source.index));
+        m_aggregates.emplace_back(agg.op, source.index);
         const int64_t index = columnMap.size();
         columnMap.set(agg.id,
             ColumnEntry { index,
@@ -47,13 +47,6 @@ void GroupTable::prepareAggregates(const std::vector<AggColumn> &aggs)
                     agg.name, groupResultType(agg.op, source.column->type), agg.id) });
     }
     m_columnMap = std::move(columnMap);
-}
-
-const Value &GroupTable::cell(size_t row, int64_t index) const
-{
-    static const Value none;
-    const ValueList &values = m_ctx.rows[row].values;
-    return size_t(index) < values.size() ? values[size_t(index)] : none;
 }
 
 QCoro::Task<void> GroupTable::group()
@@ -74,6 +67,10 @@ QCoro::Task<void> GroupTable::expand(int64_t expandCount)
     const size_t tableSize = m_ctx.rows.size();
     const size_t cellCount = size_t(m_ctx.columnMap.size());
     const size_t extraRows = size_t(std::max<int64_t>(expandCount, 0));
+    // A hand-made document may ask for more rows than a table can hold; the count must not
+    // wrap around.
+    if (extraRows > 0 && m_groups.size() > (m_newRows.max_size() - tableSize) / extraRows)
+        throw RunError(u"the expanded table would be too large"_s);
     m_layout.reserve(tableSize + m_groups.size() * extraRows);
     m_newRows.reserve(m_groups.size() * extraRows);
     YieldClock clock;
@@ -86,7 +83,7 @@ QCoro::Task<void> GroupTable::expand(int64_t expandCount)
         ValueList values(cellCount, Value(QString()));
         for (const int64_t index : m_indexes) {
             if (size_t(index) < cellCount)
-                values[size_t(index)] = cell(m_groups.firstRow(g), index);
+                values[size_t(index)] = rowCell(m_ctx.rows[m_groups.firstRow(g)], index);
         }
         for (size_t i = 0; i < extraRows; ++i) {
             m_layout.push_back(tableSize + m_newRows.size());
@@ -105,7 +102,7 @@ QCoro::Task<void> GroupTable::aggregate()
         ValueList values;
         values.reserve(m_indexes.size() + m_aggregates.size());
         for (const int64_t index : m_indexes)
-            values.push_back(cell(m_groups.firstRow(g), index));
+            values.push_back(rowCell(m_ctx.rows[m_groups.firstRow(g)], index));
         for (GroupAggregate &aggregate : m_aggregates)
             values.push_back(aggregate.value(m_ctx.rows, m_groups.rows(g)));
         m_newRows.emplace_back(std::move(values));

@@ -36,8 +36,6 @@ public:
     void replaceTable();
 
 private:
-    const Value &cell(size_t row, int64_t index) const;
-
     RuntimeContext &m_ctx;
     QStringList m_byColumns;
     std::vector<int64_t> m_indexes; // cell indexes of the group-by columns, in their order

@@ -115,7 +115,9 @@ INSTANTIATE_TEST_SUITE_P(Group, Grouping,
         GroupingCase { "columns in the given order",
             { { 1, u"x"_s }, { 1, u"y"_s }, { 2, u"x"_s } }, { 1, 0 }, { { 0 }, { 1 }, { 2 } } },
         GroupingCase { "no indexes: one group", { { 1 }, { 2 }, { 3 } }, {}, { { 0, 1, 2 } } },
-        GroupingCase { "no rows: no group", {}, { 0 }, {} }));
+        GroupingCase { "no rows: no group", {}, { 0 }, {} },
+        GroupingCase { "a short row's missing cell is none", { { 1 }, {}, { Value() } }, { 0 },
+            { { 0 }, { 1, 2 } } }));
 
 TEST(Grouping, AListIsAKeyByIdentity)
 {

@@ -145,6 +145,14 @@ INSTANTIATE_TEST_SUITE_P(Group, GroupExpand,
             { { u"pop"_s, u"a"_s, u"70"_s }, { u"rock"_s, u"b"_s, u"50"_s },
                 { u"pop"_s, u"c"_s, u"90"_s }, { u""_s, u""_s, u""_s } } }));
 
+TEST(GroupStage, ExpandingBeyondWhatATableHoldsFailsBeforeChangingAnything)
+{
+    RuntimeContext ctx = songs();
+    GroupConfig config({ u"genre"_s }, 0, std::numeric_limits<int64_t>::max(), GroupMode::expand);
+    EXPECT_THROW(run(config, ctx), RunError);
+    EXPECT_EQ(rowTexts(ctx), rowTexts(songs()));
+}
+
 TEST(GroupStage, AggregationWithoutGroupByColumnsGivesOneRow)
 {
     RuntimeContext ctx = songs();
