@@ -80,7 +80,7 @@ QCoro::Task<void> GroupTable::expand(int64_t expandCount)
         if (extraRows == 0)
             continue;
         // Empty texts, with the group's value in each group-by column.
-        ValueList values(cellCount, Value(QString()));
+        ValueList values(cellCount, Value(u""_s));
         for (const int64_t index : m_indexes) {
             if (size_t(index) < cellCount)
                 values[size_t(index)] = rowCell(m_ctx.rows[m_groups.firstRow(g)], index);
