@@ -18,21 +18,21 @@ namespace plenwick::group_test {
 
 using namespace Qt::StringLiterals;
 
-struct ColumnSpec
+struct TestColumn
 {
     QString id;
     ColumnType type = ColumnType::text;
 };
 
 inline RuntimeContext table(
-    const std::vector<ColumnSpec> &columns, std::vector<ValueList> rows = {})
+    const std::vector<TestColumn> &columns, std::vector<ValueList> rows = {})
 {
     RuntimeContext ctx;
-    for (const ColumnSpec &spec : columns) {
+    for (const TestColumn &column : columns) {
         const int64_t index = ctx.columnMap.size();
-        ctx.columnMap.set(spec.id,
+        ctx.columnMap.set(column.id,
             ColumnEntry { index,
-                std::make_shared<TableColumn>(u"name of "_s + spec.id, spec.type, spec.id) });
+                std::make_shared<TableColumn>(u"name of "_s + column.id, column.type, column.id) });
     }
     for (ValueList &values : rows)
         ctx.rows.emplace_back(std::move(values));
