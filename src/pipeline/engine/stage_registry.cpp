@@ -2,6 +2,7 @@
 
 #include "pipeline/engine/stage_config.h"
 #include "pipeline/model/pipeline_stage.h"
+#include "pipeline/stages/group_config.h"
 
 #include <array>
 
@@ -33,13 +34,16 @@ void installCodec()
 }
 
 // The built-in kinds: each stage kind adds {its type, its reader} here.
-struct BuiltinStage {
+struct BuiltinStage
+{
     StageType type;
     StageConfigReader reader;
 };
 const std::vector<BuiltinStage> &builtinStages()
 {
-    static const std::vector<BuiltinStage> table = {};
+    static const std::vector<BuiltinStage> table = {
+        { StageType::group, &GroupConfig::fromJson },
+    };
     return table;
 }
 

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "formula/column_index.h"
+#include "formula/eval_context.h"
+#include "formula/functions/function.h"
+#include "pipeline/model/table_row.h"
+#include "pipeline/stages/group_operator.h"
+
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace plenwick {
+
+// Computes one aggregated column, group by group, with the registered formula function of
+// its operator: the function is called directly on a list of the group's cells (none
+// included, in row order), handed over as the variable "__tmp__". "join" instead passes
+// the separator ", " and each cell as an argument of its own, since JOIN takes its first
+// argument as the separator and joins the ones after it.
+class GroupAggregate
+{
+public:
+    static constexpr QStringView listVariable = u"__tmp__";
+    static constexpr QStringView joinSeparator = u", ";
+
+    // Finds the operator's function in the registry as it stands now; throws RunError when
+    // it is not registered.
+    GroupAggregate(GroupOperator op, int64_t sourceIndex);
+
+    // The aggregated cell of the group made of `groupRows` (positions in `rows`). Throws
+    // whatever the function throws.
+    Value value(const std::vector<TableRow> &rows, std::span<const size_t> groupRows);
+
+private:
+    GroupOperator m_op;
+    int64_t m_sourceIndex;
+    std::shared_ptr<FunctionI> m_function;
+    Arguments m_listArguments; // VAR("__tmp__")
+    ColumnIndex m_noColumns;
+    Variables m_variables;
+};
+
+} // namespace plenwick

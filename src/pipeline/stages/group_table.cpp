@@ -1,0 +1,132 @@
+#include "pipeline/stages/group_table.h"
+
+#include "pipeline/engine/run_error.h"
+#include "pipeline/engine/yield_clock.h"
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace plenwick {
+
+namespace {
+
+const ColumnEntry &columnEntry(const ColumnMap &columnMap, const QString &id)
+{
+    const ColumnEntry *entry = columnMap.find(id);
+    if (!entry)
+        throw RunError(u"no column with the id "_s + id);
+    return *entry;
+}
+
+} // namespace
+
+GroupTable::GroupTable(RuntimeContext &ctx, QStringList byColumns) :
+    m_ctx(ctx), m_byColumns(std::move(byColumns))
+{
+    m_indexes.reserve(size_t(m_byColumns.size()));
+    for (const QString &id : m_byColumns)
+        m_indexes.push_back(columnEntry(m_ctx.columnMap, id).index);
+}
+
+void GroupTable::prepareAggregates(const std::vector<AggColumn> &aggs)
+{
+    ColumnMap columnMap;
+    for (size_t i = 0; i < m_indexes.size(); ++i) {
+        const QString &id = m_byColumns[qsizetype(i)];
+        columnMap.set(id, ColumnEntry { int64_t(i), m_ctx.columnMap.find(id)->column });
+    }
+    m_aggregates.reserve(aggs.size());
+    for (const AggColumn &agg : aggs) {
+        const ColumnEntry &source = columnEntry(m_ctx.columnMap, agg.sourceId);
+        m_aggregates.emplace_back(agg.op, source.index);
+        const int64_t index = columnMap.size();
+        columnMap.set(agg.id,
+            ColumnEntry { index,
+                std::make_shared<TableColumn>(
+                    agg.name, groupResultType(agg.op, source.column->type), agg.id) });
+    }
+    m_columnMap = std::move(columnMap);
+}
+
+QCoro::Task<void> GroupTable::group()
+{
+    m_groups = co_await plenwick::group(m_ctx.rows, m_indexes);
+}
+
+void GroupTable::keepFirstRows(size_t limit)
+{
+    for (size_t g = 0; g < m_groups.size(); ++g) {
+        const std::span<const size_t> rows = m_groups.rows(g);
+        m_layout.insert(m_layout.end(), rows.begin(), rows.begin() + std::min(limit, rows.size()));
+    }
+}
+
+QCoro::Task<void> GroupTable::expand(int64_t expandCount)
+{
+    const size_t tableSize = m_ctx.rows.size();
+    const size_t cellCount = size_t(m_ctx.columnMap.size());
+    const size_t extraRows = size_t(std::max<int64_t>(expandCount, 0));
+    // A hand-made document may ask for more rows than a table can hold; the count must not
+    // wrap around.
+    if (extraRows > 0 && m_groups.size() > (m_newRows.max_size() - tableSize) / extraRows)
+        throw RunError(u"the expanded table would be too large"_s);
+    m_layout.reserve(tableSize + m_groups.size() * extraRows);
+    m_newRows.reserve(m_groups.size() * extraRows);
+    YieldClock clock;
+    for (size_t g = 0; g < m_groups.size(); ++g) {
+        const std::span<const size_t> rows = m_groups.rows(g);
+        m_layout.insert(m_layout.end(), rows.begin(), rows.end());
+        if (extraRows == 0)
+            continue;
+        // Empty texts, with the group's value in each group-by column.
+        ValueList values(cellCount, Value(u""_s));
+        for (const int64_t index : m_indexes) {
+            if (size_t(index) < cellCount)
+                values[size_t(index)] = rowCell(m_ctx.rows[m_groups.firstRow(g)], index);
+        }
+        for (size_t i = 0; i < extraRows; ++i) {
+            m_layout.push_back(tableSize + m_newRows.size());
+            m_newRows.emplace_back(values);
+        }
+        if (clock.due())
+            co_await clock.yield();
+    }
+}
+
+QCoro::Task<void> GroupTable::aggregate()
+{
+    m_newRows.reserve(m_groups.size());
+    YieldClock clock;
+    for (size_t g = 0; g < m_groups.size(); ++g) {
+        ValueList values;
+        values.reserve(m_indexes.size() + m_aggregates.size());
+        for (const int64_t index : m_indexes)
+            values.push_back(rowCell(m_ctx.rows[m_groups.firstRow(g)], index));
+        for (GroupAggregate &aggregate : m_aggregates)
+            values.push_back(aggregate.value(m_ctx.rows, m_groups.rows(g)));
+        m_newRows.emplace_back(std::move(values));
+        if (clock.due())
+            co_await clock.yield();
+    }
+}
+
+void GroupTable::replaceTable()
+{
+    if (m_columnMap) {
+        m_ctx.columnMap = std::move(*m_columnMap);
+        m_ctx.extraHeaders.clear(); // the new rows carry no unmapped file cells
+        m_ctx.rows = std::move(m_newRows);
+        return;
+    }
+    // The kept rows move over as they are, AI context and unmapped cells included.
+    std::vector<TableRow> rows;
+    rows.reserve(m_layout.size());
+    const size_t tableSize = m_ctx.rows.size();
+    for (const size_t position : m_layout)
+        rows.push_back(position < tableSize ? std::move(m_ctx.rows[position])
+                                            : std::move(m_newRows[position - tableSize]));
+    m_ctx.rows = std::move(rows);
+}
+
+} // namespace plenwick

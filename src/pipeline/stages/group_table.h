@@ -1,0 +1,51 @@
+#pragma once
+
+#include "pipeline/model/runtime_context.h"
+#include "pipeline/stages/group_agg_column.h"
+#include "pipeline/stages/group_aggregate.h"
+#include "pipeline/stages/group_rows.h"
+
+#include <QCoro/QCoroTask>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace plenwick {
+
+// One execution of a group stage on a run's table. Every step before replaceTable() only
+// reads the table and builds the new one aside, so a failure on the way (a missing column,
+// an aggregate function that throws) leaves the run's table as it was.
+class GroupTable
+{
+public:
+    // Looks up the group-by columns; throws RunError for an id not in the column map.
+    GroupTable(RuntimeContext &ctx, QStringList byColumns);
+
+    // Aggregation: looks up the sources and functions of `aggs`; throws RunError for a
+    // source not in the column map or a function not registered.
+    void prepareAggregates(const std::vector<AggColumn> &aggs);
+
+    QCoro::Task<void> group();
+
+    // The new table by mode, after group().
+    void keepFirstRows(size_t limit);
+    QCoro::Task<void> expand(int64_t expandCount);
+    QCoro::Task<void> aggregate();
+
+    // Puts the new table in place of the run's table.
+    void replaceTable();
+
+private:
+    RuntimeContext &m_ctx;
+    QStringList m_byColumns;
+    std::vector<int64_t> m_indexes; // cell indexes of the group-by columns, in their order
+    RowGroups m_groups;
+    std::vector<GroupAggregate> m_aggregates;
+    // topn and expand keep the table's rows: the new table lists positions, a position
+    // from the table's size on naming one of the new rows.
+    std::vector<size_t> m_layout;
+    std::vector<TableRow> m_newRows;
+    std::optional<ColumnMap> m_columnMap; // aggregation replaces the columns
+};
+
+} // namespace plenwick
