@@ -27,6 +27,9 @@ bool groupKeyEquals(const Value &a, const Value &b)
 {
     if (isNaN(a) || isNaN(b))
         return isNaN(a) && isNaN(b);
+    // Groups gather the rows of one moment, whether a cell holds it as local or UTC time.
+    if (a.isDateTime() && b.isDateTime())
+        return a.dateTime().microsecondsSinceEpoch() == b.dateTime().microsecondsSinceEpoch();
     return formulaEquals(a, b);
 }
 
@@ -53,7 +56,7 @@ size_t groupKeyHash(const Value &value)
         return tagged(Value::Kind::Bool, value.toBool() ? 1 : 0);
     case Value::Kind::DateTime:
         return tagged(Value::Kind::DateTime,
-            qHashMulti(0, value.dateTime().microsecondsSinceEpoch(), value.dateTime().isUtc()));
+            qHash(value.dateTime().microsecondsSinceEpoch()));
     case Value::Kind::List:
         return tagged(Value::Kind::List, qHash(value.listPtr().get()));
     case Value::Kind::Map:
