@@ -383,11 +383,12 @@ QCoro::Task<void> PipelineList::addPipeline()
     const bool wide = m_wide;
     ServicePack *servicePack = &m_servicePack;
     const auto context = m_context;
-    co_await editName(this, wide, m_servicePack, QString(), QString(), true,
-        [self, servicePack, context, flow](QString name, QString description, bool isShareImport) {
-            return saveNewPipeline(
-                self, servicePack, context, flow, name, description, isShareImport);
-        });
+    // Held here: a temporary inside the awaited call would not outlive the suspension.
+    const NameSave onSave = [self, servicePack, context, flow](QString name, QString description,
+                                                               bool isShareImport) {
+        return saveNewPipeline(self, servicePack, context, flow, name, description, isShareImport);
+    };
+    co_await editName(this, wide, m_servicePack, QString(), QString(), true, onSave);
     if (!self)
         co_return;
     if (flow->saved && !flow->shareImport && !wide)
