@@ -212,8 +212,9 @@ void PipelineList::placeFloatingButton()
 {
     const QSize hint = m_addButton->sizeHint();
     m_addButton->resize(hint);
-    m_addButton->move(m_frame->width() - hint.width() - floatingMargin,
-        m_frame->height() - hint.height() - floatingMargin);
+    // The frame fills the page but takes its new size only after this page's resize.
+    m_addButton->move(
+        width() - hint.width() - floatingMargin, height() - hint.height() - floatingMargin);
     m_addButton->raise();
 }
 
@@ -384,8 +385,8 @@ QCoro::Task<void> PipelineList::addPipeline()
     ServicePack *servicePack = &m_servicePack;
     const auto context = m_context;
     // Held here: a temporary inside the awaited call would not outlive the suspension.
-    const NameSave onSave = [self, servicePack, context, flow](QString name, QString description,
-                                                               bool isShareImport) {
+    const NameSave onSave = [self, servicePack, context, flow](
+                                QString name, QString description, bool isShareImport) {
         return saveNewPipeline(self, servicePack, context, flow, name, description, isShareImport);
     };
     co_await editName(this, wide, m_servicePack, QString(), QString(), true, onSave);

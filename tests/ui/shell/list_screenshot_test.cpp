@@ -12,13 +12,16 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-struct ListShot {
+struct ListShot
+{
     const char *name;
     const char *themeMode;
     bool withPipelines;
 };
 
-class PipelineListShots : public testing::TestWithParam<ListShot> {};
+class PipelineListShots : public testing::TestWithParam<ListShot>
+{
+};
 
 TEST_P(PipelineListShots, EmptyAndWithPipelines)
 {
@@ -27,13 +30,13 @@ TEST_P(PipelineListShots, EmptyAndWithPipelines)
     if (GetParam().withPipelines) {
         RecordingPageContext context;
         const std::vector<std::pair<QString, QString>> pipelines = {
-            {u"Weekly sales"_s, u"One sheet per region, sorted by revenue."_s},
-            {u"Contacts clean-up"_s,
-             u"Removes duplicate contacts, trims every name and keeps only the addresses "
-             "that look like e-mail addresses, so the export can go straight into the "
-             "newsletter tool without another look at it, which used to take an afternoon "
-             "every month."_s},
-            {u"Broken output"_s, {}},
+            { u"Weekly sales"_s, u"One sheet per region, sorted by revenue."_s },
+            { u"Contacts clean-up"_s,
+                u"Removes duplicate contacts, trims every name and keeps only the addresses "
+                "that look like e-mail addresses, so the export can go straight into the "
+                "newsletter tool without another look at it, which used to take an afternoon "
+                "every month."_s },
+            { u"Broken output"_s, {} },
         };
         for (const auto &[name, description] : pipelines) {
             PipelineDetail detail;
@@ -42,23 +45,22 @@ TEST_P(PipelineListShots, EmptyAndWithPipelines)
             detail.description = description;
             if (name == u"Broken output"_s) {
                 ExportConfig output(mainTableName, u"csv"_s);
-                output.configs.push_back({u"missing"_s});
+                output.configs.push_back({ u"missing"_s });
                 detail.exports.push_back(output);
             }
             runTask(shell.servicePack->pipelineService().create(context, detail));
         }
     }
-    auto root = shell.showRoot({420, 800});
+    auto root = shell.showRoot({ 420, 800 });
     const QString path = test::saveScreenshot(root.get(), QString::fromUtf8(GetParam().name));
     EXPECT_GT(QFileInfo(path).size(), 1000);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Screenshots, PipelineListShots,
-    testing::Values(ListShot{"list_empty_light", "light", false},
-                    ListShot{"list_empty_dark", "dark", false},
-                    ListShot{"list_pipelines_light", "light", true},
-                    ListShot{"list_pipelines_dark", "dark", true}),
+INSTANTIATE_TEST_SUITE_P(Screenshots, PipelineListShots,
+    testing::Values(ListShot { "list_empty_light", "light", false },
+        ListShot { "list_empty_dark", "dark", false },
+        ListShot { "list_pipelines_light", "light", true },
+        ListShot { "list_pipelines_dark", "dark", true }),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -2,15 +2,15 @@
 #include "pipeline/services/global_pipeline_service.h"
 #include "pipeline/services/local_pipeline_service.h"
 #include "pipeline/services/settings_preference_store.h"
+#include "support/fake_service.h"
+#include "support/recording_page_context.h"
+#include "support/run_task.h"
 #include "ui/kit/adaptive_sheet_form.h"
 #include "ui/kit/navigator.h"
 #include "ui/shell/edit_name.h"
 #include "ui/shell/pipeline_tile.h"
 #include "ui/shell/placeholder_page.h"
 #include "ui/shell/shell_fixture.h"
-#include "support/fake_service.h"
-#include "support/recording_page_context.h"
-#include "support/run_task.h"
 #include "ui/ui_test_support.h"
 
 #include <QPushButton>
@@ -60,13 +60,16 @@ void seed(test::Shell &shell, PipelineDetail detail)
     runTask(shell.servicePack->pipelineService().create(context, std::move(detail)));
 }
 
-struct SizeCase {
+struct SizeCase
+{
     int width;
     int height;
     bool wide;
 };
 
-class WideFlag : public testing::TestWithParam<SizeCase> {};
+class WideFlag : public testing::TestWithParam<SizeCase>
+{
+};
 
 TEST_P(WideFlag, FollowsTheWindowAndReachesTheRestClient)
 {
@@ -83,14 +86,14 @@ TEST_P(WideFlag, FollowsTheWindowAndReachesTheRestClient)
 }
 
 INSTANTIATE_TEST_SUITE_P(PipelineList, WideFlag,
-                         testing::Values(SizeCase{1200, 900, true}, SizeCase{1200, 1000, false},
-                                         SizeCase{1250, 1000, false}, SizeCase{1000, 600, false},
-                                         SizeCase{1001, 600, true}, SizeCase{420, 800, false}));
+    testing::Values(SizeCase { 1200, 900, true }, SizeCase { 1200, 1000, false },
+        SizeCase { 1250, 1000, false }, SizeCase { 1000, 600, false }, SizeCase { 1001, 600, true },
+        SizeCase { 420, 800, false }));
 
 TEST(PipelineList, ResizingSwitchesTheLayoutAtOnce)
 {
     test::Shell shell;
-    auto root = shell.showRoot({420, 800});
+    auto root = shell.showRoot({ 420, 800 });
     root->resize(1200, 900);
     settle();
     EXPECT_TRUE(test::listOf(*root)->isWide());
@@ -105,13 +108,18 @@ TEST(PipelineList, EmptyNarrowStoreShowsTheFourStartsAndThePlusButton)
 {
     test::Shell shell;
     auto root = shell.showRoot();
-    for (const QString &key : {u"add_pipeline_l"_s, u"view_tutorial"_s,
-                               u"load_sample_pipeline"_s, u"view_all_samples"_s})
+    for (const QString &key : { u"add_pipeline_l"_s, u"view_tutorial"_s, u"load_sample_pipeline"_s,
+             u"view_all_samples"_s })
         EXPECT_TRUE(find(root.get(), key)) << key.toStdString();
     auto *add = find<QPushButton>(root.get(), u"add_pipeline"_s);
     ASSERT_TRUE(add);
     EXPECT_TRUE(add->isVisible());
     EXPECT_EQ(add->toolTip(), u"Increment"_s);
+    // In the bottom right corner of the page.
+    const QRect placed(add->mapTo(root.get(), QPoint(0, 0)), add->size());
+    EXPECT_TRUE(root->rect().contains(placed));
+    EXPECT_GT(placed.top(), root->height() / 2);
+    EXPECT_GT(placed.left(), root->width() / 2);
     EXPECT_TRUE(find(root.get(), u"settings_button"_s));
     EXPECT_FALSE(test::listOf(*root)->isLoading());
 }
@@ -142,7 +150,7 @@ TEST(PipelineList, CreatingStoresThePipelineAndOpensItsEditor)
     EXPECT_EQ(pipelines[0].id.size(), 6);
     EXPECT_TRUE(find(root.get(), pipelines[0].id));
     EXPECT_EQ(shell.eventNames(),
-              (QStringList{u"OpenEditor"_s, u"CreatePipeline"_s, u"PipelineCreated"_s}));
+        (QStringList { u"OpenEditor"_s, u"CreatePipeline"_s, u"PipelineCreated"_s }));
 }
 
 TEST(PipelineList, NameAndDescriptionKeepTheirLimits)
@@ -203,11 +211,11 @@ TEST(PipelineList, AnInvalidPipelineShowsTheRedIcon)
     test::Shell shell;
     PipelineDetail valid = pipelineNamed(u"Fine"_s, u"Exports its one column"_s);
     ExportConfig output(mainTableName, u"csv"_s);
-    output.configs.push_back({valid.input.columns[0]->id});
+    output.configs.push_back({ valid.input.columns[0]->id });
     valid.exports.push_back(output);
     PipelineDetail invalid = pipelineNamed(u"Broken"_s);
     ExportConfig broken(mainTableName, u"csv"_s);
-    broken.configs.push_back({u"nobody"_s}); // no input column or stage provides it
+    broken.configs.push_back({ u"nobody"_s }); // no input column or stage provides it
     invalid.exports.push_back(broken);
     seed(shell, valid);
     seed(shell, invalid);
@@ -264,13 +272,16 @@ TEST(PipelineList, LoadSamplePipelineTwiceMakesTwoCopies)
     EXPECT_FALSE(find(root.get(), u"loader_dialog"_s));
 }
 
-struct StartCase {
+struct StartCase
+{
     const char *key;
     const char *event;
     const char *opens; // the placeholder's title, "" when nothing opens
 };
 
-class LandingButtons : public testing::TestWithParam<StartCase> {};
+class LandingButtons : public testing::TestWithParam<StartCase>
+{
+};
 
 TEST_P(LandingButtons, LogTheirEventBeforeTheirAction)
 {
@@ -289,11 +300,10 @@ TEST_P(LandingButtons, LogTheirEventBeforeTheirAction)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    PipelineList, LandingButtons,
-    testing::Values(StartCase{"view_tutorial", "LandingTutorial", "Beginner Tutorial"},
-                    StartCase{"load_sample_pipeline", "LandingFastDemo", ""},
-                    StartCase{"view_all_samples", "LandingAllDemo", "ETL Demo"}));
+INSTANTIATE_TEST_SUITE_P(PipelineList, LandingButtons,
+    testing::Values(StartCase { "view_tutorial", "LandingTutorial", "Beginner Tutorial" },
+        StartCase { "load_sample_pipeline", "LandingFastDemo", "" },
+        StartCase { "view_all_samples", "LandingAllDemo", "ETL Demo" }));
 
 TEST(PipelineList, LandingCreateLogsItsEventsInOrder)
 {
@@ -303,8 +313,9 @@ TEST(PipelineList, LandingCreateLogsItsEventsInOrder)
     test::typeInto(openSheet(*root), u"pipeline_name_input"_s, u"From the landing"_s);
     press(openSheet(*root), u"save_button"_s);
     press(topPlaceholder(*root), u"placeholder_close"_s);
-    EXPECT_EQ(shell.eventNames(), (QStringList{u"OpenEditor"_s, u"LandingCreate"_s,
-                                               u"CreatePipeline"_s, u"PipelineCreated"_s}));
+    EXPECT_EQ(shell.eventNames(),
+        (QStringList {
+            u"OpenEditor"_s, u"LandingCreate"_s, u"CreatePipeline"_s, u"PipelineCreated"_s }));
     EXPECT_EQ(test::listOf(*root)->pipelines().size(), 1u);
 }
 
@@ -358,12 +369,15 @@ TEST(PipelineList, TheLoaderNeverStaysOpenWhenTheStoreThrows)
     EXPECT_FALSE(shell.eventNames().contains(u"PipelineCreated"_s));
 }
 
-struct CodeCase {
+struct CodeCase
+{
     const char *name;
     std::optional<const char *> code;
 };
 
-class ShareCodes : public testing::TestWithParam<CodeCase> {};
+class ShareCodes : public testing::TestWithParam<CodeCase>
+{
+};
 
 TEST_P(ShareCodes, OnlyAnAtAndFiveLowerCaseLettersOrDigits)
 {
@@ -374,14 +388,13 @@ TEST_P(ShareCodes, OnlyAnAtAndFiveLowerCaseLettersOrDigits)
         EXPECT_FALSE(code);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EditName, ShareCodes,
-    testing::Values(CodeCase{"@abc12", "abc12"}, CodeCase{"@00000", "00000"},
-                    CodeCase{"@ABC12", std::nullopt}, CodeCase{"@aBc12", std::nullopt},
-                    CodeCase{"@abc1", std::nullopt}, CodeCase{"@abc123", std::nullopt},
-                    CodeCase{"x@abc12", std::nullopt}, CodeCase{" @abc12", std::nullopt},
-                    CodeCase{"@abc12\n", std::nullopt}, CodeCase{"@ab-12", std::nullopt},
-                    CodeCase{"abc12", std::nullopt}, CodeCase{"", std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(EditName, ShareCodes,
+    testing::Values(CodeCase { "@abc12", "abc12" }, CodeCase { "@00000", "00000" },
+        CodeCase { "@ABC12", std::nullopt }, CodeCase { "@aBc12", std::nullopt },
+        CodeCase { "@abc1", std::nullopt }, CodeCase { "@abc123", std::nullopt },
+        CodeCase { "x@abc12", std::nullopt }, CodeCase { " @abc12", std::nullopt },
+        CodeCase { "@abc12\n", std::nullopt }, CodeCase { "@ab-12", std::nullopt },
+        CodeCase { "abc12", std::nullopt }, CodeCase { "", std::nullopt }));
 
 // Types text one character after the other, as a user would.
 void typeSlowly(QWidget *sheet, const QString &text)
@@ -408,8 +421,8 @@ TEST(EditName, AShareCodeWhileSignedInCopiesTheSharedPipeline)
     press(root.get(), u"add_pipeline"_s);
     typeSlowly(openSheet(*root), u"@"_s + code);
     ASSERT_TRUE(test::waitUntil([&] {
-        return root->navigator()->depth() == 1 && !list->isLoading() &&
-               list->pipelines().size() == 2;
+        return root->navigator()->depth() == 1 && !list->isLoading()
+            && list->pipelines().size() == 2;
     }));
     EXPECT_EQ(service.requests(u"POST"_s, u"/v1/pipelines/share/"_s + code).size(), 1u);
     EXPECT_FALSE(topPlaceholder(*root)); // no editor after an import
@@ -442,7 +455,8 @@ TEST(EditName, UpperCaseOrShortCodesStartNoImportWhileSignedIn)
     settle();
     EXPECT_TRUE(openSheet(*root));
     for (const auto &request : service.requests())
-        EXPECT_FALSE(request.path.startsWith(u"/v1/pipelines/share/"_s)) << request.path.toStdString();
+        EXPECT_FALSE(request.path.startsWith(u"/v1/pipelines/share/"_s))
+            << request.path.toStdString();
 }
 
 } // namespace

@@ -1,14 +1,13 @@
 #include "pipeline/services/preference_store.h"
+#include "support/run_task.h"
 #include "ui/kit/navigator.h"
 #include "ui/shell/placeholder_page.h"
 #include "ui/shell/shared_mode.h"
 #include "ui/shell/shell_fixture.h"
 #include "ui/shell/start_up.h"
-#include "support/run_task.h"
 #include "ui/ui_test_support.h"
 
 #include <gtest/gtest.h>
-
 #include <stdexcept>
 
 namespace plenwick {
@@ -16,13 +15,16 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-struct SharedCase {
+struct SharedCase
+{
     const char *path;
     bool isShared;
     const char *uid;
 };
 
-class SharedModePaths : public testing::TestWithParam<SharedCase> {};
+class SharedModePaths : public testing::TestWithParam<SharedCase>
+{
+};
 
 TEST_P(SharedModePaths, OpensTheSharedPageOnlyForShareAndALongEnoughUid)
 {
@@ -34,23 +36,25 @@ TEST_P(SharedModePaths, OpensTheSharedPageOnlyForShareAndALongEnoughUid)
         EXPECT_FALSE(mode.uid);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    StartUp, SharedModePaths,
-    testing::Values(SharedCase{"/share/abc", true, "abc"}, SharedCase{"share/abc", true, "abc"},
-                    SharedCase{"/share/abc/def", true, "abc"},
-                    SharedCase{"/share/z-AYKz:1", true, "z-AYKz:1"},
-                    SharedCase{"/share/ab", false, ""}, SharedCase{"/share", false, ""},
-                    SharedCase{"/share/", false, ""}, SharedCase{"/Share/abc", false, ""},
-                    SharedCase{"/home/user/share/abc", false, ""}, SharedCase{"/", false, ""},
-                    SharedCase{"", false, ""}, SharedCase{"C:\\share\\abc", false, ""}));
+INSTANTIATE_TEST_SUITE_P(StartUp, SharedModePaths,
+    testing::Values(SharedCase { "/share/abc", true, "abc" },
+        SharedCase { "share/abc", true, "abc" }, SharedCase { "/share/abc/def", true, "abc" },
+        SharedCase { "/share/z-AYKz:1", true, "z-AYKz:1" }, SharedCase { "/share/ab", false, "" },
+        SharedCase { "/share", false, "" }, SharedCase { "/share/", false, "" },
+        SharedCase { "/Share/abc", false, "" }, SharedCase { "/home/user/share/abc", false, "" },
+        SharedCase { "/", false, "" }, SharedCase { "", false, "" },
+        SharedCase { "C:\\share\\abc", false, "" }));
 
-struct ThemeCase {
+struct ThemeCase
+{
     std::optional<const char *> stored;
     std::optional<Brightness> brightness; // of the list page's theme; none: the system's
-    const char *listText;  // what the list page receives
+    const char *listText; // what the list page receives
 };
 
-class ThemeTexts : public testing::TestWithParam<ThemeCase> {};
+class ThemeTexts : public testing::TestWithParam<ThemeCase>
+{
+};
 
 TEST_P(ThemeTexts, DecideTheSchemeAndReachTheListUnchanged)
 {
@@ -67,15 +71,13 @@ TEST_P(ThemeTexts, DecideTheSchemeAndReachTheListUnchanged)
     EXPECT_EQ(root->windowTitle(), u"Plenwick"_s);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    RootView, ThemeTexts,
-    testing::Values(ThemeCase{std::nullopt, Brightness::dark, "dark"},
-                    ThemeCase{"dark", Brightness::dark, "dark"},
-                    ThemeCase{"light", Brightness::light, "light"},
-                    ThemeCase{"system", std::nullopt, "system"},
-                    ThemeCase{"Light", Brightness::dark, "Light"},
-                    ThemeCase{"", Brightness::dark, ""},
-                    ThemeCase{"blue", Brightness::dark, "blue"}));
+INSTANTIATE_TEST_SUITE_P(RootView, ThemeTexts,
+    testing::Values(ThemeCase { std::nullopt, Brightness::dark, "dark" },
+        ThemeCase { "dark", Brightness::dark, "dark" },
+        ThemeCase { "light", Brightness::light, "light" },
+        ThemeCase { "system", std::nullopt, "system" },
+        ThemeCase { "Light", Brightness::dark, "Light" }, ThemeCase { "", Brightness::dark, "" },
+        ThemeCase { "blue", Brightness::dark, "blue" }));
 
 TEST(RootView, SetThemeModeStoresRebuildsAndReloadsTheList)
 {
@@ -91,7 +93,7 @@ TEST(RootView, SetThemeModeStoresRebuildsAndReloadsTheList)
     EXPECT_FALSE(before); // a new list page, which lists the pipelines again
     ASSERT_TRUE(test::listOf(*root));
     EXPECT_EQ(test::listOf(*root)->themeMode(), u"light"_s);
-    EXPECT_EQ(shell.eventNames(), (QStringList{u"OpenEditor"_s, u"OpenEditor"_s}));
+    EXPECT_EQ(shell.eventNames(), (QStringList { u"OpenEditor"_s, u"OpenEditor"_s }));
 }
 
 TEST(RootView, ThemeChangeKeepsPagesOpenAboveTheList)
@@ -106,8 +108,9 @@ TEST(RootView, ThemeChangeKeepsPagesOpenAboveTheList)
 }
 
 // Start-up with everything that touches the machine replaced.
-StartUpOptions testOptions(std::shared_ptr<HttpAnalyticsService> analytics, QString path,
-                           std::function<void()> removeFolder = [] {})
+StartUpOptions testOptions(
+    std::shared_ptr<HttpAnalyticsService> analytics, QString path,
+    std::function<void()> removeFolder = [] {})
 {
     StartUpOptions options;
     options.startPath = std::move(path);
@@ -142,7 +145,7 @@ TEST(StartUp, NormalStartShowsTheListSignedOutWithTheLocalStore)
     EXPECT_EQ(app.apiClient->baseAddress(), u"https://api.example.com"_s);
     EXPECT_TRUE(app.servicePack->authClient());
     EXPECT_TRUE(app.servicePack->filePicker());
-    EXPECT_EQ(namesOf(*analytics), (QStringList{u"AppInit"_s, u"OpenEditor"_s}));
+    EXPECT_EQ(namesOf(*analytics), (QStringList { u"AppInit"_s, u"OpenEditor"_s }));
 }
 
 TEST(StartUp, SharedStartUsesTheServerStoreAndLogsTheUid)
@@ -159,7 +162,7 @@ TEST(StartUp, SharedStartUsesTheServerStoreAndLogsTheUid)
     EXPECT_EQ(page->what(), u"Shared pipeline"_s);
     EXPECT_FALSE(app.servicePack->pipelineService().isLocal());
     EXPECT_FALSE(app.servicePack->loggedIn());
-    ASSERT_EQ(namesOf(*analytics), (QStringList{u"AppInit"_s, u"OpenShared"_s}));
+    ASSERT_EQ(namesOf(*analytics), (QStringList { u"AppInit"_s, u"OpenShared"_s }));
     EXPECT_EQ(analytics->events()[1].parameters.value(u"uid"_s).toString(), u"abc"_s);
 }
 
@@ -167,9 +170,8 @@ TEST(StartUp, AFolderThatCannotBeRemovedDoesNotStopIt)
 {
     auto analytics = std::make_shared<HttpAnalyticsService>();
     Application app;
-    runTask(startUp(app, testOptions(analytics, u"/"_s, [] {
-        throw std::runtime_error("no such folder");
-    })));
+    runTask(startUp(
+        app, testOptions(analytics, u"/"_s, [] { throw std::runtime_error("no such folder"); })));
     test::settle();
     ASSERT_TRUE(app.root);
     EXPECT_TRUE(test::listOf(*app.root));

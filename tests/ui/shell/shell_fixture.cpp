@@ -2,9 +2,9 @@
 
 #include "pipeline/services/global_account_service.h"
 #include "pipeline/services/local_pipeline_service.h"
+#include "support/run_task.h"
 #include "ui/kit/outlined_text_field.h"
 #include "ui/ui_test_support.h"
-#include "support/run_task.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -49,8 +49,7 @@ QCoro::Task<RuntimeConfig> FailingStore::getRuntime(PageContext &context, QStrin
     co_return co_await m_local->getRuntime(context, id);
 }
 
-QCoro::Task<void> FailingStore::upsetRuntime(PageContext &context, QString id,
-                                             RuntimeConfig config)
+QCoro::Task<void> FailingStore::upsetRuntime(PageContext &context, QString id, RuntimeConfig config)
 {
     co_await m_local->upsetRuntime(context, id, std::move(config));
 }
@@ -81,7 +80,7 @@ QCoro::Task<void> FailingStore::createFromShare(PageContext &context, QString co
 }
 
 Shell::Shell(std::shared_ptr<PreferenceStore> givenPrefs, std::shared_ptr<PipelineService> store,
-             QString baseAddress) :
+    QString baseAddress) :
     prefs(givenPrefs ? std::move(givenPrefs) : std::make_shared<MemoryPreferenceStore>()),
     analytics(std::make_shared<HttpAnalyticsService>()),
     apiClient(std::make_shared<ApiClient>(baseAddress))
@@ -89,9 +88,9 @@ Shell::Shell(std::shared_ptr<PreferenceStore> givenPrefs, std::shared_ptr<Pipeli
     runTask(analytics->init());
     if (!store)
         store = std::make_shared<LocalPipelineService>(prefs);
-    servicePack = std::make_unique<ServicePack>(
-        store, nullptr, std::make_shared<GlobalAccountService>(*apiClient), prefs, apiClient,
-        nullptr, nullptr, analytics);
+    servicePack = std::make_unique<ServicePack>(store, nullptr,
+        std::make_shared<GlobalAccountService>(*apiClient), prefs, apiClient, nullptr, nullptr,
+        analytics);
 }
 
 Shell::~Shell() = default;

@@ -11,14 +11,14 @@
 
 #include <QSize>
 #include <QStringList>
-
 #include <functional>
 #include <memory>
 
 namespace plenwick::test {
 
 // A store that fails on demand, over a working local one.
-class FailingStore : public PipelineService {
+class FailingStore : public PipelineService
+{
 public:
     explicit FailingStore(std::shared_ptr<PreferenceStore> prefs);
 
@@ -43,7 +43,8 @@ private:
 };
 
 // The services of a signed-out start, in memory, with analytics that only record.
-struct Shell {
+struct Shell
+{
     std::shared_ptr<PreferenceStore> prefs;
     std::shared_ptr<HttpAnalyticsService> analytics;
     std::shared_ptr<ApiClient> apiClient;
@@ -51,13 +52,13 @@ struct Shell {
 
     // Over the local store of `prefs` (a new memory store when none), or over `store`.
     explicit Shell(std::shared_ptr<PreferenceStore> prefs = {},
-                   std::shared_ptr<PipelineService> store = {},
-                   QString baseAddress = QStringLiteral("https://api.example.invalid"));
+        std::shared_ptr<PipelineService> store = {},
+        QString baseAddress = QStringLiteral("https://api.example.invalid"));
     ~Shell();
 
     QStringList eventNames() const;
     // The root view, shown at `size`, settled.
-    std::unique_ptr<Plenwick> showRoot(QSize size = {420, 800});
+    std::unique_ptr<Plenwick> showRoot(QSize size = { 420, 800 });
 };
 
 PipelineList *listOf(Plenwick &root);
