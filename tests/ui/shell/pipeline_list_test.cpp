@@ -369,6 +369,34 @@ TEST(PipelineList, TheLoaderNeverStaysOpenWhenTheStoreThrows)
     EXPECT_FALSE(shell.eventNames().contains(u"PipelineCreated"_s));
 }
 
+TEST(PipelineList, APendingListingKeepsTheLastListUnderTheLoadingLayer)
+{
+    FakeService service;
+    service.addPipeline(randomId(), pipelineNamed(u"On the server"_s).toJson());
+    test::Shell shell({}, {}, service.baseAddress());
+    runTask(shell.servicePack->setToken(u"token"_s));
+    auto root = shell.showRoot();
+    PipelineList *list = test::listOf(*root);
+    ASSERT_TRUE(test::waitUntil([&] { return !list->isLoading(); }));
+    ASSERT_EQ(list->pipelines().size(), 1u);
+    auto *cover = find<QWidget>(root.get(), u"overlay_loader_cover"_s);
+    ASSERT_TRUE(cover);
+    EXPECT_FALSE(cover->isVisible());
+
+    FakeService::Reply slow;
+    slow.body = QByteArray::fromStdString(service.pipelines().dump());
+    slow.delay = std::chrono::milliseconds(300);
+    service.queueReply(u"GET"_s, u"/v1/pipelines"_s, slow);
+    list->refresh();
+    settle();
+    EXPECT_TRUE(list->isLoading());
+    EXPECT_TRUE(cover->isVisible());
+    EXPECT_EQ(list->pipelines().size(), 1u);
+    EXPECT_TRUE(find(root.get(), list->pipelines()[0].id));
+    ASSERT_TRUE(test::waitUntil([&] { return !list->isLoading(); }));
+    EXPECT_FALSE(cover->isVisible());
+}
+
 struct CodeCase
 {
     const char *name;
