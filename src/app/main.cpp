@@ -9,6 +9,22 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// A start that fails ends the program with its reason instead of leaving it without a window.
+QCoro::Task<void> start(plenwick::Application &application, plenwick::StartUpOptions options)
+{
+    try {
+        co_await plenwick::startUp(application, std::move(options));
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "Plenwick could not start: %s\n", error.what());
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+    }
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     QApplication toolkit(argc, argv);
@@ -25,6 +41,6 @@ int main(int argc, char **argv)
     options.startPath = QDir::currentPath();
 
     plenwick::Application application;
-    plenwick::startUp(application, std::move(options));
+    start(application, std::move(options));
     return toolkit.exec();
 }
