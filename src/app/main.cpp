@@ -1,0 +1,46 @@
+// The program: the toolkit, then the start-up steps, then the event loop.
+#include "pipeline/services/deployment_settings.h"
+#include "ui/shell/start_up.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLocale>
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A start that fails ends the program with its reason instead of leaving it without a window.
+QCoro::Task<void> start(plenwick::Application &application, plenwick::StartUpOptions options)
+{
+    try {
+        co_await plenwick::startUp(application, std::move(options));
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "Plenwick could not start: %s\n", error.what());
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication toolkit(argc, argv);
+    QApplication::setApplicationName(u"Plenwick"_s);
+    QApplication::setApplicationVersion(QStringLiteral(PLENWICK_VERSION));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+
+    QStringList problems;
+    plenwick::StartUpOptions options;
+    options.settings
+        = plenwick::loadDeploymentSettings(plenwick::deploymentSettingsPath(), &problems);
+    for (const QString &problem : problems)
+        std::fprintf(stderr, "deployment settings: %s\n", qUtf8Printable(problem));
+    options.startPath = QDir::currentPath();
+
+    plenwick::Application application;
+    start(application, std::move(options));
+    return toolkit.exec();
+}

@@ -1,0 +1,479 @@
+#include "ui/shell/pipeline_list.h"
+
+#include "pipeline/model/random_id.h"
+#include "pipeline/model/shared_pipeline.h"
+#include "pipeline/services/analytics_service.h"
+#include "pipeline/services/api_client.h"
+#include "pipeline/services/pipeline_service.h"
+#include "pipeline/services/service_pack.h"
+#include "ui/kit/buttons.h"
+#include "ui/kit/floating_button.h"
+#include "ui/kit/loader_dialog.h"
+#include "ui/kit/navigator.h"
+#include "ui/kit/overlay_loader.h"
+#include "ui/kit/push_widget.h"
+#include "ui/kit/theme.h"
+#include "ui/shell/demo_pipelines.h"
+#include "ui/shell/edit_name.h"
+#include "ui/shell/pipeline_tile.h"
+#include "ui/shell/pipeline_validity.h"
+#include "ui/shell/placeholder_page.h"
+
+#include <QCoreApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <exception>
+#include <memory>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace plenwick {
+
+namespace {
+
+constexpr int wideMinimumWidth = 1000;
+constexpr double wideMaximumRatio = 0.8;
+constexpr int floatingMargin = 16;
+
+// The state of one creation flow, shared by the flow and the name sheet's save.
+struct CreationFlow
+{
+    bool saved = false;
+    bool shareImport = false;
+    PipelineDetail detail;
+};
+
+QWidget *signInPlaceholder()
+{
+    return new PlaceholderPage(
+        u"Sign in"_s, u"Signing in with an e-mail address and a password will be here."_s);
+}
+
+QFrame *divider()
+{
+    auto *line = new QFrame;
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setStyleSheet(
+        u"color: %1;"_s.arg(QColor::fromRgba(currentColorScheme().outlineVariant).name()));
+    return line;
+}
+
+QCoro::Task<void> saveNewPipeline(QPointer<PipelineList> page, ServicePack *servicePack,
+    std::shared_ptr<NavigatorPageContext> context, std::shared_ptr<CreationFlow> flow, QString name,
+    QString description, bool isShareImport)
+{
+    if (isShareImport) {
+        // The service has copied the shared pipeline already.
+        flow->saved = true;
+        flow->shareImport = true;
+        if (page)
+            page->refresh();
+        co_return;
+    }
+    flow->detail.name = name;
+    flow->detail.description = description;
+    std::exception_ptr failure;
+    try {
+        LoaderGuard loader(page);
+        const auto store = servicePack->sharedPipelineService();
+        co_await store->create(*context, flow->detail);
+    } catch (const std::exception &) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        QString text;
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception &error) {
+            text = QString::fromUtf8(error.what());
+        }
+        if (page)
+            co_await showError(page, text);
+        // The sheet stays open for another try, or Cancel.
+        std::rethrow_exception(failure);
+    }
+    flow->saved = true;
+    servicePack->analyticsService().logEvent(u"PipelineCreated"_s);
+}
+
+QCoro::Task<void> addThenRefresh(QPointer<PipelineList> page)
+{
+    co_await page->addPipeline();
+    if (page)
+        page->refresh();
+}
+
+} // namespace
+
+PipelineList::PipelineList(
+    SetThemeMode setThemeMode, QString themeMode, ServicePack &servicePack, QWidget *parent) :
+    QWidget(parent),
+    m_setThemeMode(std::move(setThemeMode)), m_themeMode(std::move(themeMode)),
+    m_servicePack(servicePack),
+    m_context(std::make_shared<NavigatorPageContext>(this, signInPlaceholder))
+{
+    setObjectName(u"pipeline_list"_s);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_pages = new QStackedWidget;
+    m_frame = new QWidget;
+    auto *frameLayout = new QVBoxLayout(m_frame);
+    frameLayout->setContentsMargins(0, 0, 0, 0);
+    frameLayout->setSpacing(0);
+    frameLayout->addWidget(appBar());
+    m_appBarLine = divider();
+    frameLayout->addWidget(m_appBarLine);
+    m_bodyHolder = new QVBoxLayout;
+    m_bodyHolder->setContentsMargins(0, 0, 0, 0);
+    frameLayout->addLayout(m_bodyHolder, 1);
+    m_addButton = new FloatingButton(m_frame);
+    m_addButton->setObjectName(u"add_pipeline"_s);
+    m_addButton->setToolTip(u"Increment"_s);
+    connect(m_addButton, &QPushButton::clicked, this, [this] { addPipeline(); });
+    m_pages->addWidget(m_frame);
+    m_pages->addWidget(errorPage());
+    m_overlay = new OverlayLoader(m_pages);
+    outer->addWidget(m_overlay);
+    refresh();
+}
+
+PipelineList::~PipelineList() = default;
+
+bool PipelineList::wideFor(QSize size)
+{
+    return size.width() > wideMinimumWidth
+        && double(size.height()) / size.width() < wideMaximumRatio;
+}
+
+void PipelineList::refresh()
+{
+    setLoading(true);
+    load(++m_generation);
+}
+
+QCoro::Task<void> PipelineList::load(int generation)
+{
+    QPointer self(this);
+    const auto context = m_context;
+    const auto store = m_servicePack.sharedPipelineService();
+    std::optional<PipelineListing> listing;
+    QString failure;
+    try {
+        listing = co_await store->listPipelines(*context);
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    // A newer refresh has its own result coming.
+    if (!self || generation != m_generation)
+        co_return;
+    m_failed = !listing;
+    if (listing) {
+        m_pipelines = std::move(listing->pipelines);
+        for (const UnreadablePipeline &unreadable : listing->unreadable)
+            qWarning("stored pipeline %s does not read: %s", qUtf8Printable(unreadable.id),
+                qUtf8Printable(unreadable.error));
+    } else {
+        qWarning("listing the pipelines failed: %s", qUtf8Printable(failure));
+    }
+    setLoading(false);
+    m_pages->setCurrentIndex(m_failed ? 1 : 0);
+    rebuildBody();
+    Q_EMIT listed();
+}
+
+void PipelineList::setLoading(bool loading)
+{
+    m_loading = loading;
+    if (loading)
+        m_pages->setCurrentIndex(0);
+    m_overlay->setLoading(loading);
+}
+
+void PipelineList::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const bool wide = wideFor(size());
+    // The sign-in page that the REST client opens takes the layout of this moment.
+    m_servicePack.apiClient().setWide(wide);
+    if (wide != m_wide) {
+        m_wide = wide;
+        rebuildBody();
+    }
+    placeFloatingButton();
+}
+
+void PipelineList::placeFloatingButton()
+{
+    const QSize hint = m_addButton->sizeHint();
+    m_addButton->resize(hint);
+    // The frame fills the page but takes its new size only after this page's resize.
+    m_addButton->move(
+        width() - hint.width() - floatingMargin, height() - hint.height() - floatingMargin);
+    m_addButton->raise();
+}
+
+void PipelineList::rebuildBody()
+{
+    if (m_body) {
+        m_body->hide();
+        m_body->deleteLater();
+    }
+    m_body = listWidget();
+    m_bodyHolder->addWidget(m_body);
+    m_appBarLine->setVisible(m_wide);
+    m_addButton->setVisible(!m_wide);
+    placeFloatingButton();
+}
+
+QWidget *PipelineList::listWidget()
+{
+    if (m_wide)
+        return wideList();
+    return m_pipelines.empty() ? landing() : narrowList();
+}
+
+QWidget *PipelineList::narrowList()
+{
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(u"pipeline_list_view"_s);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 88);
+    column->setSpacing(0);
+    for (PipelineDetail &detail : m_pipelines) {
+        const bool valid = listedPipelineValid(detail, &m_servicePack, m_wide);
+        auto *tile = new PipelineTile(detail, valid);
+        connect(
+            tile, &ListTile::clicked, this, [this, detail, valid] { openActions(detail, valid); });
+        column->addWidget(tile);
+        column->addWidget(divider());
+    }
+    column->addStretch(1);
+    scroll->setWidget(content);
+    return scroll;
+}
+
+QWidget *PipelineList::landing()
+{
+    auto *page = new QWidget;
+    page->setObjectName(u"pipeline_landing"_s);
+    auto *column = new QVBoxLayout(page);
+    column->addStretch(1);
+    struct Start
+    {
+        QString label;
+        QString key;
+        QString event;
+        std::function<void()> action;
+    };
+    const std::vector<Start> starts = {
+        { u"Create a New Pipeline"_s, u"add_pipeline_l"_s, u"LandingCreate"_s,
+            [this] { addThenRefresh(this); } },
+        { u"View Beginner Tutorial"_s, u"view_tutorial"_s, u"LandingTutorial"_s,
+            [this] { openTutorial(); } },
+        { u"Load Sample Pipeline"_s, u"load_sample_pipeline"_s, u"LandingFastDemo"_s,
+            [this] { loadSamplePipeline(); } },
+        { u"View All Sample Pipelines"_s, u"view_all_samples"_s, u"LandingAllDemo"_s,
+            [this] { openAllSamples(); } },
+    };
+    for (const Start &start : starts) {
+        auto *button = makeButton(start.label, ButtonVariant::text, page);
+        button->setObjectName(start.key);
+        connect(button, &QPushButton::clicked, this, [this, start] {
+            logEvent(start.event);
+            start.action();
+        });
+        column->addWidget(button, 0, Qt::AlignHCenter);
+    }
+    column->addStretch(1);
+    return page;
+}
+
+QWidget *PipelineList::wideList()
+{
+    auto *page = new QWidget;
+    page->setObjectName(u"pipeline_list_wide"_s);
+    auto *column = new QVBoxLayout(page);
+    column->addStretch(1);
+    auto *text
+        = new QLabel(u"The list of your %1 pipelines with the editor beside it will be here."_s.arg(
+                         m_pipelines.size()),
+            page);
+    text->setAlignment(Qt::AlignCenter);
+    text->setWordWrap(true);
+    column->addWidget(text);
+    auto *add = makeButton(u"Add"_s, ButtonVariant::filled, page);
+    add->setObjectName(u"wide_add_pipeline"_s);
+    connect(add, &QPushButton::clicked, this, [this] { addThenRefresh(this); });
+    column->addWidget(add, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    return page;
+}
+
+QWidget *PipelineList::errorPage()
+{
+    auto *page = new QWidget;
+    page->setObjectName(u"pipeline_list_failed"_s);
+    auto *column = new QVBoxLayout(page);
+    column->addStretch(1);
+    auto *text = new QLabel(u"There was an error :("_s, page);
+    text->setObjectName(u"list_error"_s);
+    QFont font = text->font();
+    font.setPixelSize(24);
+    text->setFont(font);
+    column->addWidget(text, 0, Qt::AlignHCenter);
+    auto *retry = makeButton(u"Try again"_s, ButtonVariant::text, page);
+    retry->setObjectName(u"retry_button"_s);
+    connect(retry, &QPushButton::clicked, this, [this] { refresh(); });
+    column->addWidget(retry, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    return page;
+}
+
+QWidget *PipelineList::appBar()
+{
+    auto *bar = new QWidget;
+    bar->setObjectName(u"app_bar"_s);
+    bar->setFixedHeight(56);
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(8, 0, 8, 0);
+    auto *settings = new QToolButton(bar);
+    settings->setObjectName(u"settings_button"_s);
+    settings->setText(u"\u2699"_s);
+    settings->setToolTip(u"Settings"_s);
+    settings->setAutoRaise(true);
+    QFont iconFont = settings->font();
+    iconFont.setPixelSize(28);
+    settings->setFont(iconFont);
+    connect(settings, &QToolButton::clicked, this, [this] { openSettings(); });
+    // As wide as the button, so the title stays centred.
+    auto *balance = new QWidget(bar);
+    balance->setFixedWidth(settings->sizeHint().width());
+    auto *title = new QLabel(u"Plenwick"_s, bar);
+    title->setObjectName(u"app_bar_title"_s);
+    QFont titleFont = title->font();
+    titleFont.setBold(true);
+    titleFont.setPixelSize(22);
+    title->setFont(titleFont);
+    row->addWidget(balance);
+    row->addWidget(title, 1, Qt::AlignCenter);
+    row->addWidget(settings);
+    return bar;
+}
+
+void PipelineList::logEvent(const QString &name)
+{
+    // Not awaited: a slow or failing event must not hold up the page.
+    m_servicePack.analyticsService().logEvent(name);
+}
+
+QCoro::Task<void> PipelineList::addPipeline()
+{
+    QPointer self(this);
+    logEvent(u"CreatePipeline"_s);
+    auto flow = std::make_shared<CreationFlow>();
+    flow->detail.id = randomId();
+    const bool wide = m_wide;
+    ServicePack *servicePack = &m_servicePack;
+    const auto context = m_context;
+    // Held here: a temporary inside the awaited call would not outlive the suspension.
+    const NameSave onSave = [self, servicePack, context, flow](
+                                QString name, QString description, bool isShareImport) {
+        return saveNewPipeline(self, servicePack, context, flow, name, description, isShareImport);
+    };
+    co_await editName(this, wide, m_servicePack, QString(), QString(), true, onSave);
+    if (!self)
+        co_return;
+    if (flow->saved && !flow->shareImport && !wide)
+        co_await openEditor(flow->detail);
+}
+
+QCoro::Task<void> PipelineList::loadSamplePipeline()
+{
+    QPointer self(this);
+    const auto context = m_context;
+    const auto store = m_servicePack.sharedPipelineService();
+    QString failure;
+    try {
+        const std::string document = etlDemos().front().document().toStdString();
+        SharedPipeline sample = SharedPipeline::fromJsonText(document);
+        // Its share settings stay behind: the copy is the user's own pipeline.
+        sample.detail.id = randomId();
+        LoaderGuard loader(this);
+        co_await store->create(*context, sample.detail);
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (!self)
+        co_return;
+    if (!failure.isEmpty()) {
+        co_await showError(this, failure);
+        if (!self)
+            co_return;
+    }
+    refresh();
+}
+
+QCoro::Task<void> PipelineList::openEditor(PipelineDetail detail)
+{
+    QPointer self(this);
+    co_await pushWidget(this, false,
+        new PlaceholderPage(detail.name,
+            u"The editor of this pipeline, with its Input, "
+            "Stages and Output tabs, will be here."_s));
+    if (self)
+        refresh();
+}
+
+QCoro::Task<void> PipelineList::openAllSamples()
+{
+    QStringList names;
+    for (const DemoPipeline &demo : etlDemos())
+        names.append(demo.name);
+    co_await pushWidget(this, m_wide,
+        new PlaceholderPage(u"ETL Demo"_s,
+            u"The sample pipelines (%1) to open, run and clone "
+            "will be here."_s.arg(names.join(u", "_s))));
+}
+
+void PipelineList::openSettings()
+{
+    const QString version = QCoreApplication::applicationVersion();
+    pushWidget(this, m_wide,
+        new PlaceholderPage(u"Settings"_s,
+            u"Live demos, appearance (current: %1), tutorials, release "
+            "notes and the account will be here.\nVersion: %2"_s.arg(m_themeMode, version)));
+}
+
+void PipelineList::openTutorial()
+{
+    pushWidget(this, false,
+        new PlaceholderPage(
+            u"Beginner Tutorial"_s, u"A step-by-step tutorial with pictures will be here."_s));
+}
+
+void PipelineList::openActions(const PipelineDetail &detail, bool valid)
+{
+    Navigator *navigator = Navigator::of(this);
+    if (!navigator)
+        return;
+    RouteOptions options;
+    options.kind = RouteKind::bottomSheet;
+    options.showDragHandle = true;
+    options.fullHeight = true;
+    auto *actions = new PlaceholderPage(detail.name,
+        u"Run%1, Edit, Rename, Share and Delete for this pipeline will be here."_s.arg(
+            valid ? QString() : u" (once it is valid)"_s));
+    actions->setObjectName(u"pipeline_actions"_s);
+    navigator->push(actions, options);
+}
+
+} // namespace plenwick

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "pipeline/model/pipeline_detail.h"
+#include "ui/kit/navigator_page_context.h"
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QStackedWidget;
+class QVBoxLayout;
+
+namespace plenwick {
+
+class FloatingButton;
+class OverlayLoader;
+class ServicePack;
+
+// The root view's theme setter ("dark", "light" or "system").
+using SetThemeMode = std::function<QCoro::Task<void>(QString value)>;
+
+// The home page: the stored pipelines of the current store. Every refresh lists them anew;
+// while a listing is pending the last list stays under a 40 % black layer with a spinner. A
+// failed listing shows "There was an error :(" with "Try again". The layout flag `wide`
+// (width above 1000 and height / width below 0.8) is decided on every layout and written
+// into the REST client. Narrow, the pipelines are tiles that open their actions, with a "+"
+// button for a new one; with no pipelines, four ways to start.
+class PipelineList : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(bool wide READ isWide)
+    Q_PROPERTY(bool loading READ isLoading)
+    Q_PROPERTY(bool failed READ hasFailed)
+public:
+    PipelineList(SetThemeMode setThemeMode, QString themeMode, ServicePack &servicePack,
+        QWidget *parent = nullptr);
+    ~PipelineList() override;
+
+    static bool wideFor(QSize size);
+
+    bool isWide() const { return m_wide; }
+    bool isLoading() const { return m_loading; }
+    bool hasFailed() const { return m_failed; }
+    // The theme text as the root view read it, handed on to the settings page.
+    QString themeMode() const { return m_themeMode; }
+    // The last list that arrived.
+    const std::vector<PipelineDetail> &pipelines() const { return m_pipelines; }
+
+    // Lists the pipelines again; the newest request wins.
+    void refresh();
+    // The creation flow: the name sheet, then the store, then (narrow) the editor.
+    QCoro::Task<void> addPipeline();
+    // Stores a copy of the first sample pipeline under a new id, then refreshes.
+    QCoro::Task<void> loadSamplePipeline();
+
+Q_SIGNALS:
+    // After every listing has come back, or failed.
+    void listed();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QCoro::Task<void> load(int generation);
+    QCoro::Task<void> openEditor(PipelineDetail detail);
+    QCoro::Task<void> openAllSamples();
+    void openSettings();
+    void openTutorial();
+    void openActions(const PipelineDetail &detail, bool valid);
+    void logEvent(const QString &name);
+    void setLoading(bool loading);
+    void rebuildBody();
+    QWidget *listWidget();
+    QWidget *narrowList();
+    QWidget *landing();
+    QWidget *wideList();
+    QWidget *errorPage();
+    QWidget *appBar();
+    void placeFloatingButton();
+
+    SetThemeMode m_setThemeMode;
+    QString m_themeMode;
+    ServicePack &m_servicePack;
+    // Shared with running store calls, which may outlive the page.
+    std::shared_ptr<NavigatorPageContext> m_context;
+    std::vector<PipelineDetail> m_pipelines;
+    bool m_wide = false;
+    bool m_loading = false;
+    bool m_failed = false;
+    int m_generation = 0;
+
+    OverlayLoader *m_overlay = nullptr;
+    QStackedWidget *m_pages = nullptr;
+    QWidget *m_frame = nullptr;
+    QWidget *m_appBarLine = nullptr;
+    QVBoxLayout *m_bodyHolder = nullptr;
+    QPointer<QWidget> m_body;
+    FloatingButton *m_addButton = nullptr;
+};
+
+} // namespace plenwick

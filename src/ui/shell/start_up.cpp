@@ -1,0 +1,92 @@
+#include "ui/shell/start_up.h"
+
+#include "pipeline/engine/private_folder.h"
+#include "pipeline/services/api_client.h"
+#include "pipeline/services/global_account_service.h"
+#include "pipeline/services/global_pipeline_service.h"
+#include "pipeline/services/http_analytics_service.h"
+#include "pipeline/services/identity_client.h"
+#include "pipeline/services/local_pipeline_service.h"
+#include "pipeline/services/memory_preference_store.h"
+#include "pipeline/services/service_pack.h"
+#include "pipeline/services/settings_preference_store.h"
+#include "ui/shell/file_picker.h"
+#include "ui/shell/plenwick.h"
+
+#include <unicode/uclean.h>
+
+using namespace Qt::StringLiterals;
+
+namespace plenwick {
+
+namespace {
+
+constexpr QSize initialWindowSize { 900, 720 };
+
+std::shared_ptr<PreferenceStore> openPreferences()
+{
+    try {
+        return std::make_shared<SettingsPreferenceStore>(SettingsPreferenceStore::defaultPath());
+    } catch (const std::exception &error) {
+        // The file stays untouched; this session keeps nothing rather than overwrite it.
+        qWarning("the preferences could not be opened (%s); nothing is kept after this run",
+            error.what());
+        return std::make_shared<MemoryPreferenceStore>();
+    }
+}
+
+void initialiseDateFormatting()
+{
+    UErrorCode status = U_ZERO_ERROR;
+    u_init(&status);
+    if (U_FAILURE(status))
+        qWarning("date formatting could not be initialised: %s", u_errorName(status));
+}
+
+} // namespace
+
+Application::Application() = default;
+Application::~Application() = default;
+
+QCoro::Task<void> startUp(Application &app, StartUpOptions options)
+{
+    app.analytics = options.analytics
+        ? options.analytics
+        : std::make_shared<HttpAnalyticsService>(options.settings.analytics);
+    co_await app.analytics->init();
+    app.analytics->logEvent(u"AppInit"_s);
+
+    try {
+        if (options.removeOutputFolder)
+            options.removeOutputFolder();
+        else
+            removeOutputFolder();
+    } catch (const std::exception &error) {
+        qWarning("the output folder could not be removed: %s", error.what());
+    }
+
+    app.prefs = options.prefs ? options.prefs : openPreferences();
+    app.apiClient = std::make_shared<ApiClient>(options.settings.restBaseAddress);
+    app.identityClient = std::make_shared<IdentityClient>(options.settings.identityBaseAddress);
+    app.sharedMode = detectSharedMode(options.startPath);
+
+    // Constructing a store fills the formula function registry.
+    auto localStore = std::make_shared<LocalPipelineService>(app.prefs);
+    auto accountService = std::make_shared<GlobalAccountService>(*app.apiClient);
+    auto filePicker = options.filePicker ? options.filePicker : std::make_shared<FilePicker>();
+    // No AI service yet: the bundle allows none, and the AI columns check for it.
+    app.servicePack = std::make_unique<ServicePack>(localStore, nullptr, accountService, app.prefs,
+        app.apiClient, app.identityClient, filePicker, app.analytics);
+    if (app.sharedMode.isShared)
+        app.servicePack->setPipelineService(
+            std::make_shared<GlobalPipelineService>(*app.apiClient));
+
+    initialiseDateFormatting();
+
+    app.root = std::make_unique<Plenwick>(
+        app.sharedMode.uid, app.prefs, *app.servicePack, app.sharedMode.isShared);
+    app.root->resize(initialWindowSize);
+    app.root->show();
+}
+
+} // namespace plenwick

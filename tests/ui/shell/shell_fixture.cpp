@@ -1,0 +1,140 @@
+#include "ui/shell/shell_fixture.h"
+
+#include "pipeline/services/global_account_service.h"
+#include "pipeline/services/local_pipeline_service.h"
+#include "support/run_task.h"
+#include "ui/kit/outlined_text_field.h"
+#include "ui/ui_test_support.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace plenwick::test {
+
+FailingStore::FailingStore(std::shared_ptr<PreferenceStore> prefs) :
+    m_local(std::make_shared<LocalPipelineService>(std::move(prefs)))
+{
+}
+
+QCoro::Task<PipelineListing> FailingStore::listPipelines(PageContext &context)
+{
+    if (failList)
+        throw PipelineStoreError("the list could not be read");
+    co_return co_await m_local->listPipelines(context);
+}
+
+QCoro::Task<QString> FailingStore::create(PageContext &context, PipelineDetail detail)
+{
+    if (failCreate)
+        throw PreferenceStoreError("the preferences could not be written");
+    co_return co_await m_local->create(context, std::move(detail));
+}
+
+QCoro::Task<void> FailingStore::update(PageContext &context, PipelineDetail detail)
+{
+    co_await m_local->update(context, std::move(detail));
+}
+
+QCoro::Task<void> FailingStore::deletePipeline(PageContext &context, QString id)
+{
+    co_await m_local->deletePipeline(context, id);
+}
+
+QCoro::Task<RuntimeConfig> FailingStore::getRuntime(PageContext &context, QString id)
+{
+    co_return co_await m_local->getRuntime(context, id);
+}
+
+QCoro::Task<void> FailingStore::upsetRuntime(PageContext &context, QString id, RuntimeConfig config)
+{
+    co_await m_local->upsetRuntime(context, id, std::move(config));
+}
+
+QCoro::Task<QString> FailingStore::share(PageContext &context, QString id)
+{
+    co_return co_await m_local->share(context, id);
+}
+
+QCoro::Task<Share> FailingStore::getShareConfig(PageContext &context, QString id)
+{
+    co_return co_await m_local->getShareConfig(context, id);
+}
+
+QCoro::Task<void> FailingStore::upsertShareConfig(PageContext &context, QString id, Share share)
+{
+    co_await m_local->upsertShareConfig(context, id, std::move(share));
+}
+
+QCoro::Task<SharedPipeline> FailingStore::getSharedPipeline(PageContext &context, QString uid)
+{
+    co_return co_await m_local->getSharedPipeline(context, uid);
+}
+
+QCoro::Task<void> FailingStore::createFromShare(PageContext &context, QString code)
+{
+    co_await m_local->createFromShare(context, code);
+}
+
+Shell::Shell(std::shared_ptr<PreferenceStore> givenPrefs, std::shared_ptr<PipelineService> store,
+    QString baseAddress) :
+    prefs(givenPrefs ? std::move(givenPrefs) : std::make_shared<MemoryPreferenceStore>()),
+    analytics(std::make_shared<HttpAnalyticsService>()),
+    apiClient(std::make_shared<ApiClient>(baseAddress))
+{
+    runTask(analytics->init());
+    if (!store)
+        store = std::make_shared<LocalPipelineService>(prefs);
+    servicePack = std::make_unique<ServicePack>(store, nullptr,
+        std::make_shared<GlobalAccountService>(*apiClient), prefs, apiClient, nullptr, nullptr,
+        analytics);
+}
+
+Shell::~Shell() = default;
+
+QStringList Shell::eventNames() const
+{
+    QStringList names;
+    for (const auto &event : analytics->events())
+        names.append(event.name);
+    return names;
+}
+
+std::unique_ptr<Plenwick> Shell::showRoot(QSize size)
+{
+    auto root = std::make_unique<Plenwick>(std::nullopt, prefs, *servicePack, false);
+    root->resize(size);
+    root->show();
+    settle();
+    return root;
+}
+
+PipelineList *listOf(Plenwick &root)
+{
+    return qobject_cast<PipelineList *>(root.home());
+}
+
+bool waitUntil(const std::function<bool()> &done, int limit)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < limit) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QThread::msleep(1);
+    }
+    return done();
+}
+
+void typeInto(QWidget *root, const QString &fieldName, const QString &text)
+{
+    auto *field = find<OutlinedTextField>(root, fieldName);
+    ASSERT_TRUE(field) << fieldName.toStdString();
+    field->setText(text);
+    settle();
+}
+
+} // namespace plenwick::test

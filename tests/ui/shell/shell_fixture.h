@@ -1,0 +1,70 @@
+#pragma once
+
+#include "pipeline/model/pipeline_detail.h"
+#include "pipeline/services/api_client.h"
+#include "pipeline/services/http_analytics_service.h"
+#include "pipeline/services/memory_preference_store.h"
+#include "pipeline/services/pipeline_service.h"
+#include "pipeline/services/service_pack.h"
+#include "ui/shell/pipeline_list.h"
+#include "ui/shell/plenwick.h"
+
+#include <QSize>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+namespace plenwick::test {
+
+// A store that fails on demand, over a working local one.
+class FailingStore : public PipelineService
+{
+public:
+    explicit FailingStore(std::shared_ptr<PreferenceStore> prefs);
+
+    bool failList = false;
+    bool failCreate = false;
+
+    bool isLocal() const override { return true; }
+    QCoro::Task<PipelineListing> listPipelines(PageContext &context) override;
+    QCoro::Task<QString> create(PageContext &context, PipelineDetail detail) override;
+    QCoro::Task<void> update(PageContext &context, PipelineDetail detail) override;
+    QCoro::Task<void> deletePipeline(PageContext &context, QString id) override;
+    QCoro::Task<RuntimeConfig> getRuntime(PageContext &context, QString id) override;
+    QCoro::Task<void> upsetRuntime(PageContext &context, QString id, RuntimeConfig config) override;
+    QCoro::Task<QString> share(PageContext &context, QString id) override;
+    QCoro::Task<Share> getShareConfig(PageContext &context, QString id) override;
+    QCoro::Task<void> upsertShareConfig(PageContext &context, QString id, Share share) override;
+    QCoro::Task<SharedPipeline> getSharedPipeline(PageContext &context, QString uid) override;
+    QCoro::Task<void> createFromShare(PageContext &context, QString code) override;
+
+private:
+    std::shared_ptr<PipelineService> m_local;
+};
+
+// The services of a signed-out start, in memory, with analytics that only record.
+struct Shell
+{
+    std::shared_ptr<PreferenceStore> prefs;
+    std::shared_ptr<HttpAnalyticsService> analytics;
+    std::shared_ptr<ApiClient> apiClient;
+    std::unique_ptr<ServicePack> servicePack;
+
+    // Over the local store of `prefs` (a new memory store when none), or over `store`.
+    explicit Shell(std::shared_ptr<PreferenceStore> prefs = {},
+        std::shared_ptr<PipelineService> store = {},
+        QString baseAddress = QStringLiteral("https://api.example.invalid"));
+    ~Shell();
+
+    QStringList eventNames() const;
+    // The root view, shown at `size`, settled.
+    std::unique_ptr<Plenwick> showRoot(QSize size = { 420, 800 });
+};
+
+PipelineList *listOf(Plenwick &root);
+// Processes events until `done` holds or `limit` ms have gone; returns `done()`.
+bool waitUntil(const std::function<bool()> &done, int limit = 10000);
+// Sets the text of a kit text field found by objectName, as typing it would.
+void typeInto(QWidget *root, const QString &fieldName, const QString &text);
+
+} // namespace plenwick::test
