@@ -2,6 +2,8 @@
 
 #include "pipeline/engine/stage_config.h"
 #include "pipeline/model/pipeline_stage.h"
+#include "pipeline/stages/filter_config.h"
+#include "pipeline/stages/sort_config.h"
 
 #include <array>
 
@@ -39,7 +41,10 @@ struct BuiltinStage {
 };
 const std::vector<BuiltinStage> &builtinStages()
 {
-    static const std::vector<BuiltinStage> table = {};
+    static const std::vector<BuiltinStage> table = {
+        {StageType::filter, FilterConfig::fromJson},
+        {StageType::sort, SortConfig::fromJson},
+    };
     return table;
 }
 
