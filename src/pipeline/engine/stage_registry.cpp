@@ -3,6 +3,8 @@
 #include "pipeline/engine/stage_config.h"
 #include "pipeline/model/pipeline_stage.h"
 #include "pipeline/stages/add_column_config.h"
+#include "pipeline/stages/filter_config.h"
+#include "pipeline/stages/sort_config.h"
 #include "pipeline/stages/update_column_config.h"
 
 #include <array>
@@ -50,6 +52,8 @@ std::shared_ptr<StageConfig> readConfig(const JsonReader &json)
 const std::vector<BuiltinStage> &builtinStages()
 {
     static const std::vector<BuiltinStage> table = {
+        {StageType::filter, FilterConfig::fromJson},
+        {StageType::sort, SortConfig::fromJson},
         {StageType::addColumn, &readConfig<AddColumnConfig>},
         {StageType::updateColumn, &readConfig<UpdateColumnConfig>},
     };

@@ -8,7 +8,7 @@
 #include "pipeline/stages/partition.h"
 #include "pipeline/stages/update_column_config.h"
 #include "pipeline/stages/value_source.h"
-#include "stage_table.h"
+#include "column_fill_table.h"
 #include "support/recording_page_context.h"
 #include "support/run_task.h"
 
@@ -33,7 +33,7 @@ protected:
     // Columns "a" (text) and "n", "m" (numbers), three rows.
     RuntimeContext sample()
     {
-        return table({ { u"a"_s }, { u"n"_s, ColumnType::number }, { u"m"_s, ColumnType::number } },
+        return table({ { u"a"_s, ColumnType::text }, { u"n"_s, ColumnType::number }, { u"m"_s, ColumnType::number } },
             { { u"x"_s, int64_t(1), 2.5 }, { u"y"_s, int64_t(2), Value() },
                 { u"z"_s, int64_t(3), 0.5 } });
     }
@@ -150,7 +150,7 @@ TEST_F(AddColumnTest, ATableWithoutRowsGetsTheColumnAndNoCells)
 {
     TableColumn column(u"New"_s, ColumnType::text, u"new"_s);
     AddColumnConfig config(column);
-    RuntimeContext ctx = table({ { u"a"_s } }, {});
+    RuntimeContext ctx = table({ { u"a"_s, ColumnType::text } }, {});
     run(config, ctx);
     EXPECT_TRUE(ctx.columnMap.contains(u"new"_s));
     EXPECT_TRUE(ctx.rows.empty());

@@ -176,7 +176,7 @@ TEST_F(AiFillTest, FewerAnswersThanPromptsLeaveTheRestEmpty)
 TEST_F(AiFillTest, NoneCellsAreSentAsUnknownAndOtherFieldsAsNothing)
 {
     service.setReply(u"POST"_s, autofillPath, { 200, fillReply({ u"1"_s, u"2"_s }) });
-    RuntimeContext ctx = onPack(table({ { u"a"_s } }, { { u"x"_s }, { Value() } }));
+    RuntimeContext ctx = onPack(table({ { u"a"_s, ColumnType::text } }, { { u"x"_s }, { Value() } }));
     add(textAiColumn(u"ai"_s, u"Tell {::COLUMN:a} on {::yyyy}."_s), ctx);
     const auto bodies = autofillBodies();
     ASSERT_EQ(bodies.size(), 1u);
@@ -197,7 +197,7 @@ TEST_F(AiFillTest, HistoryModeKeepsAConversationPerContextValue)
     for (const char *answer : { "ansA", "ansB", "ansA2" })
         service.queueReply(
             u"POST"_s, autofillPath, { 200, fillReply({ QString::fromUtf8(answer) }, 2) });
-    RuntimeContext ctx = onPack(table({ { u"k"_s } }, { { u"A"_s }, { u"B"_s }, { u"A"_s } }));
+    RuntimeContext ctx = onPack(table({ { u"k"_s, ColumnType::text } }, { { u"A"_s }, { u"B"_s }, { u"A"_s } }));
     add(textAiColumn(u"ai"_s, u"[FIRST][KEY::k]Start {::COLUMN:k}[END]More {::COLUMN:k}"_s), ctx);
 
     const auto bodies = autofillBodies();
@@ -234,7 +234,7 @@ TEST_F(AiFillTest, HistoryModeDoesNotLearnTheAnswersOfAFailedReply)
 {
     service.queueReply(u"POST"_s, autofillPath, { 500, "busy" });
     service.queueReply(u"POST"_s, autofillPath, { 200, fillReply({ u"ok"_s }, 1) });
-    RuntimeContext ctx = onPack(table({ { u"k"_s } }, { { u"A"_s }, { u"A"_s } }));
+    RuntimeContext ctx = onPack(table({ { u"k"_s, ColumnType::text } }, { { u"A"_s }, { u"A"_s } }));
     add(textAiColumn(u"ai"_s, u"[FIRST][KEY::k]Start[END]More"_s, /*saveContext=*/true), ctx);
 
     const auto bodies = autofillBodies();
@@ -263,7 +263,7 @@ TEST_F(AiFillTest, UpdateColumnWritesTheAnswersIntoTheUpdatedColumnOnly)
 {
     service.setReply(u"POST"_s, autofillPath, { 200, fillReply({ u"new0"_s, u"new1"_s }) });
     RuntimeContext ctx
-        = onPack(table({ { u"a"_s }, { u"b"_s } }, { { u"a0"_s, u"b0"_s }, { u"a1"_s, u"b1"_s } }));
+        = onPack(table({ { u"a"_s, ColumnType::text }, { u"b"_s, ColumnType::text } }, { { u"a0"_s, u"b0"_s }, { u"a1"_s, u"b1"_s } }));
     TableColumn target = textAiColumn(u"b"_s, u"Improve {::COLUMN:a}"_s);
     target.name.clear();
     UpdateColumnConfig config { ColumnUpdater(target) };
@@ -316,7 +316,7 @@ TEST_F(AiFillTest, AFailedImageRequestGivesErrorOrItsMessage)
 {
     service.queueReply(u"POST"_s, imagenPath, { 500, "no images today" });
     service.queueReply(u"POST"_s, imagenPath, { 200, "not json" });
-    RuntimeContext ctx = onPack(table({ { u"a"_s } }, { { u"x"_s }, { u"y"_s } }));
+    RuntimeContext ctx = onPack(table({ { u"a"_s, ColumnType::text } }, { { u"x"_s }, { u"y"_s } }));
     TableColumn column = imageColumn(u"img"_s, u"Draw {::COLUMN:a}"_s);
     column.imagen->negativePrompt.reset();
     add(column, ctx);
@@ -332,7 +332,7 @@ TEST_F(AiFillTest, AFailedImageRequestGivesErrorOrItsMessage)
 TEST_F(AiFillTest, AnImagePromptThatCannotBeFilledLeavesOnlyThatCellEmpty)
 {
     service.setReply(u"POST"_s, imagenPath, { 200, imageReply(u"pic"_s, 1) });
-    RuntimeContext ctx = onPack(table({ { u"a"_s } }, { { u"x"_s }, { u"y"_s } }));
+    RuntimeContext ctx = onPack(table({ { u"a"_s, ColumnType::text } }, { { u"x"_s }, { u"y"_s } }));
     ctx.variables.set(u"v"_s, Value(u"set"_s));
     TableColumn column = imageColumn(u"img"_s, u"Draw {::COLUMN:a} {::VAR:v}"_s);
     column.imagen->negativePrompt.reset();
@@ -349,7 +349,7 @@ TEST_F(AiFillTest, AnImagePromptThatCannotBeFilledLeavesOnlyThatCellEmpty)
 
 TEST_F(AiFillTest, ATableWithoutRowsSendsNothing)
 {
-    RuntimeContext ctx = onPack(table({ { u"a"_s } }, {}));
+    RuntimeContext ctx = onPack(table({ { u"a"_s, ColumnType::text } }, {}));
     add(textAiColumn(u"ai"_s, u"Say"_s), ctx);
     add(imageColumn(u"img"_s, u"Draw"_s), ctx);
     EXPECT_EQ(service.requestCount(), 0);

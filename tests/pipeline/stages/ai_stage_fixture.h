@@ -10,7 +10,7 @@
 #include "pipeline/services/local_pipeline_service.h"
 #include "pipeline/services/memory_preference_store.h"
 #include "pipeline/services/service_pack.h"
-#include "stage_table.h"
+#include "column_fill_table.h"
 #include "support/fake_service.h"
 #include "support/recording_page_context.h"
 

@@ -2,7 +2,7 @@
 #include "pipeline/engine/column_aware_text.h"
 #include "pipeline/stages/add_column_config.h"
 #include "pipeline/stages/update_column_config.h"
-#include "stage_table.h"
+#include "column_fill_table.h"
 #include "support/loopback_http_server.h"
 #include "support/recording_page_context.h"
 #include "support/run_task.h"
