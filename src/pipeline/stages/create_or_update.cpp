@@ -11,6 +11,7 @@
 #include "pipeline/model/runtime_context.h"
 #include "pipeline/model/stage_reporter.h"
 #include "pipeline/services/service_pack.h"
+#include "pipeline/stages/filter_matcher.h"
 #include "pipeline/stages/partition.h"
 #include "pipeline/stages/value_source.h"
 
@@ -160,7 +161,7 @@ void checkAiService(const RuntimeContext &ctx)
 } // namespace
 
 QCoro::Task<void> createOrUpdate(const TableColumn &column, PageContext &context, bool append,
-    RuntimeContext &ctx, StageReporter &reporter)
+    RuntimeContext &ctx, StageReporter &reporter, const FilterCondition *filter)
 {
     // Everything that can fail is checked and prepared before the column map changes, so a
     // failed stage never leaves the map and the rows out of step.
@@ -183,6 +184,9 @@ QCoro::Task<void> createOrUpdate(const TableColumn &column, PageContext &context
     std::unique_ptr<WebhookCaller> webhook;
     if (source == ValueSource::webhook && column.type == ColumnType::text)
         webhook = std::make_unique<WebhookCaller>();
+    std::optional<FilterMatcher> matcher;
+    if (filter)
+        matcher.emplace(*filter, ctx);
 
     if (append) {
         run.target.index = size_t(ctx.columnMap.size());
@@ -190,10 +194,16 @@ QCoro::Task<void> createOrUpdate(const TableColumn &column, PageContext &context
             column.id, { ctx.columnMap.size(), std::make_shared<TableColumn>(column) });
     }
 
+    // The filter chooses every row before any cell changes, so it reads the old values.
+    YieldClock clock;
     std::vector<TableRow *> rowsToFill;
     rowsToFill.reserve(ctx.rows.size());
-    for (TableRow &row : ctx.rows)
-        rowsToFill.push_back(&row);
+    for (TableRow &row : ctx.rows) {
+        if (!matcher || matcher->passes(row))
+            rowsToFill.push_back(&row);
+        if (clock.due())
+            co_await clock.yield();
+    }
     run.total = double(rowsToFill.size());
 
     const QStringList ids = ctx.columnIds();
@@ -201,7 +211,6 @@ QCoro::Task<void> createOrUpdate(const TableColumn &column, PageContext &context
     const Variables variables = variablesOf(ctx);
     EvalContext evalContext(columns, {}, variables);
 
-    YieldClock clock;
     for (const std::span<TableRow *const> chunk :
         partition(std::span<TableRow *const>(rowsToFill), chunkSize)) {
         for (TableRow *row : chunk) {

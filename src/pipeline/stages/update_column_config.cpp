@@ -24,7 +24,8 @@ QCoro::Task<void> UpdateColumnConfig::execute(
 {
     // The stage's own copy: an editor changing the config meanwhile cannot reach the run.
     const ColumnUpdater filled = updater.clone();
-    co_await createOrUpdate(*filled.column, context, /*append=*/false, ctx, reporter);
+    co_await createOrUpdate(*filled.column, context, /*append=*/false, ctx, reporter,
+        filled.filter ? &*filled.filter : nullptr);
 }
 
 bool UpdateColumnConfig::hasAI() const
