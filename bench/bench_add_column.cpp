@@ -1,7 +1,11 @@
 // Adds a number column whose formula reads two columns (COLUMN("n") * 2 + COLUMN("m")) to a
 // table of 1,000,000 rows through the add-column stage, as a run does it. The table is
-// built anew for each iteration outside the timed part.
+// built anew for each iteration outside the timed part. formulaAlone evaluates the same
+// formula without the stage.
+#include "formula/column_index.h"
+#include "formula/eval_context.h"
 #include "formula/functions/function_table.h"
+#include "formula/wick_parser.h"
 #include "pipeline/engine/page_context.h"
 #include "pipeline/model/runtime_context.h"
 #include "pipeline/model/stage_reporter.h"
@@ -68,7 +72,31 @@ void addFormulaColumn(benchmark::State &state)
     state.SetLabel("items_per_second = rows per second");
 }
 
+// The same formula evaluated over the same rows without the stage, for comparison: what
+// the stage adds on top of the formula language (conversion, the new cells, progress).
+void formulaAlone(benchmark::State &state)
+{
+    registerFunctions();
+    const RuntimeContext ctx = table();
+    const ExpressionPtr tree = parseFormula(uR"(=COLUMN("n") * 2 + COLUMN("m"))"_s);
+    const QStringList ids = ctx.columnIds();
+    const ColumnIndex columns(std::vector<QString>(ids.begin(), ids.end()));
+    const Variables variables;
+    for (auto _ : state) {
+        EvalContext evalContext(columns, {}, variables);
+        double sum = 0;
+        for (const TableRow &row : ctx.rows) {
+            evalContext.setRow(row.values);
+            sum += tree->value(evalContext).numberAsDouble();
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * rowCount);
+    state.SetLabel("items_per_second = rows per second");
+}
+
 BENCHMARK(addFormulaColumn)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(formulaAlone)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -152,6 +152,15 @@ QCoro::Task<void> fillText(
         run.stopAi = true;
 }
 
+void removeAddedColumn(RuntimeContext &ctx, const QString &id, size_t index)
+{
+    ctx.columnMap.remove(id);
+    for (TableRow &row : ctx.rows) {
+        if (row.values.size() > index)
+            row.values.resize(index);
+    }
+}
+
 void checkAiService(const RuntimeContext &ctx)
 {
     if (!ctx.servicePack || !ctx.servicePack->aiService())
@@ -211,33 +220,42 @@ QCoro::Task<void> createOrUpdate(const TableColumn &column, PageContext &context
     const Variables variables = variablesOf(ctx);
     EvalContext evalContext(columns, {}, variables);
 
-    for (const std::span<TableRow *const> chunk :
-        partition(std::span<TableRow *const>(rowsToFill), chunkSize)) {
-        for (TableRow *row : chunk) {
-            evalContext.setRow(row->values);
-            std::optional<Value> value;
-            try {
-                value = expression.value(evalContext);
-            } catch (const std::exception &) {
-                value.reset();
+    try {
+        for (const std::span<TableRow *const> chunk :
+            partition(std::span<TableRow *const>(rowsToFill), chunkSize)) {
+            for (TableRow *row : chunk) {
+                evalContext.setRow(row->values);
+                std::optional<Value> value;
+                try {
+                    value = expression.value(evalContext);
+                } catch (const std::exception &) {
+                    value.reset();
+                }
+                // Each row's request is answered, and its wait over, before the next row.
+                if (value && webhook)
+                    value = Value(co_await webhook->execute(ctx, *column.webhook, *row));
+                if (value)
+                    value = convertForColumn(*value, column);
+                run.target.write(*row, value ? std::move(*value) : errorCell());
+                if (!aiSource) {
+                    run.countRows(1);
+                    reporter.refresh();
+                }
+                if (clock.due())
+                    co_await clock.yield();
             }
-            // Each row's request is answered, and its wait over, before the next row.
-            if (value && webhook)
-                value = Value(co_await webhook->execute(ctx, *column.webhook, *row));
-            if (value)
-                value = convertForColumn(*value, column);
-            run.target.write(*row, value ? std::move(*value) : errorCell());
-            if (!aiSource) {
-                run.countRows(1);
-                reporter.refresh();
-            }
-            if (clock.due())
-                co_await clock.yield();
+            if (source == ValueSource::aiImage)
+                co_await fillImages(run, *column.imagen, chunk);
+            else if (source == ValueSource::aiText)
+                co_await fillText(run, *column.autofill, chunk);
         }
-        if (source == ValueSource::aiImage)
-            co_await fillImages(run, *column.imagen, chunk);
-        else if (source == ValueSource::aiText)
-            co_await fillText(run, *column.autofill, chunk);
+    } catch (...) {
+        // A failure part-way (a web-hook or AI prompt that cannot be filled for a row) ends
+        // the stage; an added column is taken out again so every row keeps one cell per
+        // column of the map.
+        if (append)
+            removeAddedColumn(ctx, column.id, run.target.index);
+        throw;
     }
     if (webhook)
         webhook->close();

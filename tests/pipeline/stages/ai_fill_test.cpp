@@ -1,6 +1,7 @@
 #include "ai_stage_fixture.h"
 #include "formula/functions/function_table.h"
 #include "pipeline/engine/column_aware_text.h"
+#include "pipeline/engine/column_context_prompt.h"
 #include "pipeline/stages/add_column_config.h"
 #include "pipeline/stages/update_column_config.h"
 #include "support/run_task.h"
@@ -176,7 +177,8 @@ TEST_F(AiFillTest, FewerAnswersThanPromptsLeaveTheRestEmpty)
 TEST_F(AiFillTest, NoneCellsAreSentAsUnknownAndOtherFieldsAsNothing)
 {
     service.setReply(u"POST"_s, autofillPath, { 200, fillReply({ u"1"_s, u"2"_s }) });
-    RuntimeContext ctx = onPack(table({ { u"a"_s, ColumnType::text } }, { { u"x"_s }, { Value() } }));
+    RuntimeContext ctx
+        = onPack(table({ { u"a"_s, ColumnType::text } }, { { u"x"_s }, { Value() } }));
     add(textAiColumn(u"ai"_s, u"Tell {::COLUMN:a} on {::yyyy}."_s), ctx);
     const auto bodies = autofillBodies();
     ASSERT_EQ(bodies.size(), 1u);
@@ -190,6 +192,9 @@ TEST_F(AiFillTest, APromptNamingAnUnknownColumnStopsTheStage)
     AddColumnConfig config(textAiColumn(u"ai"_s, u"Tell {::COLUMN:zz}"_s));
     EXPECT_THROW(runTask(config.execute(page, ctx, log.reporter)), ColumnAwareTextError);
     EXPECT_EQ(service.requestCount(), 0);
+    EXPECT_FALSE(ctx.columnMap.contains(u"ai"_s));
+    for (const TableRow &row : ctx.rows)
+        EXPECT_EQ(row.values.size(), 1u);
 }
 
 TEST_F(AiFillTest, HistoryModeKeepsAConversationPerContextValue)
@@ -197,7 +202,8 @@ TEST_F(AiFillTest, HistoryModeKeepsAConversationPerContextValue)
     for (const char *answer : { "ansA", "ansB", "ansA2" })
         service.queueReply(
             u"POST"_s, autofillPath, { 200, fillReply({ QString::fromUtf8(answer) }, 2) });
-    RuntimeContext ctx = onPack(table({ { u"k"_s, ColumnType::text } }, { { u"A"_s }, { u"B"_s }, { u"A"_s } }));
+    RuntimeContext ctx
+        = onPack(table({ { u"k"_s, ColumnType::text } }, { { u"A"_s }, { u"B"_s }, { u"A"_s } }));
     add(textAiColumn(u"ai"_s, u"[FIRST][KEY::k]Start {::COLUMN:k}[END]More {::COLUMN:k}"_s), ctx);
 
     const auto bodies = autofillBodies();
@@ -234,7 +240,8 @@ TEST_F(AiFillTest, HistoryModeDoesNotLearnTheAnswersOfAFailedReply)
 {
     service.queueReply(u"POST"_s, autofillPath, { 500, "busy" });
     service.queueReply(u"POST"_s, autofillPath, { 200, fillReply({ u"ok"_s }, 1) });
-    RuntimeContext ctx = onPack(table({ { u"k"_s, ColumnType::text } }, { { u"A"_s }, { u"A"_s } }));
+    RuntimeContext ctx
+        = onPack(table({ { u"k"_s, ColumnType::text } }, { { u"A"_s }, { u"A"_s } }));
     add(textAiColumn(u"ai"_s, u"[FIRST][KEY::k]Start[END]More"_s, /*saveContext=*/true), ctx);
 
     const auto bodies = autofillBodies();
@@ -263,7 +270,8 @@ TEST_F(AiFillTest, UpdateColumnWritesTheAnswersIntoTheUpdatedColumnOnly)
 {
     service.setReply(u"POST"_s, autofillPath, { 200, fillReply({ u"new0"_s, u"new1"_s }) });
     RuntimeContext ctx
-        = onPack(table({ { u"a"_s, ColumnType::text }, { u"b"_s, ColumnType::text } }, { { u"a0"_s, u"b0"_s }, { u"a1"_s, u"b1"_s } }));
+        = onPack(table({ { u"a"_s, ColumnType::text }, { u"b"_s, ColumnType::text } },
+            { { u"a0"_s, u"b0"_s }, { u"a1"_s, u"b1"_s } }));
     TableColumn target = textAiColumn(u"b"_s, u"Improve {::COLUMN:a}"_s);
     target.name.clear();
     UpdateColumnConfig config { ColumnUpdater(target) };
@@ -316,7 +324,8 @@ TEST_F(AiFillTest, AFailedImageRequestGivesErrorOrItsMessage)
 {
     service.queueReply(u"POST"_s, imagenPath, { 500, "no images today" });
     service.queueReply(u"POST"_s, imagenPath, { 200, "not json" });
-    RuntimeContext ctx = onPack(table({ { u"a"_s, ColumnType::text } }, { { u"x"_s }, { u"y"_s } }));
+    RuntimeContext ctx
+        = onPack(table({ { u"a"_s, ColumnType::text } }, { { u"x"_s }, { u"y"_s } }));
     TableColumn column = imageColumn(u"img"_s, u"Draw {::COLUMN:a}"_s);
     column.imagen->negativePrompt.reset();
     add(column, ctx);
@@ -332,7 +341,8 @@ TEST_F(AiFillTest, AFailedImageRequestGivesErrorOrItsMessage)
 TEST_F(AiFillTest, AnImagePromptThatCannotBeFilledLeavesOnlyThatCellEmpty)
 {
     service.setReply(u"POST"_s, imagenPath, { 200, imageReply(u"pic"_s, 1) });
-    RuntimeContext ctx = onPack(table({ { u"a"_s, ColumnType::text } }, { { u"x"_s }, { u"y"_s } }));
+    RuntimeContext ctx
+        = onPack(table({ { u"a"_s, ColumnType::text } }, { { u"x"_s }, { u"y"_s } }));
     ctx.variables.set(u"v"_s, Value(u"set"_s));
     TableColumn column = imageColumn(u"img"_s, u"Draw {::COLUMN:a} {::VAR:v}"_s);
     column.imagen->negativePrompt.reset();
@@ -362,6 +372,24 @@ TEST_F(AiFillTest, WithoutAnAiServiceTheStageFailsBeforeAddingTheColumn)
     AddColumnConfig config(textAiColumn(u"ai"_s, u"Say"_s));
     EXPECT_ANY_THROW(runTask(config.execute(page, ctx, log.reporter)));
     EXPECT_FALSE(ctx.columnMap.contains(u"ai"_s));
+}
+
+TEST(ColumnContextPromptEncode, FillsBothPromptsAndTheKeyForTheRow)
+{
+    OrderedMap<Value> variables;
+    variables.set(u"lang"_s, Value(u"French"_s));
+    RuntimeContext ctx = table({ { u"k"_s, ColumnType::text }, { u"n"_s, ColumnType::number } },
+        { { u"A"_s, Value() } }, variables);
+    const ColumnContextPrompt prompt { u"Start {::COLUMN:n} in {::VAR:lang}"_s,
+        u"More {::COLUMN:k}"_s, u"k"_s };
+    EXPECT_EQ(prompt.encode(ctx, ctx.rows[0]),
+        (ColumnContextPrompt { u"Start UNKNOWN in French"_s, u"More A"_s, u"A"_s }));
+    const ColumnContextPrompt noKey { u"x"_s, u"y"_s, std::nullopt };
+    EXPECT_EQ(noKey.encode(ctx, ctx.rows[0]).contextColumn, std::nullopt);
+    const ColumnContextPrompt unknownKey { u"x"_s, u"y"_s, u"zz"_s };
+    EXPECT_THROW(unknownKey.encode(ctx, ctx.rows[0]), ColumnAwareTextError);
+    const ColumnContextPrompt missingVariable { u"{::VAR:none}"_s, u"y"_s, std::nullopt };
+    EXPECT_THROW(missingVariable.encode(ctx, ctx.rows[0]), ColumnAwareTextError);
 }
 
 } // namespace

@@ -1,8 +1,8 @@
+#include "column_fill_table.h"
 #include "formula/functions/function_table.h"
 #include "pipeline/engine/column_aware_text.h"
 #include "pipeline/stages/add_column_config.h"
 #include "pipeline/stages/update_column_config.h"
-#include "column_fill_table.h"
 #include "support/loopback_http_server.h"
 #include "support/recording_page_context.h"
 #include "support/run_task.h"
@@ -118,6 +118,10 @@ TEST_F(WebhookFillTest, ABodyNamingAnUnknownColumnStopsTheStage)
     AddColumnConfig config(column);
     EXPECT_THROW(run(config, ctx), ColumnAwareTextError);
     EXPECT_TRUE(server.requests().empty());
+    // The column is taken out again, so the map and the rows stay in step.
+    EXPECT_FALSE(ctx.columnMap.contains(u"hook"_s));
+    for (const TableRow &row : ctx.rows)
+        EXPECT_EQ(row.values.size(), 1u);
 }
 
 } // namespace
