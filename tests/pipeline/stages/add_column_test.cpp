@@ -1,3 +1,4 @@
+#include "column_fill_table.h"
 #include "formula/functions/function_table.h"
 #include "formula/parse_exception.h"
 #include "pipeline/engine/run_error.h"
@@ -8,7 +9,6 @@
 #include "pipeline/stages/partition.h"
 #include "pipeline/stages/update_column_config.h"
 #include "pipeline/stages/value_source.h"
-#include "column_fill_table.h"
 #include "support/recording_page_context.h"
 #include "support/run_task.h"
 
@@ -33,7 +33,8 @@ protected:
     // Columns "a" (text) and "n", "m" (numbers), three rows.
     RuntimeContext sample()
     {
-        return table({ { u"a"_s, ColumnType::text }, { u"n"_s, ColumnType::number }, { u"m"_s, ColumnType::number } },
+        return table({ { u"a"_s, ColumnType::text }, { u"n"_s, ColumnType::number },
+                         { u"m"_s, ColumnType::number } },
             { { u"x"_s, int64_t(1), 2.5 }, { u"y"_s, int64_t(2), Value() },
                 { u"z"_s, int64_t(3), 0.5 } });
     }
