@@ -2,7 +2,11 @@
 
 #include "pipeline/engine/stage_config.h"
 #include "pipeline/model/pipeline_stage.h"
+#include "pipeline/stages/add_column_config.h"
+#include "pipeline/stages/filter_config.h"
 #include "pipeline/stages/group_config.h"
+#include "pipeline/stages/sort_config.h"
+#include "pipeline/stages/update_column_config.h"
 
 #include <array>
 
@@ -39,9 +43,21 @@ struct BuiltinStage
     StageType type;
     StageConfigReader reader;
 };
+
+// The reader of a config kind that has a static `fromJson` giving the config by value.
+template <class Config>
+std::shared_ptr<StageConfig> readConfig(const JsonReader &json)
+{
+    return std::make_shared<Config>(Config::fromJson(json));
+}
+
 const std::vector<BuiltinStage> &builtinStages()
 {
     static const std::vector<BuiltinStage> table = {
+        { StageType::filter, &FilterConfig::fromJson },
+        { StageType::sort, &SortConfig::fromJson },
+        { StageType::addColumn, &readConfig<AddColumnConfig> },
+        { StageType::updateColumn, &readConfig<UpdateColumnConfig> },
         { StageType::group, &GroupConfig::fromJson },
     };
     return table;

@@ -1,0 +1,58 @@
+#include "pipeline/stages/filter_config.h"
+
+#include "pipeline/engine/yield_clock.h"
+#include "pipeline/model/runtime_context.h"
+#include "pipeline/model/stage_reporter.h"
+#include "pipeline/stages/filter_matcher.h"
+
+namespace plenwick {
+
+bool FilterConfig::valid(const StageContext &ctx) const
+{
+    return condition.valid(ctx);
+}
+
+std::shared_ptr<StageConfig> FilterConfig::clone() const
+{
+    auto copy = std::make_shared<FilterConfig>();
+    copy->condition = condition.clone();
+    copy->hasFormula = true;
+    return copy;
+}
+
+QCoro::Task<void> FilterConfig::execute(PageContext &, RuntimeContext &ctx, StageReporter &reporter)
+{
+    const FilterMatcher matcher(condition, ctx);
+    const size_t total = ctx.rows.size();
+    std::vector<size_t> kept;
+    YieldClock clock;
+    for (size_t n = 0; n < total;) {
+        if (matcher.passes(ctx.rows[n]))
+            kept.push_back(n);
+        ++n;
+        if (n % 10 == 0)
+            reporter.reportProgress(double(n) / double(total)).refresh();
+        if (clock.due())
+            co_await clock.yield();
+    }
+    std::vector<TableRow> rows;
+    rows.reserve(kept.size());
+    for (const size_t index : kept)
+        rows.push_back(std::move(ctx.rows[index]));
+    ctx.rows = std::move(rows);
+}
+
+Json FilterConfig::toJson() const
+{
+    return Json { { "condition", condition.toJson() }, { "hasFormula", hasFormula } };
+}
+
+std::shared_ptr<FilterConfig> FilterConfig::fromJson(const JsonReader &json)
+{
+    auto config = std::make_shared<FilterConfig>();
+    config->condition = FilterCondition::fromJson(json.requiredObject("condition"));
+    config->hasFormula = json.requiredBool("hasFormula");
+    return config;
+}
+
+} // namespace plenwick

@@ -1,0 +1,91 @@
+#include "pipeline/stages/sort_config.h"
+
+#include "pipeline/engine/yield_clock.h"
+#include "pipeline/model/runtime_context.h"
+#include "pipeline/model/stage_context.h"
+#include "pipeline/model/stage_reporter.h"
+#include "pipeline/stages/sort_keys.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace plenwick {
+
+bool SortConfig::valid(const StageContext &ctx) const
+{
+    return std::all_of(conditions.begin(), conditions.end(), [&ctx](const SortBy &by) {
+        return std::any_of(ctx.columns.begin(), ctx.columns.end(),
+            [&by](const ColumnPtr &column) { return column->id == by.columnId; });
+    });
+}
+
+std::shared_ptr<StageConfig> SortConfig::clone() const
+{
+    auto copy = std::make_shared<SortConfig>();
+    copy->conditions = conditions;
+    copy->hasFormula = false;
+    return copy;
+}
+
+QCoro::Task<void> SortConfig::execute(PageContext &, RuntimeContext &ctx, StageReporter &reporter)
+{
+    const size_t total = ctx.rows.size();
+    std::vector<SortKeys> keys;
+    keys.reserve(conditions.size());
+    for (const SortBy &by : conditions)
+        keys.emplace_back(by, ctx);
+    YieldClock clock;
+    for (const TableRow &row : ctx.rows) {
+        for (SortKeys &key : keys)
+            key.add(row);
+        if (clock.due())
+            co_await clock.yield();
+    }
+
+    std::vector<size_t> order(total);
+    std::iota(order.begin(), order.end(), size_t(0));
+    size_t comparisons = 0;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        if (++comparisons == total)
+            reporter.reportProgress(0.5).refresh();
+        for (const SortKeys &key : keys) {
+            switch (key.compare(a, b)) {
+            case KeyOrder::first:
+                return true;
+            case KeyOrder::second:
+                return false;
+            case KeyOrder::equal:
+                return false;
+            case KeyOrder::same:
+                break;
+            }
+        }
+        return false;
+    });
+
+    // The run keeps its list of rows; only their order changes.
+    std::vector<TableRow> sorted;
+    sorted.reserve(total);
+    for (const size_t index : order)
+        sorted.push_back(std::move(ctx.rows[index]));
+    std::move(sorted.begin(), sorted.end(), ctx.rows.begin());
+    reporter.reportProgress(1).refresh();
+}
+
+Json SortConfig::toJson() const
+{
+    Json keys = Json::array();
+    for (const SortBy &by : conditions)
+        keys.push_back(by.toJson());
+    return Json { { "hasFormula", hasFormula }, { "conditions", std::move(keys) } };
+}
+
+std::shared_ptr<SortConfig> SortConfig::fromJson(const JsonReader &json)
+{
+    auto config = std::make_shared<SortConfig>();
+    config->hasFormula = json.requiredBool("hasFormula");
+    config->conditions = json.requiredObjects<SortBy>("conditions", SortBy::fromJson);
+    return config;
+}
+
+} // namespace plenwick
