@@ -1,8 +1,10 @@
 #include "ui/shell/start_up.h"
 
 #include "pipeline/engine/private_folder.h"
+#include "pipeline/engine/stage_registry.h"
 #include "pipeline/services/api_client.h"
 #include "pipeline/services/global_account_service.h"
+#include "pipeline/services/global_ai_service.h"
 #include "pipeline/services/global_pipeline_service.h"
 #include "pipeline/services/http_analytics_service.h"
 #include "pipeline/services/identity_client.h"
@@ -70,12 +72,14 @@ QCoro::Task<void> startUp(Application &app, StartUpOptions options)
     app.identityClient = std::make_shared<IdentityClient>(options.settings.identityBaseAddress);
     app.sharedMode = detectSharedMode(options.startPath);
 
+    // Stored pipelines read their stages through the stage registry.
+    registerBuiltinStageConfigs();
     // Constructing a store fills the formula function registry.
     auto localStore = std::make_shared<LocalPipelineService>(app.prefs);
     auto accountService = std::make_shared<GlobalAccountService>(*app.apiClient);
     auto filePicker = options.filePicker ? options.filePicker : std::make_shared<FilePicker>();
-    // No AI service yet: the bundle allows none, and the AI columns check for it.
-    app.servicePack = std::make_unique<ServicePack>(localStore, nullptr, accountService, app.prefs,
+    auto aiService = std::make_shared<GlobalAiService>(*app.apiClient);
+    app.servicePack = std::make_unique<ServicePack>(localStore, aiService, accountService, app.prefs,
         app.apiClient, app.identityClient, filePicker, app.analytics);
     if (app.sharedMode.isShared)
         app.servicePack->setPipelineService(

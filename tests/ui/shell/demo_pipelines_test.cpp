@@ -1,4 +1,6 @@
+#include "pipeline/engine/stage_registry.h"
 #include "pipeline/model/shared_pipeline.h"
+#include "ui/shell/pipeline_validity.h"
 #include "ui/shell/assets.h"
 #include "ui/shell/demo_pipelines.h"
 
@@ -38,6 +40,14 @@ TEST(DemoPipelines, TheFirstSampleDecodesWithItsShareSettings)
     EXPECT_EQ(output.sheetNameFormula, true);
     ASSERT_EQ(output.configs.size(), 6u);
     EXPECT_FALSE(output.configs[4].exported);
+}
+
+TEST(DemoPipelines, TheFirstSampleIsValidWithTheBuiltInStages)
+{
+    registerBuiltinStageConfigs();
+    SharedPipeline sample
+        = SharedPipeline::fromJsonText(etlDemos().front().document().toStdString());
+    EXPECT_TRUE(listedPipelineValid(sample.detail, nullptr, false));
 }
 
 TEST(DemoPipelines, SampleFilesAreBuiltIn)
