@@ -1,5 +1,6 @@
 #pragma once
 
+#include "formula/value.h"
 #include "pipeline/model/enums.h"
 #include "pipeline/stages/sort_by.h"
 
@@ -38,17 +39,23 @@ public:
 
 private:
     enum class State : uint8_t { none, converted, failed };
+    // One row's key; only the field of the column's type is used.
+    struct Key
+    {
+        State state = State::none;
+        double number = 0; // number columns
+        int64_t instant = 0; // date columns: microseconds since the epoch
+        QString text; // text columns
+    };
 
-    int compareConverted(size_t a, size_t b) const; // <0, 0, >0 in ascending order
+    Key convert(const Value &cell) const;
+    int compareConverted(const Key &a, const Key &b) const; // <0, 0, >0 in ascending order
 
     bool m_present = false;
     bool m_ascending = true;
     size_t m_cellIndex = 0;
     ColumnType m_type = ColumnType::text;
-    std::vector<State> m_states;
-    std::vector<double> m_numbers; // number columns
-    std::vector<int64_t> m_instants; // date columns: microseconds since the epoch
-    std::vector<QString> m_texts; // text columns
+    std::vector<Key> m_keys;
 };
 
 } // namespace plenwick

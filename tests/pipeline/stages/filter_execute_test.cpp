@@ -237,3 +237,47 @@ TEST_F(FilterRun, TheRunsOwnVariablesAreNeverShadowedByBoundValues)
 }
 
 } // namespace
+
+namespace {
+
+struct DateCase
+{
+    const char *name;
+    FilterCondition condition;
+    ValueList kept; // the days of January 2024 that stay
+};
+
+class FilterDateCases : public FilterRun, public testing::WithParamInterface<DateCase>
+{
+};
+
+TEST_P(FilterDateCases, ComparesDatesWithAndWithoutTheTimeOfDay)
+{
+    auto at = [](int day, int hour) { return Value(*DateTime::fromFields(2024, 1, day, hour)); };
+    OrderedMap<Value> variables;
+    variables.set(u"limit"_s, at(30, 12));
+    variables.set(u"limit->wt"_s, Value(true));
+    RuntimeContext ctx = table({ { u"d"_s, ColumnType::date } },
+        cells({ at(29, 8), at(30, 8), at(30, 18), at(31, 8) }), variables);
+    FilterConfig config = filterOf(GetParam().condition);
+    execute(config, ctx);
+    ValueList days;
+    for (const Value &cell : column(ctx))
+        days.push_back(
+            Value(int64_t(cell.dateTime().fields().day * 100 + cell.dateTime().fields().hour)));
+    EXPECT_TRUE(sameValues(days, GetParam().kept)) << describe(days).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Filter, FilterDateCases,
+    testing::Values(
+        DateCase { "dayOnly", leaf(u"d"_s, Operator::dateIsOnOrBefore, u"DATE(2024,1,30)"_s),
+            { Value(2908), Value(3008), Value(3018) } },
+        DateCase { "withTimeOfDay",
+            leaf(u"d"_s, Operator::dateIsOnOrBefore, u"DATE(2024,1,30,12,0,0)"_s),
+            { Value(2908), Value(3008) } },
+        DateCase { "variableWithItsTimeFlag",
+            leaf(u"d"_s, Operator::dateIsAfter, u"limit"_s, true, true),
+            { Value(3018), Value(3108) } }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
