@@ -1,7 +1,9 @@
 #include "pipeline/io/csv_codec.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
+#include <new>
 
 namespace plenwick {
 
@@ -30,6 +32,7 @@ public:
     void run()
     {
         m_table.m_rows.clear();
+        reserve();
         if (m_position >= m_size) {
             endTable();
             return;
@@ -61,6 +64,30 @@ public:
 
 private:
     using Cell = CsvTable::Cell;
+
+    // Sizes the cell and row lists once from a count of separators (an upper bound: quoted
+    // ones count too), so that they never grow by copying; room reserved and never used is
+    // never touched either.
+    void reserve()
+    {
+        size_t commas = 0;
+        size_t crs = 0;
+        size_t lfs = 0;
+        for (qsizetype p = m_position; p < m_size; ++p) {
+            const char c = m_data[p];
+            commas += c == ',';
+            crs += c == '\r';
+            lfs += c == '\n';
+        }
+        const size_t lines = std::max(crs, lfs) + 2;
+        try {
+            m_table.m_cells.reserve(commas + lines);
+            m_table.m_rows.reserve(lines);
+        } catch (const std::bad_alloc &) {
+            // Growing as it goes still works.
+        }
+    }
+
     using Kind = CsvTable::Kind;
     enum class LineEnd { Unknown, CrLf, Cr, Lf };
 
