@@ -129,7 +129,8 @@ void loadAndBuild(benchmark::State &state)
 }
 
 BENCHMARK(readWorkbook)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(loadAndBuild)->Unit(benchmark::kMillisecond)->Iterations(1);
+// Real time: the decoding runs on a worker thread.
+BENCHMARK(loadAndBuild)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace
 
