@@ -1,18 +1,21 @@
 // Reads a generated 200,000 x 20 workbook (shared strings, dates, numbers); reports the
-// decode time, cells per second and the peak resident memory of the process.
+// decode time, cells per second and the peak resident memory of the process. A second
+// benchmark takes the same workbook through the table loader: load (decoded on a worker),
+// preprocess, column guesses and a build that maps every column.
+#include "pipeline/io/excel_processor.h"
 #include "pipeline/io/xlsx/xlsx_workbook.h"
 
-#include <benchmark/benchmark.h>
-#include <xlsxwriter.h>
-
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QCoro/QCoroTask>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
+#include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <string>
 #include <sys/resource.h>
+#include <xlsxwriter.h>
 
 namespace {
 
@@ -92,8 +95,50 @@ void readWorkbook(benchmark::State &state)
     state.SetLabel("items_per_second = cells per second");
 }
 
+void loadAndBuild(benchmark::State &state)
+{
+    const QByteArray &bytes = workbookBytes();
+    size_t rows = 0;
+    for (auto _ : state) {
+        plenwick::ExcelProcessorService loader(plenwick::ByteStream::fromBytes(bytes));
+        QCoro::waitFor(loader.load());
+        plenwick::LoadTableConfig config;
+        config.sheetName = QStringLiteral("Data");
+        loader.preprocess(config);
+        plenwick::PipelineInput input;
+        input.columns = loader.tableColumns();
+        plenwick::RuntimeConfig run;
+        for (size_t c = 0; c < input.columns.size(); ++c) {
+            plenwick::MapColumnConfig mapping;
+            mapping.enable = true;
+            mapping.fileIndex = int64_t(c);
+            mapping.invalidOp = plenwick::InvalidOp::setEmpty;
+            run.mapColumnConfig.set(input.columns[c]->id, mapping);
+        }
+        const plenwick::PipelineDetail detail(
+            QStringLiteral("bench"), QString(), std::move(input), {});
+        rows = loader.build(detail, run).size();
+        benchmark::DoNotOptimize(rows);
+    }
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(rows) * columnCount);
+    state.counters["rows"] = double(rows);
+    state.counters["peak_RSS_MB"] = double(usage.ru_maxrss) / 1024.0;
+    state.SetLabel("items_per_second = cells per second");
+}
+
 BENCHMARK(readWorkbook)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Real time: the decoding runs on a worker thread.
+BENCHMARK(loadAndBuild)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

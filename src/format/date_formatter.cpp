@@ -130,6 +130,7 @@ DateFormatter::DateFormatter(const QString &pattern, const QString &locale)
     if (U_FAILURE(status))
         throw DateTemplateError("invalid date pattern: " + pattern.toStdString());
     m_hasFraction = hasFractionLetters(pattern);
+    m_fixed = FixedDigitPattern::of(pattern);
 }
 
 DateFormatter::~DateFormatter() = default;
@@ -169,6 +170,10 @@ QString DateFormatter::format(const DateTime &dateTime) const
 
 std::optional<DateTime> DateFormatter::parse(const QString &text) const
 {
+    if (m_fixed) {
+        if (auto read = m_fixed->read(text))
+            return read;
+    }
     const icu::UnicodeString source = toIcu(text);
     icu::ParsePosition position(0);
     m_parseCalendar->clear();

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "format/fixed_digit_pattern.h"
 #include "platform/datetime.h"
 
 #include <QString>
-
 #include <memory>
 #include <optional>
-
 #include <unicode/uversion.h>
 
 U_NAMESPACE_BEGIN
@@ -40,6 +39,9 @@ private:
     std::unique_ptr<icu::Calendar> m_parseCalendar;
     // The pattern has fractional-second letters, which are filled from the microseconds.
     bool m_hasFraction = false;
+    // Set when the pattern's fields are all fixed-width numbers: most texts then read
+    // without the engine.
+    std::optional<FixedDigitPattern> m_fixed;
 };
 
 } // namespace plenwick

@@ -1,9 +1,10 @@
 // plenwick-dev load INPUT [--sheet NAME] [--skip-rows N] [--skip-columns N] [--no-header]:
 //   loads a file with the loader of its extension and prints the header names, the rows of
 //   simpleBuild, the preprocessed data rows as JSON values and the guessed columns; or
-//   {"error": text} with exit code 1.
+//   {"error": text} with exit code 1. A workbook without --sheet loads its first sheet.
 #include "commands.h"
 #include "formula/value.h"
+#include "pipeline/io/excel_processor.h"
 #include "pipeline/io/processor_factory.h"
 
 #include <QCoro/QCoroTask>
@@ -136,8 +137,12 @@ Json loadFile(const LoadArguments &arguments)
     const QString kind = QFileInfo(arguments.input).suffix().toLower();
     auto loader = createProcessor(kind, ByteStream::fromFile(arguments.input));
     runToEnd(loader->load());
+    LoadTableConfig config = arguments.config;
+    if (const auto *workbook = dynamic_cast<const ExcelProcessorService *>(loader.get());
+        workbook && !config.sheetName)
+        config.sheetName = workbook->sheetNames().value(0);
     if (kind != u"json")
-        loader->preprocess(arguments.config);
+        loader->preprocess(config);
 
     std::vector<ValueList> shown;
     for (const TableRow &row : loader->simpleBuild())

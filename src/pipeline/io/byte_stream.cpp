@@ -3,6 +3,7 @@
 #include "pipeline/io/processor_error.h"
 
 #include <QFile>
+#include <algorithm>
 
 namespace plenwick {
 
@@ -52,7 +53,9 @@ public:
         }
         if (!m_file.isOpen() || m_file.atEnd())
             co_return std::nullopt;
-        QByteArray chunk = m_file.read(chunkSize);
+        // The loaders need the file whole: one read into one buffer touches its memory once,
+        // where chunks would be copied into it.
+        QByteArray chunk = m_file.read(std::max(chunkSize, m_file.size() - m_file.pos()));
         if (chunk.isEmpty() && !m_file.atEnd())
             throw ProcessorError(u"cannot read the file: "_s + m_file.errorString());
         co_return chunk;

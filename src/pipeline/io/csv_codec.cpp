@@ -1,7 +1,11 @@
 #include "pipeline/io/csv_codec.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <limits>
+#include <new>
 
 namespace plenwick {
 
@@ -30,6 +34,7 @@ public:
     void run()
     {
         m_table.m_rows.clear();
+        reserve();
         if (m_position >= m_size) {
             endTable();
             return;
@@ -61,6 +66,62 @@ public:
 
 private:
     using Cell = CsvTable::Cell;
+
+    // Sizes the cell and row lists once, from the separators of a sample at the start scaled
+    // to the whole text with room to spare, so that they rarely grow by copying; room that
+    // is reserved and never used is never touched either.
+    void reserve()
+    {
+        constexpr qsizetype sampleSize = qsizetype(1) << 20;
+        const qsizetype sampleEnd = std::min(m_size, m_position + sampleSize);
+        size_t commas = 0;
+        size_t lines = 0;
+        for (qsizetype p = m_position; p < sampleEnd; ++p) {
+            const char c = m_data[p];
+            commas += c == ',';
+            lines += c == '\n' || c == '\r';
+        }
+        const qsizetype remaining = m_size - m_position;
+        if (remaining == 0)
+            return;
+        // Every cell but the last ends at a separator, so the byte count bounds the guess.
+        const double scale = 1.25 * double(remaining) / double(sampleEnd - m_position);
+        const auto estimate = [&](size_t count) {
+            return std::min(size_t(double(count) * scale) + 16, size_t(remaining) + 2);
+        };
+        try {
+            m_table.m_cells.reserve(estimate(commas + lines));
+            m_table.m_rows.reserve(estimate(lines));
+        } catch (const std::bad_alloc &) {
+            // Growing as it goes still works.
+        }
+    }
+
+    // The first comma, CR or LF at or after p, or the end of the text; eight bytes at a
+    // time, since most of a file is plain field text.
+    qsizetype nextSeparator(qsizetype p) const
+    {
+        static_assert(std::endian::native == std::endian::little, "first byte is the lowest");
+        constexpr uint64_t ones = 0x0101010101010101ull;
+        constexpr uint64_t highs = 0x8080808080808080ull;
+        const auto equalBytes = [](uint64_t word, uint64_t pattern) {
+            const uint64_t x = word ^ pattern;
+            return (x - ones) & ~x & highs; // exact up to the first equal byte
+        };
+        while (p + 8 <= m_size) {
+            uint64_t word;
+            std::memcpy(&word, m_data + p, 8);
+            const uint64_t found = equalBytes(word, ones * ',') | equalBytes(word, ones * '\r')
+                | equalBytes(word, ones * '\n');
+            if (found)
+                return p + std::countr_zero(found) / 8;
+            p += 8;
+        }
+        while (p < m_size && m_data[p] != ',' && m_data[p] != '\r' && m_data[p] != '\n')
+            ++p;
+        return p;
+    }
+
     using Kind = CsvTable::Kind;
     enum class LineEnd { Unknown, CrLf, Cr, Lf };
 
@@ -90,13 +151,12 @@ private:
     // Where an unquoted run from p ends: at a comma, the line end or the end of the text.
     qsizetype unquotedEnd(qsizetype p)
     {
-        while (p < m_size) {
-            const char c = m_data[p];
-            if (c == ',' || ((c == '\r' || c == '\n') && lineEndAt(p) != 0))
-                break;
-            ++p;
+        for (;;) {
+            p = nextSeparator(p);
+            if (p == m_size || m_data[p] == ',' || lineEndAt(p) != 0)
+                return p;
+            ++p; // a CR or LF that is not the line end is field text
         }
-        return p;
     }
 
     void readUnquoted()

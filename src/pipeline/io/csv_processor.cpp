@@ -13,9 +13,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Every CSV cell is a text; its kind's name goes into the error texts.
-const auto cellKindName = QStringLiteral("(String)");
-
 std::optional<DateTime> toDateTime(const QString &text, const QString &format)
 {
     return tryParseDT(format.isEmpty() ? defaultDateTemplate() : format, text);
@@ -60,11 +57,11 @@ ConvertedCell csvCellData(const Value &cell, const TableColumn &column)
     case ColumnType::date:
         if (auto moment = toDateTime(text, column.format))
             return ConvertedCell{*moment, QString()};
-        return ConvertedCell::failed(u"#ERROR: Invalid date "_s + text + cellKindName);
+        return ConvertedCell::failed(cellErrorText(u"#ERROR: Invalid date ", cell));
     case ColumnType::number:
         if (const auto number = Cast(cell).toDouble(); number.ok && number.value)
             return ConvertedCell{*number.value, QString()};
-        return ConvertedCell::failed(u"#ERROR: Invald number "_s + text + cellKindName);
+        return ConvertedCell::failed(cellErrorText(u"#ERROR: Invald number ", cell));
     case ColumnType::text:
         break;
     }

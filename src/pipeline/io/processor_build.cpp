@@ -37,6 +37,37 @@ std::vector<ResolvedMapping> resolveMappings(const PipelineDetail &detail,
 
 } // namespace
 
+QString cellErrorText(QStringView prefix, const Value &value)
+{
+    QStringView kind;
+    switch (value.kind()) {
+    case Value::Kind::Text:
+        kind = u"String";
+        break;
+    case Value::Kind::Int:
+        kind = u"int";
+        break;
+    case Value::Kind::Double:
+        kind = u"double";
+        break;
+    case Value::Kind::Bool:
+        kind = u"bool";
+        break;
+    case Value::Kind::DateTime:
+        kind = u"DateTime";
+        break;
+    default:
+        kind = u"Null";
+        break;
+    }
+    QString text = prefix.toString();
+    text += value.defaultText();
+    text += u'(';
+    text += kind;
+    text += u')';
+    return text;
+}
+
 QString missingCellError(qsizetype row, qsizetype fileIndex)
 {
     return u"#ERROR: Missing cell %1 in row %2"_s.arg(fileIndex + 1).arg(row + 1);

@@ -47,6 +47,11 @@ public:
 std::vector<TableRow> buildMappedRows(const PipelineDetail &detail, RuntimeConfig &config,
                                       const QStringList &headerNames, BuildSource &source);
 
+// The text of a cell that does not convert: the prefix ("#ERROR: Invalid date "), the value's
+// default text and its kind's name in parentheses: "(String)", "(int)", "(double)", "(bool)"
+// or "(DateTime)".
+QString cellErrorText(QStringView prefix, const Value &value);
+
 // "#ERROR: Missing cell ..." for a mapped position that a row lacks (1-based in the text).
 QString missingCellError(qsizetype row, qsizetype fileIndex);
 

@@ -2,6 +2,7 @@
 
 #include "pipeline/io/csv_processor.h"
 #include "pipeline/io/empty_processor.h"
+#include "pipeline/io/excel_processor.h"
 #include "pipeline/io/json_processor.h"
 #include "pipeline/io/processor_error.h"
 
@@ -32,9 +33,10 @@ std::unique_ptr<ProcessorService> emptyTable(std::unique_ptr<ByteStream>)
 }
 
 constexpr std::array processorKinds = {
-    ProcessorKind{u"csv", withStream<CsvProcessorService>},
-    ProcessorKind{u"json", withStream<JsonProcessorService>},
-    ProcessorKind{u"temp", emptyTable},
+    ProcessorKind { u"csv", withStream<CsvProcessorService> },
+    ProcessorKind { u"json", withStream<JsonProcessorService> },
+    ProcessorKind { u"xlsx", withStream<ExcelProcessorService> },
+    ProcessorKind { u"temp", emptyTable },
 };
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include <QStringDecoder>
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace plenwick {
@@ -15,26 +17,53 @@ qsizetype byteOrderMarkLength(QByteArrayView bytes)
     return bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
 }
 
+namespace {
+
+// Where the next byte at or above 0x80 is, from p on; eight bytes at a time.
+qsizetype nextNonAscii(const char *data, qsizetype p, qsizetype size)
+{
+    constexpr uint64_t highBits = 0x8080808080808080ull;
+    while (p + 8 <= size) {
+        uint64_t word;
+        std::memcpy(&word, data + p, 8);
+        if (word & highBits)
+            break;
+        p += 8;
+    }
+    while (p < size && uchar(data[p]) < 0x80)
+        ++p;
+    return p;
+}
+
+} // namespace
+
 void checkUtf8(QByteArrayView bytes)
 {
-    // Decoded in chunks into one scratch buffer: the check costs no copy of the file. Chunks
-    // end before a sequence's first byte, so each decodes on its own and a sequence cut
-    // short anywhere is an error.
-    constexpr qsizetype chunkSize = qsizetype(1) << 20;
-    QStringDecoder sizing(QStringConverter::Utf8);
-    std::vector<QChar> scratch(size_t(sizing.requiredSpace(std::min(chunkSize, bytes.size()))));
-    qsizetype begin = 0;
-    while (begin < bytes.size()) {
-        qsizetype end = std::min(bytes.size(), begin + chunkSize);
-        for (int back = 0; back < 3 && end < bytes.size() && end > begin + 1
-             && (uchar(bytes[end]) & 0xC0) == 0x80;
-             ++back)
+    // ASCII needs no decoding, and no multi-byte sequence holds an ASCII byte: so only the
+    // runs of bytes at or above 0x80 go through the decoder, each on its own, into one
+    // scratch buffer. A long run is cut before a sequence's first byte, so that each piece
+    // decodes on its own and a sequence cut short anywhere is an error.
+    constexpr qsizetype pieceSize = qsizetype(1) << 16;
+    const char *data = bytes.data();
+    const qsizetype size = bytes.size();
+    std::vector<QChar> scratch;
+    qsizetype begin = nextNonAscii(data, 0, size);
+    while (begin < size) {
+        qsizetype end = begin;
+        while (end < size && uchar(data[end]) >= 0x80 && end - begin < pieceSize)
+            ++end;
+        for (int back = 0;
+             back < 3 && end < size && end > begin + 1 && (uchar(data[end]) & 0xC0) == 0x80; ++back)
             --end;
         QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-        decoder.appendToBuffer(scratch.data(), bytes.sliced(begin, end - begin));
+        const QByteArrayView piece = bytes.sliced(begin, end - begin);
+        const size_t needed = size_t(decoder.requiredSpace(piece.size()));
+        if (scratch.size() < needed)
+            scratch.resize(needed);
+        decoder.appendToBuffer(scratch.data(), piece);
         if (decoder.hasError())
             throw ProcessorError(u"the file is not valid UTF-8"_s);
-        begin = end;
+        begin = nextNonAscii(data, end, size);
     }
 }
 

@@ -24,7 +24,8 @@ QString localDateTimeText(const SpreadsheetCell::DateAndTime &f)
     return QString::fromLatin1(buffer, n);
 }
 
-// "-" when negative, whole hours, ":mm:ss.", then six digits of the remaining microseconds.
+} // namespace
+
 QString durationText(int64_t microseconds)
 {
     const bool negative = microseconds < 0;
@@ -40,8 +41,6 @@ QString durationText(int64_t microseconds)
                                 unsigned(micros));
     return QString::fromLatin1(buffer, n);
 }
-
-} // namespace
 
 Value parseExcelCell(const std::optional<SpreadsheetCell> &cell)
 {

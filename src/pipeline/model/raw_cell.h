@@ -31,4 +31,8 @@ struct RawCell {
 // local time ("2024-03-05 00:00:00.000"), times the text of their duration ("1:05:09.000000").
 Value parseExcelCell(const std::optional<SpreadsheetCell> &cell);
 
+// A time cell's duration as text: "-" when negative, the whole hours, ":mm:ss." and six digits
+// of the remaining microseconds ("1:05:09.000000", "26:00:00.000000").
+QString durationText(int64_t microseconds);
+
 } // namespace plenwick

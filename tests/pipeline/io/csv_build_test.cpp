@@ -1,3 +1,4 @@
+#include "build_test_support.h"
 #include "pipeline/io/csv_processor.h"
 #include "pipeline/io/processor_error.h"
 #include "support/run_task.h"
@@ -6,6 +7,7 @@
 #include <ostream>
 
 using namespace plenwick;
+using namespace plenwick::test;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -18,37 +20,6 @@ std::unique_ptr<CsvProcessorService> preprocessedCsv(const QByteArray &bytes)
     return loader;
 }
 
-ColumnPtr column(const QString &id, ColumnType type, const QString &format = {})
-{
-    auto spec = std::make_shared<TableColumn>(u"name-"_s + id, type, id);
-    spec->format = format;
-    return spec;
-}
-
-PipelineDetail pipelineOf(ColumnList columns, bool keepUnmapped = false)
-{
-    PipelineInput input;
-    input.columns = std::move(columns);
-    input.keepUnmapped = keepUnmapped;
-    return PipelineDetail(u"p"_s, u""_s, std::move(input), {});
-}
-
-MapColumnConfig mapping(int64_t fileIndex, std::optional<InvalidOp> invalidOp = std::nullopt,
-                        bool enable = true)
-{
-    MapColumnConfig config;
-    config.enable = enable;
-    config.fileIndex = fileIndex;
-    config.invalidOp = invalidOp;
-    return config;
-}
-
-DateTime local(int64_t year, int64_t month, int64_t day, int64_t hour = 0, int64_t minute = 0,
-               int64_t second = 0)
-{
-    return *DateTime::fromFields(year, month, day, hour, minute, second);
-}
-
 // One cell of the file (header "h", then the cell) converted for one input column.
 struct CellCase {
     const char *name;
@@ -56,25 +27,8 @@ struct CellCase {
     ColumnType type;
     QString format;
     std::optional<InvalidOp> invalidOp;
-    struct Outcome {
-        Value value;
-        bool dropped;
-        QString error; // null unless the build fails
-    } outcome;
+    BuildOutcome outcome;
 };
-
-CellCase::Outcome gives(Value value)
-{
-    return {std::move(value), false, QString()};
-}
-CellCase::Outcome dropsTheRow()
-{
-    return {Value(), true, QString()};
-}
-CellCase::Outcome fails(QString error)
-{
-    return {Value(), false, std::move(error)};
-}
 
 void PrintTo(const CellCase &c, std::ostream *out)
 {
@@ -86,30 +40,8 @@ class CellCases : public testing::TestWithParam<CellCase> { };
 TEST_P(CellCases, ConvertedOrHandled)
 {
     const CellCase &c = GetParam();
-    const CellCase::Outcome &outcome = c.outcome;
     const auto loader = preprocessedCsv("h\n" + c.cell + "\n");
-    const PipelineDetail detail = pipelineOf({column(u"col"_s, c.type, c.format)});
-    RuntimeConfig config;
-    config.mapColumnConfig.set(u"col"_s, mapping(0, c.invalidOp));
-    if (!outcome.error.isNull()) {
-        try {
-            loader->build(detail, config);
-            FAIL() << "the build succeeded";
-        } catch (const ProcessorError &error) {
-            EXPECT_EQ(error.text(), outcome.error);
-        }
-        return;
-    }
-    const auto rows = loader->build(detail, config);
-    if (outcome.dropped) {
-        EXPECT_TRUE(rows.empty());
-        return;
-    }
-    ASSERT_EQ(rows.size(), 1u);
-    ASSERT_EQ(rows[0].values.size(), 1u);
-    EXPECT_TRUE(rows[0].values[0].identical(outcome.value))
-        << rows[0].values[0].defaultText().toStdString() << " kind "
-        << Value::kindName(rows[0].values[0].kind()).toStdString();
+    expectBuildOutcome(*loader, c.type, c.format, c.invalidOp, c.outcome);
 }
 
 const QString dmy = u"{::dd}/{::MM}/{::yyyy}"_s;

@@ -2,13 +2,9 @@
 // in constant-memory mode.
 #include "pipeline/io/xlsx/xlsx_workbook.h"
 #include "platform/civil_date.h"
+#include "xlsx_test_writer.h"
 
 #include <gtest/gtest.h>
-#include <xlsxwriter.h>
-
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
@@ -23,50 +19,40 @@ int64_t wall(int64_t year, int month, int day, int hour = 0, int minute = 0, int
 
 QByteArray writeWorkbook(bool constantMemory)
 {
-    QTemporaryDir folder;
-    const QByteArray path = QDir(folder.path()).filePath(u"book.xlsx"_s).toUtf8();
-    const QByteArray temporary = folder.path().toUtf8();
-    lxw_workbook_options options{};
-    options.constant_memory = constantMemory ? LXW_TRUE : LXW_FALSE;
-    options.tmpdir = const_cast<char *>(temporary.constData());
-    lxw_workbook *book = workbook_new_opt(path.constData(), &options);
-    lxw_format *date = workbook_add_format(book);
-    format_set_num_format(date, "yyyy-mm-dd");
-    lxw_format *dateTime = workbook_add_format(book);
-    format_set_num_format(dateTime, "yyyy-mm-dd hh:mm:ss");
-    lxw_format *time = workbook_add_format(book);
-    format_set_num_format(time, "hh:mm:ss");
-    lxw_format *money = workbook_add_format(book);
-    format_set_num_format(money, "#,##0.00");
-    lxw_format *builtIn = workbook_add_format(book);
-    format_set_num_format_index(builtIn, 14);
+    return test::writtenWorkbook(constantMemory, [](lxw_workbook *book) {
+        lxw_format *date = workbook_add_format(book);
+        format_set_num_format(date, "yyyy-mm-dd");
+        lxw_format *dateTime = workbook_add_format(book);
+        format_set_num_format(dateTime, "yyyy-mm-dd hh:mm:ss");
+        lxw_format *time = workbook_add_format(book);
+        format_set_num_format(time, "hh:mm:ss");
+        lxw_format *money = workbook_add_format(book);
+        format_set_num_format(money, "#,##0.00");
+        lxw_format *builtIn = workbook_add_format(book);
+        format_set_num_format_index(builtIn, 14);
 
-    lxw_worksheet *first = workbook_add_worksheet(book, "Tracks");
-    worksheet_write_string(first, 0, 0, "Name", nullptr);
-    worksheet_write_string(first, 0, 1, "Plays", nullptr);
-    worksheet_write_string(first, 0, 2, "Released", nullptr);
-    worksheet_write_string(first, 1, 0, "Zürich Nights", nullptr);
-    worksheet_write_number(first, 1, 1, 12, nullptr);
-    lxw_datetime released{2019, 3, 19, 0, 0, 0};
-    worksheet_write_datetime(first, 1, 2, &released, date);
-    lxw_datetime at{2024, 3, 5, 10, 20, 30};
-    worksheet_write_datetime(first, 1, 3, &at, dateTime);
-    lxw_datetime length{0, 0, 0, 1, 5, 9};
-    worksheet_write_datetime(first, 1, 4, &length, time);
-    worksheet_write_number(first, 1, 5, 1234.5, money);
-    worksheet_write_boolean(first, 1, 6, 1, nullptr);
-    worksheet_write_number(first, 1, 7, 43543, builtIn);
-    worksheet_write_string(first, 2, 0, "Zürich Nights", nullptr);
-    worksheet_write_number(first, 2, 1, 0.1, nullptr);
-    worksheet_write_blank(first, 30, 30, money); // styled, empty: widens nothing
+        lxw_worksheet *first = workbook_add_worksheet(book, "Tracks");
+        worksheet_write_string(first, 0, 0, "Name", nullptr);
+        worksheet_write_string(first, 0, 1, "Plays", nullptr);
+        worksheet_write_string(first, 0, 2, "Released", nullptr);
+        worksheet_write_string(first, 1, 0, "Zürich Nights", nullptr);
+        worksheet_write_number(first, 1, 1, 12, nullptr);
+        lxw_datetime released { 2019, 3, 19, 0, 0, 0 };
+        worksheet_write_datetime(first, 1, 2, &released, date);
+        lxw_datetime at { 2024, 3, 5, 10, 20, 30 };
+        worksheet_write_datetime(first, 1, 3, &at, dateTime);
+        lxw_datetime length { 0, 0, 0, 1, 5, 9 };
+        worksheet_write_datetime(first, 1, 4, &length, time);
+        worksheet_write_number(first, 1, 5, 1234.5, money);
+        worksheet_write_boolean(first, 1, 6, 1, nullptr);
+        worksheet_write_number(first, 1, 7, 43543, builtIn);
+        worksheet_write_string(first, 2, 0, "Zürich Nights", nullptr);
+        worksheet_write_number(first, 2, 1, 0.1, nullptr);
+        worksheet_write_blank(first, 30, 30, money); // styled, empty: widens nothing
 
-    lxw_worksheet *second = workbook_add_worksheet(book, "Empty");
-    (void)second;
-    if (workbook_close(book) != LXW_NO_ERROR)
-        return {};
-    QFile file(QString::fromUtf8(path));
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
+        lxw_worksheet *second = workbook_add_worksheet(book, "Empty");
+        (void)second;
+    });
 }
 
 class XlsxWriterModes : public testing::TestWithParam<bool> {};

@@ -1,0 +1,295 @@
+#include "pipeline/io/excel_processor.h"
+
+#include "format/date_code_format.h"
+#include "pipeline/io/excel_cell.h"
+#include "pipeline/io/processor_error.h"
+
+#include <QCoroFuture>
+#include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
+#include <climits>
+#include <exception>
+#include <tuple>
+
+namespace plenwick {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// simpleBuild makes one value per entry of the rectangle; a sheet whose sparse extent is far
+// larger than its file could otherwise exhaust memory there.
+constexpr qsizetype maxShownCells = 20'000'000;
+
+// What the worker hands back: plain data, and the reader's failure as text, since only
+// QException subclasses cross a QFuture.
+struct DecodedWorkbook
+{
+    std::shared_ptr<const XlsxWorkbook> workbook;
+    QString error;
+};
+
+DecodedWorkbook decodeWorkbook(const QByteArray &bytes)
+{
+    try {
+        return { std::make_shared<const XlsxWorkbook>(readXlsxWorkbook(bytes)), QString() };
+    } catch (const std::exception &error) {
+        return { nullptr, QString::fromUtf8(error.what()) };
+    }
+}
+
+int clampedCount(int64_t count)
+{
+    return int(std::clamp<int64_t>(count, 0, INT_MAX));
+}
+
+// Keys in the order first met, with how often each was met.
+template <typename Key> class Tally
+{
+public:
+    void add(const Key &key)
+    {
+        for (auto &[known, count] : m_counts) {
+            if (known == key) {
+                ++count;
+                return;
+            }
+        }
+        m_counts.emplace_back(key, 1);
+    }
+    // The key met most often, the first met on a tie; none when nothing was added that
+    // `eligible` accepts.
+    template <typename Eligible> std::optional<Key> mostFrequent(Eligible eligible) const
+    {
+        const std::pair<Key, int> *best = nullptr;
+        for (const auto &entry : m_counts) {
+            if (eligible(entry.first) && (!best || entry.second > best->second))
+                best = &entry;
+        }
+        return best ? std::optional<Key>(best->first) : std::nullopt;
+    }
+
+private:
+    std::vector<std::pair<Key, int>> m_counts;
+};
+
+// The data rows as the shared build loop reads them.
+class ExcelBuildSource final : public BuildSource
+{
+public:
+    explicit ExcelBuildSource(ExcelProcessorService &loader) :
+        m_loader(loader), m_rows(loader.dataRows())
+    {
+    }
+
+    qsizetype rowCount() const override { return m_rows.rowCount(); }
+    qsizetype positionCount(qsizetype) const override { return m_rows.columnCount(); }
+    ConvertedCell cellData(qsizetype row, qsizetype fileIndex, TableColumn &column) override
+    {
+        if (fileIndex < 0 || fileIndex >= m_rows.columnCount())
+            return ConvertedCell::failed(missingCellError(row, fileIndex));
+        return m_loader.cellData(fileIndex, m_rows.cell(row, fileIndex), column);
+    }
+    RawCell rawCell(qsizetype row, qsizetype position) const override
+    {
+        return RawCell::fromCell(toSpreadsheetCell(m_rows.cell(row, position)));
+    }
+
+private:
+    ExcelProcessorService &m_loader;
+    const SheetGrid &m_rows;
+};
+
+} // namespace
+
+ExcelProcessorService::ExcelProcessorService(std::unique_ptr<ByteStream> byteStream) :
+    m_byteStream(std::move(byteStream))
+{
+}
+
+QCoro::Task<void> ExcelProcessorService::load()
+{
+    // The frame owns the stream and checks `alive` after every wait: the page, and this
+    // loader with it, may be gone by the time the worker finishes.
+    const std::weak_ptr<const bool> alive = m_alive;
+    std::unique_ptr<ByteStream> stream = std::move(m_byteStream);
+    if (!stream)
+        throw ProcessorError(u"the file was read already"_s);
+    QByteArray bytes = co_await readAllBytes(*stream);
+    if (alive.expired())
+        co_return;
+    const DecodedWorkbook decoded = co_await QtConcurrent::run(decodeWorkbook, std::move(bytes));
+    if (alive.expired())
+        co_return;
+    if (!decoded.workbook)
+        throw ProcessorError(decoded.error);
+    m_excel = decoded.workbook;
+    m_sheetNames = m_excel->sheetNames();
+    m_dataRows = SheetGrid();
+    m_headerNames.clear();
+}
+
+void ExcelProcessorService::preprocess(const LoadTableConfig &config)
+{
+    if (!m_excel)
+        throw ProcessorError(u"the workbook is not loaded"_s);
+    const XlsxSheet *sheet = config.sheetName ? m_excel->sheet(*config.sheetName) : nullptr;
+    if (!sheet)
+        throw ProcessorError(config.sheetName
+                ? u"the workbook has no sheet named "_s + *config.sheetName
+                : u"no sheet chosen"_s);
+    m_headerNames.clear();
+    m_dateFormats.clear();
+    m_dataRows = SheetGrid(*sheet, clampedCount(config.skipRows), clampedCount(config.skipColumns));
+    if (m_dataRows.rowCount() == 0)
+        throw ProcessorError(sheet->rowCount() == 0 ? u"the sheet is empty"_s
+                                                    : u"no rows left after the skipped rows"_s);
+    const qsizetype columns = m_dataRows.columnCount();
+    if (!config.includeHeader) {
+        m_headerNames.fill(u"unknown"_s, columns);
+        return;
+    }
+    for (qsizetype i = 0; i < columns; ++i)
+        m_headerNames.append(excelCellText(m_dataRows.cell(0, i)));
+    m_dataRows.dropFirstRow();
+
+    // Columns without a name and without anything in their preview are padding, not data.
+    std::vector<bool> removed(size_t(columns), false);
+    bool anyRemoved = false;
+    for (qsizetype i = 0; i < columns; ++i) {
+        if (!m_headerNames[i].isEmpty())
+            continue;
+        const QStringList preview = columnData(i);
+        removed[size_t(i)] = std::all_of(
+            preview.begin(), preview.end(), [](const QString &text) { return text.isEmpty(); });
+        anyRemoved = anyRemoved || removed[size_t(i)];
+    }
+    if (!anyRemoved)
+        return;
+    QStringList kept;
+    for (qsizetype i = 0; i < columns; ++i) {
+        if (!removed[size_t(i)])
+            kept.append(m_headerNames[i]);
+    }
+    m_headerNames = std::move(kept);
+    m_dataRows.removeColumns(removed);
+}
+
+QStringList ExcelProcessorService::columnData(qsizetype index)
+{
+    QStringList texts;
+    const qsizetype rows = std::min(m_dataRows.rowCount(), previewRowCount);
+    for (qsizetype r = 0; r < rows; ++r)
+        texts.append(excelPreviewText(m_dataRows.cell(r, index)));
+    return texts;
+}
+
+ColumnList ExcelProcessorService::tableColumns()
+{
+    ColumnList columns;
+    if (m_dataRows.rowCount() == 0)
+        return columns;
+    const qsizetype rows = std::min(m_dataRows.rowCount(), previewRowCount);
+    for (qsizetype i = 0; i < m_headerNames.size(); ++i) {
+        Tally<ColumnType> types;
+        Tally<QString> codes;
+        for (qsizetype r = 0; r < rows; ++r) {
+            const ExcelCellMeta meta = excelCellMeta(m_dataRows.cell(r, i));
+            if (!meta.type)
+                continue;
+            types.add(*meta.type);
+            codes.add(meta.code);
+        }
+        const ColumnType type
+            = types.mostFrequent([](ColumnType) { return true; }).value_or(ColumnType::number);
+        const QString code = codes.mostFrequent([](const QString &text) { return !text.isEmpty(); })
+                                 .value_or(QString());
+        auto column = std::make_shared<TableColumn>(m_headerNames[i], type);
+        if (!code.isEmpty() && type == ColumnType::date) {
+            const DateCodeFormat dateFormat = dateCodeFormat(code);
+            column->format = dateFormat.dateTemplate;
+            column->locale = dateFormat.locale;
+        } else {
+            column->format = code;
+        }
+        columns.push_back(std::move(column));
+    }
+    return columns;
+}
+
+ConvertedCell ExcelProcessorService::cellData(
+    qsizetype index, const XlsxCell &cell, TableColumn &column)
+{
+    if (!cell.hasValue())
+        return ConvertedCell { u""_s, QString() };
+    switch (column.type) {
+    case ColumnType::text:
+        break;
+    case ColumnType::number:
+        return excelCellNumber(cell);
+    case ColumnType::date: {
+        const bool textValue = excelCellValue(cell).isText();
+        if (textValue && column.format.isEmpty())
+            std::tie(column.format, column.locale) = searchDateFormat(index);
+        return excelCellDate(cell, column.format);
+    }
+    }
+    return ConvertedCell { excelCellText(cell), QString() };
+}
+
+std::pair<QString, QString> ExcelProcessorService::searchDateFormat(qsizetype index) const
+{
+    // Every text cell of a date column without format asks again; the answer only changes
+    // with preprocess, so it is kept per column until then.
+    if (const auto known = m_dateFormats.find(index); known != m_dateFormats.end())
+        return known->second;
+    std::pair<QString, QString> found;
+    const qsizetype rows = std::min(m_dataRows.rowCount(), previewRowCount);
+    for (qsizetype r = 0; r < rows; ++r) {
+        const XlsxCell cell = m_dataRows.cell(r, index);
+        if (!cell.hasValue())
+            continue;
+        const QString code = cell.numberFormatCode();
+        if (code.isEmpty() || code == u"General")
+            continue;
+        const DateCodeFormat dateFormat = dateCodeFormat(code);
+        found = { dateFormat.dateTemplate, dateFormat.locale };
+        break;
+    }
+    m_dateFormats.emplace(index, found);
+    return found;
+}
+
+std::vector<TableRow> ExcelProcessorService::build(
+    const PipelineDetail &detail, RuntimeConfig &config)
+{
+    ExcelBuildSource source(*this);
+    return buildMappedRows(detail, config, m_headerNames, source);
+}
+
+std::vector<TableRow> ExcelProcessorService::simpleBuild()
+{
+    const qsizetype columns = m_dataRows.columnCount();
+    if (columns > 0 && m_dataRows.rowCount() > maxShownCells / columns)
+        throw ProcessorError(u"the sheet is too large to show"_s);
+    std::vector<TableRow> rows;
+    rows.reserve(size_t(m_dataRows.rowCount()));
+    for (qsizetype r = 0; r < m_dataRows.rowCount(); ++r) {
+        ValueList values(static_cast<size_t>(columns));
+        for (qsizetype i = 0; i < columns; ++i)
+            values[size_t(i)] = excelCellText(m_dataRows.cell(r, i));
+        rows.emplace_back(std::move(values));
+    }
+    return rows;
+}
+
+ValueList ExcelProcessorService::dataRow(qsizetype index) const
+{
+    ValueList values;
+    values.reserve(size_t(m_dataRows.columnCount()));
+    for (qsizetype i = 0; i < m_dataRows.columnCount(); ++i)
+        values.push_back(excelCellValue(m_dataRows.cell(index, i)));
+    return values;
+}
+
+} // namespace plenwick

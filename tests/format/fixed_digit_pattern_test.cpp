@@ -1,0 +1,72 @@
+#include "format/date_template.h"
+#include "format/fixed_digit_pattern.h"
+
+#include <gtest/gtest.h>
+#include <ostream>
+
+using namespace plenwick;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct PatternCase
+{
+    const char *name;
+    QString pattern;
+    QString text;
+    std::optional<DateTime> read; // none: left to the engine (or no fixed reading at all)
+};
+
+void PrintTo(const PatternCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+DateTime local(int64_t year, int64_t month, int64_t day, int64_t hour = 0, int64_t minute = 0,
+    int64_t second = 0)
+{
+    return *DateTime::fromFields(year, month, day, hour, minute, second);
+}
+
+class FixedDigitPatterns : public testing::TestWithParam<PatternCase>
+{
+};
+
+TEST_P(FixedDigitPatterns, ReadsOnlyWhatFitsExactly)
+{
+    const PatternCase &c = GetParam();
+    const auto pattern = FixedDigitPattern::of(c.pattern);
+    const std::optional<DateTime> read = pattern ? pattern->read(c.text) : std::nullopt;
+    EXPECT_EQ(read, c.read);
+}
+
+INSTANTIATE_TEST_SUITE_P(Format, FixedDigitPatterns,
+    testing::Values(PatternCase { "IsoDateTime", u"yyyy-MM-dd'T'HH:mm:ss"_s,
+                        u"2019-03-19T10:20:30"_s, local(2019, 3, 19, 10, 20, 30) },
+        PatternCase { "DayFirst", u"dd/MM/yyyy"_s, u"19/03/2019"_s, local(2019, 3, 19) },
+        PatternCase { "QuotedApostrophe", u"yyyy''MM"_s, u"2019'03"_s, local(2019, 3, 1) },
+        PatternCase { "ShortField", u"yyyy-MM-dd"_s, u"2019-3-19"_s, std::nullopt },
+        PatternCase { "TrailingText", u"yyyy-MM-dd"_s, u"2019-03-19 x"_s, std::nullopt },
+        PatternCase { "MoreDigits", u"yyyy-MM-dd"_s, u"2019-03-190"_s, std::nullopt },
+        PatternCase { "DayOutOfRange", u"yyyy-MM-dd"_s, u"2019-02-29"_s, std::nullopt },
+        PatternCase { "LeapDay", u"yyyy-MM-dd"_s, u"2020-02-29"_s, local(2020, 2, 29) },
+        PatternCase { "HourOutOfRange", u"yyyy-MM-dd HH"_s, u"2019-03-19 24"_s, std::nullopt },
+        PatternCase { "YearZero", u"yyyy-MM-dd"_s, u"0000-03-19"_s, std::nullopt },
+        PatternCase { "LiteralMismatch", u"yyyy-MM-dd"_s, u"2019/03/19"_s, std::nullopt },
+        PatternCase { "TwoDigitYearIsNotFixed", u"yy-MM-dd"_s, u"19-03-19"_s, std::nullopt },
+        PatternCase { "AdjacentFieldsAreNotFixed", u"yyyyMMdd"_s, u"20190319"_s, std::nullopt },
+        PatternCase { "MonthNamesAreNotFixed", u"dd MMM yyyy"_s, u"19 Mar 2019"_s, std::nullopt },
+        PatternCase { "FractionsAreNotFixed", u"HH:mm:ss.SSS"_s, u"10:20:30.000"_s, std::nullopt },
+        PatternCase { "NoField", u"'x'"_s, u"x"_s, std::nullopt }));
+
+// Whether or not a text takes the fixed reading, the template reads it the same way.
+TEST(FixedDigitPatterns, TemplatesReadAlikeEitherWay)
+{
+    const QString dmy = u"{::dd}/{::MM}/{::yyyy}"_s;
+    EXPECT_EQ(tryParseDT(dmy, u"19/03/2019"_s), local(2019, 3, 19));
+    EXPECT_EQ(tryParseDT(dmy, u"19/3/2019"_s), local(2019, 3, 19));
+    EXPECT_EQ(tryParseDT(defaultDateTemplate(), u"2019-03-19T10:20:30"_s),
+        local(2019, 3, 19, 10, 20, 30));
+}
+
+} // namespace

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "pipeline/io/processor_service.h"
+
+#include <QString>
+#include <optional>
+
+namespace plenwick::test {
+
+// An input column whose id is `id` and whose name is "name-" + id.
+ColumnPtr column(const QString &id, ColumnType type, const QString &format = {});
+PipelineDetail pipelineOf(ColumnList columns, bool keepUnmapped = false);
+MapColumnConfig mapping(
+    int64_t fileIndex, std::optional<InvalidOp> invalidOp = std::nullopt, bool enable = true);
+DateTime local(int64_t year, int64_t month, int64_t day, int64_t hour = 0, int64_t minute = 0,
+    int64_t second = 0);
+
+// What building one file cell into one input column gives.
+struct BuildOutcome
+{
+    Value value;
+    bool dropped = false;
+    QString error; // null unless the build fails
+};
+BuildOutcome gives(Value value);
+BuildOutcome dropsTheRow();
+BuildOutcome fails(QString error);
+
+// Builds the loader's first file column (one data row) into one input column of that type,
+// format and rule, and checks the outcome.
+void expectBuildOutcome(ProcessorService &loader, ColumnType type, const QString &format,
+    std::optional<InvalidOp> invalidOp, const BuildOutcome &outcome);
+
+} // namespace plenwick::test

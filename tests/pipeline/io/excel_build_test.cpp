@@ -1,0 +1,187 @@
+// The XLSX loader's build: cell conversions, their error texts, the rules for invalid cells
+// and the typed raw cells of unmapped columns.
+#include "build_test_support.h"
+#include "excel_test_sheet.h"
+#include "pipeline/io/processor_error.h"
+
+#include <gtest/gtest.h>
+#include <ostream>
+
+using namespace plenwick;
+using namespace plenwick::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// One cell (under the header "h") converted for one input column.
+struct CellCase
+{
+    const char *name;
+    std::string cell;
+    ColumnType type;
+    QString format;
+    std::optional<InvalidOp> invalidOp;
+    BuildOutcome outcome;
+};
+
+void PrintTo(const CellCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class ExcelCellCases : public testing::TestWithParam<CellCase>
+{
+};
+
+TEST_P(ExcelCellCases, ConvertedOrHandled)
+{
+    const CellCase &c = GetParam();
+    // A second column keeps the row when the cell under test is empty.
+    auto loader = preprocessedWorkbook({ { "t:h", "t:other" }, { c.cell, "n:1" } });
+    expectBuildOutcome(*loader, c.type, c.format, c.invalidOp, c.outcome);
+}
+
+const QString dmy = u"{::dd}/{::MM}/{::yyyy}"_s;
+constexpr auto text = ColumnType::text;
+constexpr auto number = ColumnType::number;
+constexpr auto date = ColumnType::date;
+
+INSTANTIATE_TEST_SUITE_P(Text, ExcelCellCases,
+    testing::Values(CellCase { "TrueInText", "b:1", text, {}, {}, gives(u"TRUE"_s) },
+        CellCase { "FalseInText", "b:0", text, {}, {}, gives(u"FALSE"_s) },
+        CellCase { "GeneralDateInText", "d:2019-03-19", text, {}, {}, gives(u"3/19/19"_s) },
+        CellCase { "StyledDateInText", "n1:43543", text, {}, {}, gives(u"2019-03-19"_s) },
+        CellCase { "GeneralTenthInText", "n:0.1", text, {}, {}, gives(u"0.1"_s) },
+        CellCase { "CodedNumberInText", "n2:1234", text, {}, {}, gives(u"1,234.00"_s) },
+        CellCase {
+            "TimeInText", "n4:0.0452430555555556", text, {}, {}, gives(u"1:05:09.000000"_s) },
+        CellCase { "TextInText", "t:abc", text, {}, {}, gives(u"abc"_s) },
+        CellCase { "EmptyTextColumn", "", text, {}, {}, gives(u""_s) }));
+
+INSTANTIATE_TEST_SUITE_P(Number, ExcelCellCases,
+    testing::Values(CellCase { "Integer", "n:12", number, {}, {}, gives(12.0) },
+        CellCase { "Double", "n2:1.5", number, {}, {}, gives(1.5) },
+        CellCase { "NumericText", "t:12.5", number, {}, {}, gives(12.5) },
+        CellCase { "TrueIsOne", "b:1", number, {}, {}, gives(1.0) },
+        CellCase { "FalseIsZero", "b:0", number, {}, {}, gives(0.0) },
+        CellCase { "EmptyNumberIsEmptyText", "", number, {}, {}, gives(u""_s) },
+        CellCase {
+            "WordFails", "t:abc", number, {}, {}, fails(u"#ERROR: Invalid number abc(String)"_s) },
+        CellCase { "DateFails", "n1:43543", number, {}, InvalidOp::stop,
+            fails(u"#ERROR: Invalid number 2019-03-19 00:00:00.000(DateTime)"_s) },
+        CellCase { "TimeFails", "n4:0.0452430555555556", number, {}, InvalidOp::stopD,
+            fails(u"#ERROR: Invalid number 1:05:09.000000(String)"_s) },
+        CellCase { "SetZero", "t:abc", number, {}, InvalidOp::setZero, gives(0.0) },
+        CellCase { "SetEmpty", "t:abc", number, {}, InvalidOp::setEmpty, gives(u""_s) },
+        CellCase { "SetEmptyD", "t:abc", number, {}, InvalidOp::setEmptyD, gives(u""_s) },
+        CellCase { "Skip", "t:abc", number, {}, InvalidOp::skip, dropsTheRow() },
+        CellCase { "SkipD", "t:abc", number, {}, InvalidOp::skipD, dropsTheRow() }));
+
+INSTANTIATE_TEST_SUITE_P(Date, ExcelCellCases,
+    testing::Values(CellCase { "DateCell", "n1:43543", date, {}, {}, gives(local(2019, 3, 19)) },
+        CellCase { "DateTimeCell", "n6:43543.5", date, {}, {}, gives(local(2019, 3, 19, 12)) },
+        CellCase { "IsoDateCell", "d:2019-03-19", date, dmy, {}, gives(local(2019, 3, 19)) },
+        CellCase {
+            "TextUnderTheTemplate", "t:19/03/2019", date, dmy, {}, gives(local(2019, 3, 19)) },
+        CellCase { "TextUnderTheDefaultTemplate", "t:2019-03-19T10:20:30", date, {}, {},
+            gives(local(2019, 3, 19, 10, 20, 30)) },
+        CellCase { "DoubleFails", "n:43543.0", date, {}, {},
+            fails(u"#ERROR: Invalid date 43543.0(double)"_s) },
+        CellCase {
+            "IntegerFails", "n:43543", date, {}, {}, fails(u"#ERROR: Invalid date 43543(int)"_s) },
+        CellCase {
+            "BooleanFails", "b:1", date, {}, {}, fails(u"#ERROR: Invalid date true(bool)"_s) },
+        CellCase { "UnreadTextFails", "t:2019-03-19", date, dmy, InvalidOp::stopD,
+            fails(u"#ERROR: Invalid date 2019-03-19(String)"_s) },
+        CellCase { "SetZeroOnADate", "t:soon", date, {}, InvalidOp::setZero, gives(0.0) },
+        CellCase { "SetEmptyOnADate", "t:soon", date, {}, InvalidOp::setEmptyD, gives(u""_s) },
+        CellCase { "EmptyDateIsEmptyText", "", date, {}, InvalidOp::stop, gives(u""_s) }));
+
+TEST(ExcelBuild, ATextInADateColumnTakesTheFormatOfTheFirstStyledCell)
+{
+    auto loader = preprocessedWorkbook(
+        noteColumn("t:h", { "t:2019年3月19日", "n0:1", "n3:43543", "n1:43544" }));
+    const ColumnPtr when = column(u"when"_s, date);
+    const PipelineDetail detail = pipelineOf({ when });
+    RuntimeConfig config;
+    config.mapColumnConfig.set(u"when"_s, mapping(0, InvalidOp::setEmpty));
+    const auto rows = loader->build(detail, config);
+    EXPECT_EQ(when->format, u"{::yyyy}年{::M}月{::d}日"_s);
+    EXPECT_EQ(when->locale, u"zh-CN"_s);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_TRUE(rows[0].values[0].identical(Value(local(2019, 3, 19))));
+    EXPECT_TRUE(rows[1].values[0].identical(Value(u""_s))); // a number is no date
+    EXPECT_TRUE(rows[3].values[0].identical(Value(local(2019, 3, 20))));
+}
+
+TEST(ExcelBuild, WithoutAStyledCellTheTextIsReadWithTheDefaultTemplate)
+{
+    auto loader = preprocessedWorkbook(noteColumn("t:h", { "t:2019-03-19T10:20:30", "n:1" }));
+    const ColumnPtr when = column(u"when"_s, date);
+    when->locale = u"de-DE"_s;
+    RuntimeConfig config;
+    config.mapColumnConfig.set(u"when"_s, mapping(0, InvalidOp::setEmpty));
+    const auto rows = loader->build(pipelineOf({ when }), config);
+    EXPECT_EQ(when->format, u""_s);
+    EXPECT_EQ(when->locale, u""_s);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_TRUE(rows[0].values[0].identical(Value(local(2019, 3, 19, 10, 20, 30))));
+}
+
+TEST(ExcelBuild, MappingLimitAndMissingColumns)
+{
+    SheetNotes sheet { { "t:a", "t:b" } };
+    for (int r = 0; r < 10; ++r)
+        sheet.push_back({ r % 3 == 0 ? "t:bad" : "n:" + std::to_string(r), "t:x" });
+    auto loader = preprocessedWorkbook(sheet);
+    const PipelineDetail detail = pipelineOf(
+        { column(u"a"_s, number), column(u"off"_s, text), column(u"unmapped"_s, text) });
+    RuntimeConfig config;
+    config.limit = 10;
+    config.mapColumnConfig.set(u"a"_s, mapping(0, InvalidOp::skip));
+    config.mapColumnConfig.set(u"off"_s, mapping(1, {}, false));
+    const auto rows = loader->build(detail, config);
+    ASSERT_EQ(rows.size(), 6u); // rows 0, 3, 6 and 9 are dropped
+    EXPECT_TRUE(rows[0].values[0].identical(Value(1.0)));
+    EXPECT_TRUE(rows[0].values[1].identical(Value(u""_s)));
+    EXPECT_TRUE(rows[0].values[2].identical(Value(u""_s)));
+
+    config.limit = 3;
+    EXPECT_EQ(loader->build(detail, config).size(), 2u);
+
+    RuntimeConfig beyond;
+    beyond.mapColumnConfig.set(u"a"_s, mapping(5));
+    EXPECT_THROW(loader->build(detail, beyond), ProcessorError);
+    beyond.mapColumnConfig.set(u"a"_s, mapping(5, InvalidOp::setZero));
+    EXPECT_TRUE(loader->build(detail, beyond)[0].values[0].identical(Value(0.0)));
+}
+
+TEST(ExcelBuild, UnmappedColumnsTravelAsTypedRawCells)
+{
+    auto loader = preprocessedWorkbook({ { "t:name", "t:when", "t:plays", "t:ok", "t:length" },
+        { "t:a", "n1:43543", "n:12", "b:1", "n4:0.5" }, { "t:b", "n6:43543.5", "n:1.5" } });
+    const PipelineDetail detail = pipelineOf({ column(u"name"_s, text) }, true);
+    RuntimeConfig config;
+    config.extraHeaders = { u"stale"_s };
+    config.mapColumnConfig.set(u"name"_s, mapping(0));
+    const auto rows = loader->build(detail, config);
+    EXPECT_EQ(config.extraHeaders, (QStringList { u"when"_s, u"plays"_s, u"ok"_s, u"length"_s }));
+    ASSERT_EQ(rows.size(), 2u);
+    ASSERT_EQ(rows[0].rawCells.size(), 4u);
+    for (const RawCell &raw : rows[0].rawCells)
+        EXPECT_EQ(raw.kind, 1);
+    EXPECT_EQ(rows[0].rawCells[0].cell, SpreadsheetCell::date(2019, 3, 19));
+    EXPECT_EQ(rows[0].rawCells[1].cell, SpreadsheetCell::integer(12));
+    EXPECT_EQ(rows[0].rawCells[2].cell, SpreadsheetCell::boolean(true));
+    EXPECT_EQ(rows[0].rawCells[3].cell, SpreadsheetCell::time(12));
+    ASSERT_EQ(rows[1].rawCells.size(), 4u);
+    EXPECT_EQ(rows[1].rawCells[0].cell, SpreadsheetCell::dateTime({ 2019, 3, 19, 12, 0, 0, 0, 0 }));
+    EXPECT_EQ(rows[1].rawCells[1].cell, SpreadsheetCell::number(1.5));
+    EXPECT_FALSE(rows[1].rawCells[2].cell.has_value()); // an empty entry stays none
+    EXPECT_EQ(rows[1].rawCells[0].toSimple().text(), u"2019-03-19 12:00:00.000"_s);
+
+    loader->build(detail, config); // a second build names the columns once
+    EXPECT_EQ(config.extraHeaders.size(), 4);
+}
+
+} // namespace
