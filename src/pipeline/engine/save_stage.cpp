@@ -4,7 +4,7 @@
 #include "pipeline/engine/formula_name.h"
 #include "pipeline/engine/output_values.h"
 #include "pipeline/engine/private_folder.h"
-#include "pipeline/io/csv_writer.h"
+#include "pipeline/io/csv_codec.h"
 #include "pipeline/io/json_rows_writer.h"
 #include "pipeline/io/output_error.h"
 #include "pipeline/io/xlsx_workbook_writer.h"
