@@ -147,25 +147,15 @@ TEST_F(RunEndToEnd, CsvJsonAndXlsxFilesFromACsvFile)
     const auto &rows = book.sheets[0].rows;
     ASSERT_EQ(rows.size(), 4u);
     ASSERT_EQ(rows[0].size(), 4u);
-    const std::vector<std::string> header { "Name", "Amount", "Day", "Note" };
-    for (size_t c = 0; c < header.size(); ++c)
-        EXPECT_EQ(rows[0][c].text, header[c]);
-
     const std::string dateCode = toEcmaFmtCode(dayTemplate, QString()).toStdString();
-    ASSERT_EQ(rows[1].size(), 4u);
-    EXPECT_EQ(rows[1][0].text, "Smith, Ann");
-    EXPECT_EQ(rows[1][1].type, "n");
-    EXPECT_EQ(rows[1][1].text, "12.5");
-    EXPECT_EQ(rows[1][1].formatCode, "General");
-    EXPECT_EQ(rows[1][2].type, "n");
-    EXPECT_EQ(rows[1][2].text, "45356"); // 2024-03-05 as a serial date
-    EXPECT_EQ(rows[1][2].formatCode, dateCode);
-    EXPECT_EQ(rows[1][3].text, "first");
-    EXPECT_EQ(rows[2][1].text, "7");
-    EXPECT_EQ(rows[2][2].text, "45657");
-    EXPECT_EQ(rows[2][3].text, "say \"hi\"");
-    EXPECT_EQ(rows[3][0].text, "Cleo");
-    EXPECT_EQ(rows[3][2].text, "45292");
+    test::expectCells(book.sheets[0],
+        { { 0, 0, "Name" }, { 0, 1, "Amount" }, { 0, 2, "Day" }, { 0, 3, "Note" },
+            { 1, 0, "Smith, Ann" }, { 1, 1, "12.5", "n", "General" },
+            { 1, 2, "45356", "n", dateCode }, // 2024-03-05 as a serial date
+            { 1, 3, "first" }, { 2, 0, "Bob" }, { 2, 1, "7", "n" },
+            { 2, 2, "45657", "n", dateCode }, { 2, 3, "say \"hi\"" }, { 3, 0, "Cleo" },
+            { 3, 2, "45292", "n", dateCode } });
+    EXPECT_EQ(rows[3].size(), 3u); // the empty note is no cell
 }
 
 } // namespace

@@ -210,23 +210,17 @@ TEST(RunPipeline, WorkbooksAreHandedOverAfterTheLastMainExportInCreationOrder)
     EXPECT_FALSE(run.wroteAnything());
 
     const test::ReadBackWorkbook book = test::readBackWorkbook(run.files.at(1).second->content());
-    ASSERT_EQ(book.sheets.size(), 2u); // no placeholder sheet
-    EXPECT_EQ(book.sheets[0].name, "Side");
-    EXPECT_EQ(book.sheets[1].name, "Main");
-    const auto &side = book.sheets[0].rows;
-    ASSERT_EQ(side.size(), 5u);
-    ASSERT_EQ(side[0].size(), 2u);
-    EXPECT_EQ(side[0][1].text, "b");
-    EXPECT_EQ(side[4][0].text, "3");
-    EXPECT_EQ(side[4][1].text, "s13");
-    const auto &main = book.sheets[1].rows;
-    ASSERT_EQ(main.size(), 5u);
-    EXPECT_EQ(main[0].size(), 1u); // the restored main table has no column b
-    EXPECT_EQ(main[4][0].text, "3");
+    ASSERT_EQ(
+        test::sheetNames(book), (std::vector<std::string> { "Side", "Main" })); // no placeholder
+    test::expectCells(
+        book.sheets[0], { { 0, 0, "a" }, { 0, 1, "b" }, { 4, 0, "3" }, { 4, 1, "s13" } });
+    test::expectCells(book.sheets[1], { { 0, 0, "a" }, { 4, 0, "3" } });
+    EXPECT_EQ(book.sheets[0].rows.size(), 5u);
+    EXPECT_EQ(book.sheets[1].rows.size(), 5u);
+    EXPECT_EQ(book.sheets[1].rows[0].size(), 1u); // the restored main table has no column b
 
     const test::ReadBackWorkbook alpha = test::readBackWorkbook(run.files.at(2).second->content());
-    ASSERT_EQ(alpha.sheets.size(), 1u);
-    EXPECT_EQ(alpha.sheets[0].name, "A");
+    EXPECT_EQ(test::sheetNames(alpha), std::vector<std::string> { "A" });
 }
 
 TEST(RunPipeline, AStageFailureStopsTheRun)
