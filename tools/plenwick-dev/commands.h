@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QCoro/QCoroTask>
 #include <QString>
 #include <QStringList>
 
@@ -30,5 +31,8 @@ struct Registration {
 std::string utf8(const QString &text);
 QString fromUtf8(const std::string &text);
 void print(const Json &json);
+
+// Runs an awaited step to its end in an event loop and passes its failure on.
+void runToEnd(QCoro::Task<void> task);
 
 } // namespace plenwick::dev

@@ -7,11 +7,7 @@
 #include "pipeline/io/excel_processor.h"
 #include "pipeline/io/processor_factory.h"
 
-#include <QCoro/QCoroTask>
-#include <QEventLoop>
 #include <QFileInfo>
-#include <exception>
-#include <memory>
 
 namespace plenwick::dev {
 
@@ -57,36 +53,6 @@ LoadArguments parseArguments(const QStringList &arguments)
     if (parsed.input.isEmpty())
         throw UsageError("expected one INPUT");
     return parsed;
-}
-
-// Runs the awaited load to its end in an event loop and passes its failure on.
-void runToEnd(QCoro::Task<void> task)
-{
-    struct Outcome {
-        bool done = false;
-        std::exception_ptr error;
-        QEventLoop *loop = nullptr;
-    };
-    auto outcome = std::make_shared<Outcome>();
-    auto drive
-        = [](QCoro::Task<void> awaited, std::shared_ptr<Outcome> state) -> QCoro::Task<void> {
-        try {
-            co_await std::move(awaited);
-        } catch (...) {
-            state->error = std::current_exception();
-        }
-        state->done = true;
-        if (state->loop)
-            state->loop->quit();
-    };
-    QEventLoop loop;
-    outcome->loop = &loop;
-    drive(std::move(task), outcome);
-    if (!outcome->done)
-        loop.exec();
-    outcome->loop = nullptr;
-    if (outcome->error)
-        std::rethrow_exception(outcome->error);
 }
 
 Json jsonOf(const Value &value)

@@ -2,10 +2,13 @@
 #include "commands.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 
 #include <cstdio>
+#include <exception>
 #include <iostream>
 #include <map>
+#include <memory>
 
 namespace plenwick::dev {
 
@@ -34,6 +37,35 @@ std::string utf8(const QString &text)
 QString fromUtf8(const std::string &text)
 {
     return QString::fromStdString(text);
+}
+
+void runToEnd(QCoro::Task<void> task)
+{
+    struct Outcome {
+        bool done = false;
+        std::exception_ptr error;
+        QEventLoop *loop = nullptr;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    auto drive
+        = [](QCoro::Task<void> awaited, std::shared_ptr<Outcome> state) -> QCoro::Task<void> {
+        try {
+            co_await std::move(awaited);
+        } catch (...) {
+            state->error = std::current_exception();
+        }
+        state->done = true;
+        if (state->loop)
+            state->loop->quit();
+    };
+    QEventLoop loop;
+    outcome->loop = &loop;
+    drive(std::move(task), outcome);
+    if (!outcome->done)
+        loop.exec();
+    outcome->loop = nullptr;
+    if (outcome->error)
+        std::rethrow_exception(outcome->error);
 }
 
 void print(const Json &json)

@@ -177,8 +177,16 @@ QString privateFolderUnder(const QString &base)
 
 QString outputFolder()
 {
+    // The temporary directory almost always serves; the other bases are only looked up when
+    // it does not, since looking one up may create it (and warn) as a side effect.
+    const QString temporary = QDir::tempPath();
     QString reasons;
+    if (auto path = tryPrivateFolder(temporary, &reasons))
+        return *path;
+    reasons.prepend(temporary + u": "_s);
     for (const QString &base : baseDirectories()) {
+        if (base == temporary)
+            continue;
         QString reason;
         if (auto path = tryPrivateFolder(base, &reason))
             return *path;

@@ -1,6 +1,7 @@
 #include "pipeline/engine/run_pipeline.h"
 
 #include "pipeline/engine/run_variables.h"
+#include "pipeline/engine/save_stage.h"
 #include "pipeline/model/pipeline_detail.h"
 #include "pipeline/model/runtime_context.h"
 #include "pipeline/model/stage_reporter.h"
@@ -11,22 +12,22 @@ namespace plenwick {
 
 namespace {
 
-QCoro::Task<void> saveExportsOf(const QString &table, RuntimeContext &ctx,
-                                const PipelineDetail &detail, RunOutputs &outputs)
+QCoro::Task<void> saveExportsOf(const QString &table, const RuntimeContext &ctx,
+    const PipelineDetail &detail, Workbooks &workbooks, const OnFile &onFile)
 {
     for (const ExportConfig &output : detail.exports) {
         if (output.table == table)
-            co_await outputs.saveStage(ctx, detail.input.keepUnmapped, output);
+            co_await saveStage(ctx, detail.input.keepUnmapped, output, workbooks, onFile);
     }
 }
 
 } // namespace
 
 QCoro::Task<void> runPipeline(PageContext &context, RuntimeContext &ctx,
-                              std::function<void(int)> onStageDone, PipelineDetail &detail,
-                              std::vector<StageReporter> &reporters, RunOutputs &outputs,
-                              bool testMode, int stageCount)
+    std::function<void(int)> onStageDone, PipelineDetail &detail,
+    std::vector<StageReporter> &reporters, OnFile onFile, bool testMode, int stageCount)
 {
+    Workbooks workbooks;
     ctx.variables = typeRunVariables(detail.input.variables, ctx.variables);
 
     const int stagesToRun = std::clamp(stageCount, 0, int(detail.stages.size()));
@@ -37,7 +38,7 @@ QCoro::Task<void> runPipeline(PageContext &context, RuntimeContext &ctx,
         const RestoreTable restore = co_await stage.run(context, ctx, reporter);
 
         if (!testMode && stage.saveAs && *stage.saveAs != mainTableName)
-            co_await saveExportsOf(*stage.saveAs, ctx, detail, outputs);
+            co_await saveExportsOf(*stage.saveAs, ctx, detail, workbooks, onFile);
 
         // A stage test shows the tested stage's own table, its side table included.
         const bool testedStage = testMode && j == stagesToRun - 1;
@@ -49,8 +50,8 @@ QCoro::Task<void> runPipeline(PageContext &context, RuntimeContext &ctx,
     if (testMode)
         co_return;
 
-    co_await saveExportsOf(mainTableName, ctx, detail, outputs);
-    outputs.handOverWorkbooks();
+    co_await saveExportsOf(mainTableName, ctx, detail, workbooks, onFile);
+    handOverWorkbooks(workbooks, onFile);
 }
 
 } // namespace plenwick

@@ -4,27 +4,24 @@
 #include "pipeline/engine/formula_name.h"
 #include "pipeline/engine/output_values.h"
 #include "pipeline/engine/private_folder.h"
-#include "pipeline/io/csv_writer.h"
+#include "pipeline/engine/yield_clock.h"
+#include "pipeline/io/csv_codec.h"
 #include "pipeline/io/json_rows_writer.h"
 #include "pipeline/io/output_error.h"
 #include "pipeline/io/xlsx_workbook_writer.h"
 #include "platform/json_writer.h"
 
-#include <QCoro/QCoroTimer>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QSet>
 #include <QTemporaryFile>
 
-#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 using namespace Qt::StringLiterals;
-using namespace std::chrono_literals;
 
 namespace plenwick {
 
@@ -84,21 +81,6 @@ public:
 private:
     QString m_plain;
     std::optional<NameFormula> m_formula;
-};
-
-// Long row loops give the event loop a turn now and then, so the window stays live.
-class Breather {
-public:
-    Breather() { m_clock.start(); }
-    bool due() const { return m_clock.hasExpired(16); }
-    QCoro::Task<void> pause()
-    {
-        co_await QCoro::sleepFor(0ms);
-        m_clock.restart();
-    }
-
-private:
-    QElapsedTimer m_clock;
 };
 
 // A row's exported values in export order; a position the row lacks reads as none.
@@ -196,10 +178,10 @@ QCoro::Task<void> saveCsv(const RuntimeContext &context, bool keepUnmapped,
     FileGroups<CsvWriter> groups;
     std::vector<Value> values(prepared.columns.size());
     std::vector<QString> texts;
-    Breather breather;
+    YieldClock clock;
     for (const TableRow &row : context.rows) {
-        if (breather.due())
-            co_await breather.pause();
+        if (clock.due())
+            co_await clock.yield();
         collectValues(row, prepared.columns, values);
         const QString name = safeFileName(fileName.evaluate(values, prepared.variables));
         auto &file = groups.file(name, [&] {
@@ -232,10 +214,10 @@ QCoro::Task<void> saveJson(const RuntimeContext &context, bool keepUnmapped,
     FileGroups<JsonRowsWriter> groups;
     std::vector<Value> values(prepared.columns.size());
     std::vector<Value> outputs;
-    Breather breather;
+    YieldClock clock;
     for (const TableRow &row : context.rows) {
-        if (breather.due())
-            co_await breather.pause();
+        if (clock.due())
+            co_await clock.yield();
         collectValues(row, prepared.columns, values);
         const QString name = safeFileName(fileName.evaluate(values, prepared.variables));
         auto &file = groups.file(name, [&] {
@@ -301,10 +283,10 @@ QCoro::Task<void> saveXlsx(const RuntimeContext &context, bool keepUnmapped,
     std::vector<OutputSheet *> written;
     QSet<OutputSheet *> writtenSet;
     std::vector<Value> values(prepared.columns.size());
-    Breather breather;
+    YieldClock clock;
     for (const TableRow &row : context.rows) {
-        if (breather.due())
-            co_await breather.pause();
+        if (clock.due())
+            co_await clock.yield();
         collectValues(row, prepared.columns, values);
         const QString name = safeFileName(fileName.evaluate(values, prepared.variables));
         Workbooks::Entry *entry = workbooks.byName.find(name);
@@ -317,6 +299,10 @@ QCoro::Task<void> saveXlsx(const RuntimeContext &context, bool keepUnmapped,
         OutputSheet &sheet = entry->workbook->sheet(
             safeSheetName(sheetName.evaluate(values, prepared.variables)), &created);
         if (created) {
+            // Without name formulas every row of the export lands in this one sheet.
+            if (!exportConfig.fileNameFormula.value_or(false)
+                && !exportConfig.sheetNameFormula.value_or(false))
+                sheet.reserve(int64_t(context.rows.size()) + 1, prepared.header.size());
             sheet.beginRow();
             for (const QString &title : prepared.header)
                 sheet.addCell(SpreadsheetCell::text(title));

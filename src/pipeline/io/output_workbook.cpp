@@ -5,6 +5,7 @@
 #include "platform/civil_date.h"
 #include "platform/number_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -41,6 +42,14 @@ std::optional<double> spreadsheetSerial(int64_t year, int month, int day, int64_
     const int64_t origin = days < daysFromCivil(1900, 3, 1) ? daysFromCivil(1899, 12, 31)
                                                             : daysFromCivil(1899, 12, 30);
     return double(days - origin) + double(microsecondOfDay) / double(microsecondsPerDay);
+}
+
+void OutputSheet::reserve(int64_t rows, int64_t cellsPerRow)
+{
+    rows = std::clamp<int64_t>(rows, 0, maxSheetRows - rowCount());
+    cellsPerRow = std::clamp<int64_t>(cellsPerRow, 0, maxSheetColumns);
+    m_rowStarts.reserve(m_rowStarts.size() + size_t(rows));
+    m_cells.reserve(m_cells.size() + size_t(rows * cellsPerRow));
 }
 
 void OutputSheet::beginRow()

@@ -35,6 +35,9 @@ public:
 
     const QString &name() const { return m_name; }
 
+    // Makes room for that many more rows of that many cells, so that a large export grows
+    // the sheet once.
+    void reserve(int64_t rows, int64_t cellsPerRow);
     // Throws OutputError beyond maxSheetRows.
     void beginRow();
     // Adds a cell to the row begun last: none is an empty cell, a text is cut to

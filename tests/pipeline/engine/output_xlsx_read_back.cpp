@@ -1,5 +1,6 @@
 #include "output_xlsx_read_back.h"
 
+#include <gtest/gtest.h>
 #include <pugixml.hpp>
 #include <zip.h>
 
@@ -147,6 +148,32 @@ ReadBackWorkbook readBackWorkbook(const QByteArray &xlsx)
         out.sheets.push_back(std::move(sheet));
     }
     return out;
+}
+
+std::vector<std::string> sheetNames(const ReadBackWorkbook &book)
+{
+    std::vector<std::string> names;
+    for (const ReadBackSheet &sheet : book.sheets)
+        names.push_back(sheet.name);
+    return names;
+}
+
+void expectCells(const ReadBackSheet &sheet, const std::vector<ExpectedCell> &cells)
+{
+    for (const ExpectedCell &expected : cells) {
+        SCOPED_TRACE(sheet.name + " row " + std::to_string(expected.row) + " column "
+                     + std::to_string(expected.column));
+        ASSERT_LT(expected.row, sheet.rows.size());
+        ASSERT_LT(expected.column, sheet.rows[expected.row].size());
+        const ReadBackCell &cell = sheet.rows[expected.row][expected.column];
+        EXPECT_EQ(cell.text, expected.text);
+        if (!expected.type.empty()) {
+            EXPECT_EQ(cell.type, expected.type);
+        }
+        if (!expected.formatCode.empty()) {
+            EXPECT_EQ(cell.formatCode, expected.formatCode);
+        }
+    }
 }
 
 } // namespace plenwick::test

@@ -30,4 +30,18 @@ struct ReadBackWorkbook {
 // Throws std::runtime_error when the bytes are not a readable workbook.
 ReadBackWorkbook readBackWorkbook(const QByteArray &xlsx);
 
+std::vector<std::string> sheetNames(const ReadBackWorkbook &book);
+
+// One cell a test expects: its place, its text and, where given, its type and format code.
+struct ExpectedCell {
+    size_t row;
+    size_t column;
+    std::string text;
+    std::string type = {};       // any when empty
+    std::string formatCode = {}; // any when empty
+};
+
+// Checks every expected cell of the sheet, as test expectations.
+void expectCells(const ReadBackSheet &sheet, const std::vector<ExpectedCell> &cells);
+
 } // namespace plenwick::test

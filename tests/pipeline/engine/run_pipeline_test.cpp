@@ -1,12 +1,16 @@
 #include "formula/functions/function_table.h"
 #include "formula/parse_exception.h"
+#include "output_folder_fixture.h"
+#include "output_xlsx_read_back.h"
 #include "pipeline/engine/run_error.h"
 #include "pipeline/engine/run_pipeline.h"
+#include "pipeline/io/output_error.h"
 #include "pipeline/model/pipeline_detail.h"
 #include "stage_test_config.h"
 #include "support/recording_page_context.h"
 #include "support/run_task.h"
 
+#include <QFileInfo>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -16,36 +20,18 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Records each export with the table it saw, and the hand-over of the workbooks.
-class RecordingOutputs : public RunOutputs
+ExportConfig output(const QString &table, const QString &fileName,
+    const QStringList &columnIds = { u"a"_s }, const QString &format = u"csv"_s,
+    const QString &sheetName = {})
 {
-public:
-    QStringList events;
-    CallLog log; // the stages' log, so exports show where they fall between stages
-
-    explicit RecordingOutputs(CallLog log) : log(std::move(log)) { }
-
-    QCoro::Task<void> saveStage(
-        RuntimeContext &ctx, bool keepUnmapped, const ExportConfig &output) override
-    {
-        const QString event = u"save:"_s + output.fileName + u" columns="_s
-            + ctx.columnIds().join(u',') + u" rows="_s + QString::number(ctx.rows.size())
-            + (keepUnmapped ? u" keep"_s : QString());
-        events.append(event);
-        log->append(event);
-        co_return;
-    }
-    void handOverWorkbooks() override
-    {
-        events.append(u"handOver"_s);
-        log->append(u"handOver"_s);
-    }
-};
-
-ExportConfig output(const QString &table, const QString &fileName)
-{
-    ExportConfig config(table, u"csv"_s);
+    ExportConfig config(table, format);
     config.fileName = fileName;
+    config.sheetName = sheetName;
+    for (const QString &id : columnIds) {
+        ExportColumnConfig column;
+        column.columnId = id;
+        config.configs.push_back(column);
+    }
     return config;
 }
 
@@ -66,12 +52,22 @@ PipelineDetail inputOfA()
     return detail;
 }
 
+// A CSV file's header line and its number of data rows: the table its export saw.
+QString csvSummary(const FileSaver &saver)
+{
+    const QStringList lines = QString::fromUtf8(saver.content()).split(u"\r\n"_s);
+    return lines.first() + u" rows="_s + QString::number(lines.size() - 1);
+}
+
+// A run through the real output writers. Each file handed over joins the stages' log, so a
+// test sees where it falls between the stages.
 struct PipelineRun
 {
+    test::ScopedOutputBases bases; // savers never touch the real temporary folder
     CallLog log = std::make_shared<QStringList>();
     PipelineDetail detail = inputOfA();
     RuntimeContext ctx = loadedTable(4);
-    RecordingOutputs outputs { log };
+    std::vector<std::pair<QString, FileSaverPtr>> files;
     std::vector<StageReporter> reporters;
     std::vector<int> stagesDone;
     RecordingPageContext page;
@@ -87,10 +83,28 @@ struct PipelineRun
 
     void run(bool testMode, int stageCount)
     {
+        const OnFile onFile = [this](const QString &name, FileSaverPtr saver) {
+            log->append(u"file:"_s + name
+                + (saver->extension() == u"csv" ? u" "_s + csvSummary(*saver) : QString()));
+            files.emplace_back(name, std::move(saver));
+        };
         runTask(runPipeline(
-            page, ctx, [this](int done) { stagesDone.push_back(done); }, detail, reporters, outputs,
+            page, ctx, [this](int done) { stagesDone.push_back(done); }, detail, reporters, onFile,
             testMode, stageCount));
     }
+
+    QStringList fileNames() const
+    {
+        QStringList names;
+        for (const auto &[name, saver] : files)
+            names << name;
+        return names;
+    }
+
+    QString text(size_t file) const { return QString::fromUtf8(files.at(file).second->content()); }
+
+    // Savers write only when processed, so an unsaved run leaves no folder behind.
+    bool wroteAnything() const { return QFileInfo::exists(bases.tempOutput()); }
 };
 
 TEST(RunPipeline, TestModeRunsTheChosenStagesAndWritesNothing)
@@ -99,10 +113,13 @@ TEST(RunPipeline, TestModeRunsTheChosenStagesAndWritesNothing)
     run.addStage(u"s1"_s, u"b"_s, u"t1"_s, false);
     run.addStage(u"s2"_s, u"c"_s, u"t2"_s, false);
     run.addStage(u"s3"_s);
-    run.detail.exports = { output(u"t1"_s, u"one"_s), output(u"__MAIN_TABLE__"_s, u"main"_s) };
+    run.detail.exports = { output(u"t1"_s, u"one"_s),
+        output(u"t1"_s, u"book"_s, { u"a"_s }, u"xlsx"_s, u"T1"_s),
+        output(u"t2"_s, u"two"_s, { u"a"_s }, u"json"_s), output(u"__MAIN_TABLE__"_s, u"main"_s) };
     run.run(true, 2);
     EXPECT_EQ(*run.log, (QStringList { u"s1:execute"_s, u"s2:execute"_s }));
-    EXPECT_TRUE(run.outputs.events.isEmpty());
+    EXPECT_TRUE(run.files.empty());
+    EXPECT_FALSE(run.wroteAnything());
     EXPECT_EQ(run.stagesDone, (std::vector<int> { 1, 2 }));
     // Stage 1 was restored, stage 2 (the tested one) was not: its side table is left.
     EXPECT_EQ(run.ctx.columnIds(), (QStringList { u"a"_s, u"c"_s }));
@@ -115,10 +132,15 @@ TEST(RunPipeline, StageCountZeroWritesTheMainTableFromTheLoadedRows)
     PipelineRun run;
     run.addStage(u"s1"_s, u"b"_s);
     run.detail.input.keepUnmapped = true;
+    run.ctx.extraHeaders = { u"raw"_s };
+    for (TableRow &row : run.ctx.rows)
+        row.rawCells.push_back(RawCell::fromValue(Value(u"r"_s)));
     run.detail.exports = { output(u"__MAIN_TABLE__"_s, u"main"_s) };
     run.run(false, 0);
-    EXPECT_EQ(*run.log, (QStringList { u"save:main columns=a rows=4 keep"_s, u"handOver"_s }));
+    EXPECT_EQ(*run.log, QStringList { u"file:main.csv a,raw rows=4"_s });
+    EXPECT_EQ(run.text(0), u"a,raw\r\n0,r\r\n1,r\r\n2,r\r\n3,r"_s);
     EXPECT_TRUE(run.stagesDone.empty());
+    EXPECT_FALSE(run.wroteAnything());
 }
 
 TEST(RunPipeline, SideTableExportsComeRightAfterTheirStageBeforeTheRestore)
@@ -127,14 +149,33 @@ TEST(RunPipeline, SideTableExportsComeRightAfterTheirStageBeforeTheRestore)
     run.addStage(u"s1"_s, u"b"_s);
     run.addStage(u"s2"_s, u"c"_s, u"side"_s, false)->keepRows = 2;
     run.addStage(u"s3"_s, u"d"_s);
-    run.detail.exports = { output(u"__MAIN_TABLE__"_s, u"main"_s), output(u"side"_s, u"s-a"_s),
-        output(u"nowhere"_s, u"never"_s), output(u"side"_s, u"s-b"_s) };
+    const QStringList sideColumns { u"a"_s, u"b"_s, u"c"_s };
+    run.detail.exports = { output(u"__MAIN_TABLE__"_s, u"main"_s, { u"a"_s, u"b"_s, u"d"_s }),
+        output(u"side"_s, u"s-a"_s, sideColumns),
+        output(u"side"_s, u"s-b"_s, sideColumns, u"json"_s) };
     run.run(false, 3);
     EXPECT_EQ(*run.log,
-        (QStringList { u"s1:execute"_s, u"s2:execute"_s, u"save:s-a columns=a,b,c rows=2"_s,
-            u"save:s-b columns=a,b,c rows=2"_s, u"s3:execute"_s,
-            u"save:main columns=a,b,d rows=4"_s, u"handOver"_s }));
+        (QStringList { u"s1:execute"_s, u"s2:execute"_s, u"file:s-a.csv a,b,c rows=2"_s,
+            u"file:s-b.json"_s, u"s3:execute"_s, u"file:main.csv a,b,d rows=4"_s }));
     EXPECT_EQ(run.stagesDone, (std::vector<int> { 1, 2, 3 }));
+    // The side files hold stage 2's table, captured before the restore gave back all rows.
+    EXPECT_EQ(run.text(0), u"a,b,c\r\n0,s10,s20\r\n1,s11,s21"_s);
+    EXPECT_EQ(run.text(1), uR"([{"a":"0","b":"s10","c":"s20"},{"a":"1","b":"s11","c":"s21"}])"_s);
+    EXPECT_EQ(run.ctx.columnIds(), (QStringList { u"a"_s, u"b"_s, u"d"_s }));
+    EXPECT_EQ(run.ctx.rows.size(), 4u);
+}
+
+TEST(RunPipeline, AnExportOfAnUnknownTableIsNeverWritten)
+{
+    PipelineRun run;
+    run.addStage(u"s1"_s, u"b"_s, u"side"_s, false);
+    // Its column does not exist either: writing it would fail the run.
+    const QStringList missing { u"missing"_s };
+    run.detail.exports = { output(u"nowhere"_s, u"never"_s, missing),
+        output(u"nowhere"_s, u"never"_s, missing, u"xlsx"_s, u"S"_s),
+        output(u""_s, u"blank"_s, missing, u"json"_s), output(u"__MAIN_TABLE__"_s, u"main"_s) };
+    run.run(false, 1);
+    EXPECT_EQ(run.fileNames(), QStringList { u"main.csv"_s });
 }
 
 TEST(RunPipeline, ASideTableThatChangesTheMainTableIsWrittenAfterItsStage)
@@ -142,11 +183,44 @@ TEST(RunPipeline, ASideTableThatChangesTheMainTableIsWrittenAfterItsStage)
     PipelineRun run;
     run.addStage(u"s1"_s, u"b"_s, u"side"_s);
     run.addStage(u"s2"_s, u"c"_s, u"__MAIN_TABLE__"_s, false);
-    run.detail.exports = { output(u"side"_s, u"side"_s), output(u"__MAIN_TABLE__"_s, u"m"_s) };
+    run.detail.exports = { output(u"side"_s, u"side"_s, { u"a"_s, u"b"_s }),
+        output(u"__MAIN_TABLE__"_s, u"m"_s, { u"a"_s, u"b"_s, u"c"_s }) };
     run.run(false, 2);
     EXPECT_EQ(*run.log,
-        (QStringList { u"s1:execute"_s, u"save:side columns=a,b rows=4"_s, u"s2:execute"_s,
-            u"save:m columns=a,b,c rows=4"_s, u"handOver"_s }));
+        (QStringList { u"s1:execute"_s, u"file:side.csv a,b rows=4"_s, u"s2:execute"_s,
+            u"file:m.csv a,b,c rows=4"_s }));
+}
+
+TEST(RunPipeline, WorkbooksAreHandedOverAfterTheLastMainExportInCreationOrder)
+{
+    PipelineRun run;
+    run.addStage(u"s1"_s, u"b"_s, u"side"_s, false);
+    run.detail.exports = {
+        output(u"__MAIN_TABLE__"_s, u"alpha"_s, { u"a"_s }, u"xlsx"_s, u"A"_s),
+        output(u"__MAIN_TABLE__"_s, u"book"_s, { u"a"_s }, u"xlsx"_s, u"Main"_s),
+        output(u"side"_s, u"book"_s, { u"a"_s, u"b"_s }, u"xlsx"_s, u"Side"_s),
+        output(u"__MAIN_TABLE__"_s, u"main"_s),
+    };
+    run.run(false, 1);
+    // "book" was made by the side export, after stage 1, so it comes before "alpha"; each
+    // workbook is handed over once, after every CSV of the main table.
+    EXPECT_EQ(*run.log,
+        (QStringList { u"s1:execute"_s, u"file:main.csv a rows=4"_s, u"file:book.xlsx"_s,
+            u"file:alpha.xlsx"_s }));
+    EXPECT_FALSE(run.wroteAnything());
+
+    const test::ReadBackWorkbook book = test::readBackWorkbook(run.files.at(1).second->content());
+    ASSERT_EQ(
+        test::sheetNames(book), (std::vector<std::string> { "Side", "Main" })); // no placeholder
+    test::expectCells(
+        book.sheets[0], { { 0, 0, "a" }, { 0, 1, "b" }, { 4, 0, "3" }, { 4, 1, "s13" } });
+    test::expectCells(book.sheets[1], { { 0, 0, "a" }, { 4, 0, "3" } });
+    EXPECT_EQ(book.sheets[0].rows.size(), 5u);
+    EXPECT_EQ(book.sheets[1].rows.size(), 5u);
+    EXPECT_EQ(book.sheets[1].rows[0].size(), 1u); // the restored main table has no column b
+
+    const test::ReadBackWorkbook alpha = test::readBackWorkbook(run.files.at(2).second->content());
+    EXPECT_EQ(test::sheetNames(alpha), std::vector<std::string> { "A" });
 }
 
 TEST(RunPipeline, AStageFailureStopsTheRun)
@@ -155,10 +229,13 @@ TEST(RunPipeline, AStageFailureStopsTheRun)
     run.addStage(u"s1"_s, u"b"_s, u"side"_s, false);
     run.addStage(u"s2"_s)->failWith = u"broken"_s;
     run.addStage(u"s3"_s);
-    run.detail.exports = { output(u"side"_s, u"side"_s), output(u"__MAIN_TABLE__"_s, u"m"_s) };
+    run.detail.exports = { output(u"side"_s, u"side"_s),
+        output(u"side"_s, u"book"_s, { u"a"_s }, u"xlsx"_s, u"S"_s),
+        output(u"__MAIN_TABLE__"_s, u"m"_s) };
     EXPECT_THROW(run.run(false, 3), std::runtime_error);
-    EXPECT_EQ(*run.log,
-        (QStringList { u"s1:execute"_s, u"save:side columns=a,b rows=4"_s, u"s2:execute"_s }));
+    EXPECT_EQ(
+        *run.log, (QStringList { u"s1:execute"_s, u"file:side.csv a rows=4"_s, u"s2:execute"_s }));
+    EXPECT_EQ(run.fileNames(), QStringList { u"side.csv"_s }); // and no workbook
     EXPECT_EQ(run.stagesDone, std::vector<int> { 1 });
 }
 
@@ -172,8 +249,9 @@ TEST(RunPipeline, MoreStagesAskedForThanThereAreRunsThemAll)
     EXPECT_EQ(run.ctx.columnIds(), (QStringList { u"a"_s, u"b"_s })); // the tested stage's table
 }
 
-// The forking rule: the run and the validity chain agree on whether a later stage and the
-// main table see the stage's new column.
+// The forking rule: the run and the validity chain agree on whether the main table sees the
+// stage's new column. An output of the main table that exports it is valid exactly when the
+// run can write it.
 struct ForkCase
 {
     const char *name;
@@ -191,16 +269,18 @@ TEST_P(ForkingRule, RunAndValidityAgree)
     const ForkCase &c = GetParam();
     PipelineRun run;
     run.addStage(u"s1"_s, u"b"_s, c.saveAs, c.applyMain);
-    ExportConfig mainOutput = output(u"__MAIN_TABLE__"_s, u"main"_s);
-    mainOutput.configs.push_back(ExportColumnConfig { u"b"_s });
-    run.detail.exports = { mainOutput };
+    run.detail.exports = { output(u"__MAIN_TABLE__"_s, u"main"_s, { u"a"_s, u"b"_s }) };
 
     StageContext listCtx(run.detail.input.columns, false, nullptr, {});
     listCtx.tables.push_back(ExportTable { mainTableName, run.detail.input.columns });
     EXPECT_EQ(run.detail.valid(listCtx), c.mainHasColumn);
 
-    run.run(false, 1);
-    EXPECT_EQ(run.outputs.events.first().contains(u"columns=a,b "_s), c.mainHasColumn);
+    if (c.mainHasColumn) {
+        run.run(false, 1);
+        EXPECT_EQ(run.log->last(), u"file:main.csv a,b rows=4"_s);
+    } else {
+        EXPECT_THROW(run.run(false, 1), OutputError);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(RunPipeline, ForkingRule,

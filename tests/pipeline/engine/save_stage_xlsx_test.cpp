@@ -30,14 +30,6 @@ protected:
         EXPECT_LT(file, files.size());
         return test::readBackWorkbook(files.at(file).second->content());
     }
-
-    static std::vector<std::string> sheetNames(const test::ReadBackWorkbook &book)
-    {
-        std::vector<std::string> out;
-        for (const auto &sheet : book.sheets)
-            out.push_back(sheet.name);
-        return out;
-    }
 };
 
 bool isText(const test::ReadBackCell &cell)
@@ -61,7 +53,7 @@ TEST_F(SaveStageXlsx, TypedCellsHeaderOnceAndColumnFormats)
     ASSERT_EQ(fileNames(), QStringList{u"book.xlsx"_s});
     EXPECT_EQ(files[0].second->extension(), u"xlsx"_s);
     const auto book = readBack();
-    ASSERT_EQ(sheetNames(book), std::vector<std::string>{"Sheet1"});
+    ASSERT_EQ(test::sheetNames(book), std::vector<std::string>{"Sheet1"});
     const auto &rows = book.sheets[0].rows;
     ASSERT_EQ(rows.size(), 4u);
 
@@ -115,7 +107,7 @@ TEST_F(SaveStageXlsx, SecondExportAppendsWithoutHeaderAndRestylesTheSheet)
 
     ASSERT_EQ(files.size(), 1u);
     const auto book = readBack();
-    ASSERT_EQ(sheetNames(book), std::vector<std::string>{"Data"});
+    ASSERT_EQ(test::sheetNames(book), std::vector<std::string>{"Data"});
     const auto &rows = book.sheets[0].rows;
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0][0].text, "tName");
@@ -159,7 +151,7 @@ TEST_F(SaveStageXlsx, SheetsOfOneFileInCreationOrderAndNoOtherSheet)
 
     ASSERT_EQ(fileNames(), QStringList{u"book.xlsx"_s});
     const auto book = readBack();
-    EXPECT_EQ(sheetNames(book), (std::vector<std::string>{"Zeta", "Alpha", "Sheet1"}));
+    EXPECT_EQ(test::sheetNames(book), (std::vector<std::string>{"Zeta", "Alpha", "Sheet1"}));
     EXPECT_EQ(book.sheets[0].rows.size(), 3u); // the header, Zeta and zeta
     EXPECT_EQ(book.sheets[2].rows.size(), 4u);
 }

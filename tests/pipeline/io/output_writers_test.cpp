@@ -1,4 +1,4 @@
-#include "pipeline/io/csv_writer.h"
+#include "pipeline/io/csv_codec.h"
 #include "pipeline/io/json_rows_writer.h"
 #include "pipeline/io/utf8_append.h"
 #include "platform/json_writer.h"

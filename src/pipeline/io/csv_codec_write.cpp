@@ -1,5 +1,5 @@
-#include "pipeline/io/csv_writer.h"
-
+// The writing half of the CSV codec; the reader lives in csv_codec.cpp.
+#include "pipeline/io/csv_codec.h"
 #include "pipeline/io/utf8_append.h"
 
 namespace plenwick {

@@ -1,7 +1,0 @@
-#include "pipeline/engine/run_outputs.h"
-
-namespace plenwick {
-
-RunOutputs::~RunOutputs() = default;
-
-} // namespace plenwick

@@ -1,0 +1,287 @@
+// plenwick-dev run PIPELINE.json INPUT OUTDIR [--runtime RUNTIME.json] [--sheet NAME]
+//   [--var ID=TEXT]...: runs a pipeline headless over INPUT (a ".csv", ".xlsx" or ".json" file,
+//   or "empty:N" for an empty table of N rows) and saves every output file into OUTDIR under
+//   the name it was handed over with. Prints {"files":[names in hand-over order],
+//   "stages":[{"index":0,"ms":12.3},...],"ms":total} (a stage's time includes its side-table
+//   exports; the total runs from the first stage to the last file saved), or {"error": text}
+//   with exit code 1.
+//
+// The run settings come from RUNTIME.json, or else every input column takes the file column
+// of the same name in lower case, with invalid cells stopping the run. There is no page:
+// dialogs are printed to stderr and the sign-in page is refused.
+#include "commands.h"
+#include "formula/functions/function_table.h"
+#include "pipeline/engine/page_context.h"
+#include "pipeline/engine/run_pipeline.h"
+#include "pipeline/engine/stage_registry.h"
+#include "pipeline/io/processor_factory.h"
+#include "pipeline/model/pipeline_detail.h"
+#include "pipeline/model/runtime_context.h"
+#include "pipeline/model/stage_reporter.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cmath>
+#include <iostream>
+#include <optional>
+#include <stdexcept>
+
+namespace plenwick::dev {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct RunArguments
+{
+    QString pipeline;
+    QString input;
+    QString outputFolder;
+    std::optional<QString> runtime;
+    std::optional<QString> sheet;
+    std::vector<std::pair<QString, QString>> variables; // in the order given
+    std::optional<int64_t> emptyRows; // INPUT "empty:N"
+};
+
+// "empty:N": the row count; none for a file.
+std::optional<int64_t> emptyTableRows(const QString &input)
+{
+    if (!input.startsWith(u"empty:"))
+        return std::nullopt;
+    bool ok = false;
+    const int64_t rows = input.mid(6).toLongLong(&ok);
+    if (!ok || rows < 0)
+        throw UsageError("expected empty:N with a row count N, not " + utf8(input));
+    return rows;
+}
+
+QString valueAfter(const QStringList &arguments, qsizetype &at, const char *what)
+{
+    if (at + 1 >= arguments.size())
+        throw UsageError("expected " + std::string(what) + " after " + utf8(arguments[at]));
+    return arguments[++at];
+}
+
+RunArguments parseArguments(const QStringList &arguments)
+{
+    RunArguments parsed;
+    QStringList positional;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments[i];
+        if (argument == u"--runtime") {
+            parsed.runtime = valueAfter(arguments, i, "RUNTIME.json");
+        } else if (argument == u"--sheet") {
+            parsed.sheet = valueAfter(arguments, i, "a NAME");
+        } else if (argument == u"--var") {
+            const QString assignment = valueAfter(arguments, i, "ID=TEXT");
+            const qsizetype equals = assignment.indexOf(u'=');
+            if (equals <= 0)
+                throw UsageError("expected ID=TEXT after --var, not " + utf8(assignment));
+            parsed.variables.emplace_back(assignment.left(equals), assignment.mid(equals + 1));
+        } else if (argument.startsWith(u"--")) {
+            throw UsageError("unexpected argument " + utf8(argument));
+        } else {
+            positional << argument;
+        }
+    }
+    if (positional.size() != 3)
+        throw UsageError("expected PIPELINE.json INPUT OUTDIR");
+    parsed.pipeline = positional[0];
+    parsed.input = positional[1];
+    parsed.outputFolder = positional[2];
+    parsed.emptyRows = emptyTableRows(parsed.input);
+    return parsed;
+}
+
+QByteArray readDocument(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read " + utf8(path));
+    return file.readAll();
+}
+
+std::string_view textOf(const QByteArray &bytes)
+{
+    return std::string_view(bytes.constData(), size_t(bytes.size()));
+}
+
+// The page of a run without a window.
+class HeadlessPage final : public PageContext
+{
+public:
+    bool isAlive() const override { return true; }
+    QCoro::Task<void> showError(QString message) override
+    {
+        std::cerr << "Error: " << utf8(message) << "\n";
+        co_return;
+    }
+    QCoro::Task<void> showNotEnoughToken() override
+    {
+        std::cerr << "Not enough token\n";
+        co_return;
+    }
+    QCoro::Task<void> openSignIn() override
+    {
+        std::cerr << "Sign-in requested: refused, the run has no page\n";
+        co_return;
+    }
+};
+
+// The column matcher's first guess: the first file column whose name equals the input
+// column's, both in lower case.
+void mapByName(const PipelineDetail &detail, const QStringList &headerNames, RuntimeConfig &config)
+{
+    for (const ColumnPtr &column : detail.input.columns) {
+        MapColumnConfig mapping { false, -1, InvalidOp::stop };
+        const QString name = column->name.toLower();
+        for (qsizetype i = 0; i < headerNames.size(); ++i) {
+            if (headerNames[i].toLower() == name) {
+                mapping.enable = true;
+                mapping.fileIndex = i;
+                break;
+            }
+        }
+        config.mapColumnConfig.set(column->id, mapping);
+    }
+}
+
+std::vector<TableRow> loadRows(
+    const RunArguments &arguments, const PipelineDetail &detail, RuntimeConfig &config)
+{
+    const std::optional<int64_t> &emptyRows = arguments.emptyRows;
+    const QString kind = emptyRows ? u"temp"_s : QFileInfo(arguments.input).suffix().toLower();
+    if (emptyRows)
+        config.loadConfig.rowCount = *emptyRows;
+    std::unique_ptr<ProcessorService> loader
+        = createProcessor(kind, emptyRows ? nullptr : ByteStream::fromFile(arguments.input));
+    runToEnd(loader->load());
+    loader->preprocess(config.loadConfig);
+    if (!arguments.runtime)
+        mapByName(detail, loader->headerNames(), config);
+    return loader->build(detail, config);
+}
+
+double millisecondsOf(const QElapsedTimer &timer)
+{
+    return std::round(double(timer.nsecsElapsed()) / 1e5) / 10.0; // to 0.1 ms
+}
+
+// The run dialog's map of files by name: a later file of the same name replaces the earlier
+// one, which keeps its place.
+struct HandedOver
+{
+    std::vector<std::pair<QString, FileSaverPtr>> files;
+
+    void add(const QString &name, FileSaverPtr saver)
+    {
+        for (auto &[known, earlier] : files) {
+            if (known == name) {
+                earlier = std::move(saver);
+                return;
+            }
+        }
+        files.emplace_back(name, std::move(saver));
+    }
+};
+
+// Writes the file through its saver, then copies it out as "Save" does.
+void saveInto(const QDir &folder, const QString &name, FileSaver &saver)
+{
+    runToEnd(saver.process());
+    const QString target = folder.filePath(name);
+    if (QFileInfo::exists(target) && !QFile::remove(target))
+        throw std::runtime_error("cannot replace " + utf8(target));
+    if (!saver.xfile || !QFile::copy(*saver.xfile, target))
+        throw std::runtime_error("cannot write " + utf8(target));
+}
+
+Json runHeadless(const RunArguments &arguments)
+{
+    registerFunctions();
+    registerBuiltinStageConfigs();
+
+    // The savers write into the output folder under the temporary directory; a private one
+    // of this run keeps concurrent runs (and the program) from sharing or deleting files.
+    QTemporaryDir temporaryBase;
+    if (!temporaryBase.isValid())
+        throw std::runtime_error("cannot create a temporary folder");
+    qputenv("TMPDIR", QFile::encodeName(temporaryBase.path()));
+
+    const QByteArray pipelineText = readDocument(arguments.pipeline);
+    PipelineDetail detail = PipelineDetail::fromJsonText(textOf(pipelineText));
+    RuntimeConfig config = RuntimeConfig::defaults();
+    if (arguments.runtime) {
+        const QByteArray runtimeText = readDocument(*arguments.runtime);
+        config = RuntimeConfig::fromJsonText(textOf(runtimeText));
+    }
+    if (arguments.sheet)
+        config.loadConfig.sheetName = arguments.sheet;
+    for (const auto &[id, text] : arguments.variables)
+        config.variables.set(id, text);
+
+    std::vector<TableRow> rows = loadRows(arguments, detail, config);
+
+    ColumnMap columnMap;
+    for (size_t i = 0; i < detail.input.columns.size(); ++i)
+        columnMap.set(
+            detail.input.columns[i]->id, ColumnEntry { int64_t(i), detail.input.columns[i] });
+    OrderedMap<Value> variables;
+    for (const auto &[id, text] : config.variables)
+        variables.set(id, Value(text));
+    RuntimeContext ctx(std::move(columnMap), nullptr, config.extraHeaders, std::move(variables));
+    ctx.rows = std::move(rows);
+    std::vector<StageReporter> reporters(detail.stages.size());
+
+    HeadlessPage page;
+    HandedOver handedOver;
+    Json stages = Json::array();
+    QElapsedTimer total;
+    QElapsedTimer stage;
+    total.start();
+    stage.start();
+    runToEnd(runPipeline(
+        page, ctx,
+        [&](int done) {
+            stages.push_back({ { "index", done - 1 }, { "ms", millisecondsOf(stage) } });
+            stage.restart();
+        },
+        detail, reporters,
+        [&handedOver](
+            const QString &name, FileSaverPtr saver) { handedOver.add(name, std::move(saver)); },
+        false, int(detail.stages.size())));
+
+    const QDir folder(arguments.outputFolder);
+    if (!folder.mkpath(u"."_s))
+        throw std::runtime_error("cannot create " + utf8(arguments.outputFolder));
+    Json files = Json::array();
+    for (const auto &[name, saver] : handedOver.files) {
+        saveInto(folder, name, *saver);
+        files.push_back(utf8(name));
+    }
+    return { { "files", files }, { "stages", stages }, { "ms", millisecondsOf(total) } };
+}
+
+int run(const QStringList &arguments)
+{
+    const RunArguments parsed = parseArguments(arguments);
+    try {
+        print(runHeadless(parsed));
+        return 0;
+    } catch (const std::exception &error) {
+        print({ { "error", error.what() } });
+        return 1;
+    }
+}
+
+Registration registration("run",
+    "PIPELINE.json INPUT OUTDIR [--runtime RUNTIME.json] [--sheet NAME] "
+    "[--var ID=TEXT]...",
+    run);
+
+} // namespace
+
+} // namespace plenwick::dev
