@@ -9,6 +9,11 @@
 #include <functional>
 #include <stdexcept>
 
+namespace plenwick {
+class ProcessorService;
+struct LoadTableConfig;
+} // namespace plenwick
+
 namespace plenwick::dev {
 
 using Json = nlohmann::ordered_json;
@@ -34,5 +39,8 @@ void print(const Json &json);
 
 // Runs an awaited step to its end in an event loop and passes its failure on.
 void runToEnd(QCoro::Task<void> task);
+
+// A loaded workbook is read from its first sheet unless the settings name one.
+void defaultToFirstSheet(const ProcessorService &loader, LoadTableConfig &config);
 
 } // namespace plenwick::dev

@@ -104,9 +104,7 @@ Json loadFile(const LoadArguments &arguments)
     auto loader = createProcessor(kind, ByteStream::fromFile(arguments.input));
     runToEnd(loader->load());
     LoadTableConfig config = arguments.config;
-    if (const auto *workbook = dynamic_cast<const ExcelProcessorService *>(loader.get());
-        workbook && !config.sheetName)
-        config.sheetName = workbook->sheetNames().value(0);
+    defaultToFirstSheet(*loader, config);
     if (kind != u"json")
         loader->preprocess(config);
 
@@ -149,5 +147,12 @@ Registration registration("load",
                           load);
 
 } // namespace
+
+void defaultToFirstSheet(const ProcessorService &loader, LoadTableConfig &config)
+{
+    if (const auto *workbook = dynamic_cast<const ExcelProcessorService *>(&loader);
+        workbook && !config.sheetName)
+        config.sheetName = workbook->sheetNames().value(0);
+}
 
 } // namespace plenwick::dev

@@ -159,6 +159,7 @@ std::vector<TableRow> loadRows(
     std::unique_ptr<ProcessorService> loader
         = createProcessor(kind, emptyRows ? nullptr : ByteStream::fromFile(arguments.input));
     runToEnd(loader->load());
+    defaultToFirstSheet(*loader, config.loadConfig);
     loader->preprocess(config.loadConfig);
     if (!arguments.runtime)
         mapByName(detail, loader->headerNames(), config);
