@@ -13,6 +13,8 @@
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
+#include "bench_support.h"
+
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -22,15 +24,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int rowCount = 1'000'000;
-
-class SilentPage : public PageContext
-{
-public:
-    bool isAlive() const override { return true; }
-    QCoro::Task<void> showError(QString) override { co_return; }
-    QCoro::Task<void> showNotEnoughToken() override { co_return; }
-    QCoro::Task<void> openSignIn() override { co_return; }
-};
 
 RuntimeContext table()
 {
@@ -53,7 +46,7 @@ void addFormulaColumn(benchmark::State &state)
     column.formula = true;
     column.value = uR"(=COLUMN("n") * 2 + COLUMN("m"))"_s;
     const AddColumnConfig config(column);
-    SilentPage page;
+    bench::BenchPage page;
     for (auto _ : state) {
         state.PauseTiming();
         RuntimeContext ctx = table();
@@ -102,11 +95,5 @@ BENCHMARK(formulaAlone)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

@@ -11,6 +11,8 @@
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
+#include "bench_support.h"
+
 #include <benchmark/benchmark.h>
 
 using namespace plenwick;
@@ -19,15 +21,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int rowCount = 1'000'000;
-
-class BenchPage : public PageContext
-{
-public:
-    bool isAlive() const override { return true; }
-    QCoro::Task<void> showError(QString) override { co_return; }
-    QCoro::Task<void> showNotEnoughToken() override { co_return; }
-    QCoro::Task<void> openSignIn() override { co_return; }
-};
 
 // Columns: "few" (1,000 distinct texts), "many" (500,000 distinct texts), "number".
 const RuntimeContext &table()
@@ -59,7 +52,7 @@ const RuntimeContext &table()
 void runGroup(benchmark::State &state, GroupConfig config)
 {
     registerFunctions();
-    BenchPage page;
+    bench::BenchPage page;
     size_t rowsAfter = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -111,12 +104,6 @@ BENCHMARK(topn)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    table(); // built once, outside every timing
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    // The table is built once, outside every timing.
+    return bench::runBenchmarks(argc, argv, [] { table(); });
 }

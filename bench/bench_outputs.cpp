@@ -5,6 +5,8 @@
 #include "pipeline/engine/private_folder.h"
 #include "pipeline/engine/save_stage.h"
 
+#include "bench_support.h"
+
 #include <benchmark/benchmark.h>
 #include <xlsxwriter.h>
 
@@ -181,11 +183,5 @@ BENCHMARK(xlsxFile)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

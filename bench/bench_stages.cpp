@@ -11,6 +11,8 @@
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
+#include "bench_support.h"
+
 #include <benchmark/benchmark.h>
 
 using namespace plenwick;
@@ -19,15 +21,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int rowCount = 1'000'000;
-
-class NoPage : public PageContext
-{
-public:
-    bool isAlive() const override { return true; }
-    QCoro::Task<void> showError(QString) override { co_return; }
-    QCoro::Task<void> showNotEnoughToken() override { co_return; }
-    QCoro::Task<void> openSignIn() override { co_return; }
-};
 
 const RuntimeContext &table()
 {
@@ -73,7 +66,7 @@ FilterCondition leaf(const QString &columnId, Operator op, const QString &value)
 
 void runOnCopy(benchmark::State &state, StageConfig &config)
 {
-    NoPage page;
+    bench::BenchPage page;
     size_t rowsAfter = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -121,12 +114,5 @@ BENCHMARK(sortTwoKeysOnDateCells)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    registerFunctions();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv, [] { registerFunctions(); });
 }
