@@ -14,14 +14,19 @@ shortest decimal form of a value half away from zero, "General" prints up to 11 
 without trailing zeros, rows end in CRLF, and fields holding a comma, quote, CR or LF are
 quoted. The JSON and XLSX files hold the same rows, columns and values, written the pandas
 way; where they differ from the engine's:
-- JSON: quantity is an integer (12, not 12.0); floats carry at most 15 significant digits
-  (489.2, not 489.20000000000005); "/" is escaped as "\\/".
+- JSON: quantity is an integer (12, not 12.0); floats are rounded to 10 decimals (489.2
+  where the engine writes 489.20000000000005); "/" is escaped as "\\/".
 - XLSX: the header row is bold with borders; number formats are column formats, not cell
   formats; a total whose price is empty is a blank cell, where the engine writes the text
   "#ERROR" (its number column cannot hold the formula's ""); shipped is a date cell rather
   than a date-time at midnight; date codes are written without quoted literals.
-- Dates are naive wall-clock times: under a zone with daylight saving the engine reads
-  them as local moments, so a time that the zone skips could read differently there.
+- Dates are naive wall-clock times, the engine's are local moments: in a zone with daylight
+  saving it moves a time that the zone skips an hour on (31.03.2024 02:20 in Europe/Berlin
+  becomes 03:20), which this peer keeps. The CSV files are identical under UTC.
+- The filter is pandas' case=False contains, which compares upper-cased texts; the engine
+  compares lower-cased ones. For "express" they part only on a long s ("expre\u017fs").
+- avg_price is pandas' mean (a compensated sum over the count), the engine's a running
+  mean; they differ in the last bits only, which two decimals do not show.
 """
 import decimal
 import json
@@ -36,8 +41,6 @@ TEXT_COLUMNS = ["customer", "region", "product", "status", "notes", "ordered", "
 NUMBER_COLUMNS = ["quantity", "price", "discount", "rating", "weight"]
 EXPORTED = ["customer", "region", "product", "status", "quantity", "price", "discount",
             "rating", "weight", "ordered", "shipped", "notes", "label", "total"]
-MONTHS = np.array(["", "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct",
-                   "Nov", "Dec"], dtype=object)
 
 
 class Phases:
@@ -135,6 +138,8 @@ def general_text(series):
         return series.astype(str)
     x = series.to_numpy(dtype=float)
     text = pd.Series(x, index=series.index).map("{:.12f}".format, na_action="ignore")
+    # Python rounds an exact binary tie at the 12th decimal to even, the engine away from
+    # zero: such a value needs 13 binary fraction digits and no decimal input gives one.
     text = text.str.rstrip("0").str.rstrip(".")
     width = np.where(x < 0, 12, 11)
     common = (np.abs(x) >= 1) & (np.abs(x) < 1e10) & (text.str.len().to_numpy() <= width)
@@ -142,12 +147,6 @@ def general_text(series):
     if other.any():
         text[other] = [_general_one(v) for v in x[other]]
     return text.fillna("")
-
-
-def day_month_year(dates):
-    """The date template "{::d} {::MMM} {::yyyy}" (English month names)."""
-    return (dates.dt.day.astype(str) + " " + MONTHS[dates.dt.month.to_numpy()] + " "
-            + dates.dt.year.astype(str))
 
 
 def csv_frame(table):
@@ -163,7 +162,7 @@ def csv_frame(table):
         "rating": general_text(table["rating"]),
         "weight": fixed_text(table["weight"], 3),
         "ordered": table["ordered"].dt.strftime("%Y-%m-%d %H:%M"),
-        "shipped": day_month_year(table["shipped"]),
+        "shipped": table["shipped"].dt.strftime("%-d %b %Y"),  # C locale: English months
         "notes": table["notes"],
         "label": table["label"],
         "total": fixed_text(table["total"], 2, thousands=True),
@@ -234,7 +233,9 @@ def main():
     by_region.insert(2, "revenue", revenue)
     phases.done("by_region")
 
-    write_csv(csv_frame(top3), os.path.join(folder, "top3.csv"))
+    # top3 holds rows of the sorted table: their texts are the main table's.
+    texts = csv_frame(orders)
+    write_csv(texts.loc[top3.index], os.path.join(folder, "top3.csv"))
     write_csv(pd.DataFrame({
         "region": by_region["region"],
         "orders": general_text(by_region["orders"]),
@@ -244,14 +245,12 @@ def main():
         "customers": general_text(by_region["customers"]),
         "statuses": by_region["statuses"],
     }), os.path.join(folder, "by_region.csv"))
-    write_csv(csv_frame(orders), os.path.join(folder, "orders.csv"))
+    write_csv(texts, os.path.join(folder, "orders.csv"))
     phases.done("export_csv")
 
     as_json = orders[EXPORTED].copy()
-    as_json["ordered"] = as_json["ordered"].dt.strftime("%Y-%m-%d %H:%M")
-    as_json["shipped"] = day_month_year(as_json["shipped"])
-    as_json.to_json(os.path.join(folder, "orders.json"), orient="records", force_ascii=False,
-                    double_precision=15)
+    as_json[["ordered", "shipped"]] = texts[["ordered", "shipped"]]
+    as_json.to_json(os.path.join(folder, "orders.json"), orient="records", force_ascii=False)
     phases.done("export_json")
 
     as_xlsx = orders[EXPORTED].copy()
