@@ -5,10 +5,11 @@
 //   {"files":[names in hand-over order],"stages":[{"index":0,"ms":12.3},...],"ms":total}
 //   (a stage's time includes its side-table exports; the total runs from the first stage to
 //   the last file saved), or {"error": text} with exit code 1.
-//   --timings adds "load":{"read":ms,"preprocess":ms,"build":ms}, "save":[{"file":name,
-//   "ms":ms},...] (each saver producing its content; the copy into OUTDIR is not timed) and
-//   "peakRssKb" (the process's peak resident memory at the end). --probe runs a 10 ms timer
-//   beside the work, from the first stage until the last file is produced, and adds
+//   --timings adds "load":{"read":ms,"preprocess":ms,"build":ms}, "mainExportsMs" (after the
+//   last stage: the main table's exports written and the workbooks handed over),
+//   "save":[{"file":name,"ms":ms},...] (each saver producing its file; the copy into OUTDIR
+//   is not timed) and "peakRssKb" (the process's peak resident memory at the end). --probe runs a
+//   10 ms timer beside the work, from the first stage until the last file is produced, and adds
 //   "largestGapMs" (the longest the event loop went without a turn) and "ticks".
 //
 // The run settings come from RUNTIME.json, or else every input column takes the file column
@@ -293,6 +294,7 @@ Json runHeadless(const RunArguments &arguments)
         [&handedOver](
             const QString &name, FileSaverPtr saver) { handedOver.add(name, std::move(saver)); },
         false, int(detail.stages.size())));
+    const double mainExportsMs = millisecondsOf(stage);
 
     const QDir folder(arguments.outputFolder);
     if (!folder.mkpath(u"."_s))
@@ -317,6 +319,7 @@ Json runHeadless(const RunArguments &arguments)
     if (arguments.timings) {
         result["load"] = { { "read", loadTimes.read }, { "preprocess", loadTimes.preprocess },
             { "build", loadTimes.build } };
+        result["mainExportsMs"] = mainExportsMs;
         result["save"] = saves;
         rusage usage {};
         getrusage(RUSAGE_SELF, &usage);

@@ -225,6 +225,7 @@ TEST_P(DevRunMeasuring, AddsItsKeys)
         ASSERT_EQ(load.size(), 3u);
         for (const char *phase : { "read", "preprocess", "build" })
             EXPECT_TRUE(load[phase].is_number()) << phase;
+        EXPECT_TRUE(run.json["mainExportsMs"].is_number());
         const nlohmann::ordered_json &saves = run.json["save"];
         ASSERT_EQ(saves.size(), files.size());
         for (size_t i = 0; i < saves.size(); ++i) {
@@ -245,11 +246,12 @@ TEST_P(DevRunMeasuring, AddsItsKeys)
 
 INSTANTIATE_TEST_SUITE_P(Tool, DevRunMeasuring,
     testing::Values(MeasuringCase { "timings", { u"--timings"_s },
-                        { "files", "stages", "ms", "load", "save", "peakRssKb" } },
+                        { "files", "stages", "ms", "load", "mainExportsMs", "save", "peakRssKb" } },
         MeasuringCase {
             "probe", { u"--probe"_s }, { "files", "stages", "ms", "largestGapMs", "ticks" } },
         MeasuringCase { "both", { u"--probe"_s, u"--timings"_s },
-            { "files", "stages", "ms", "load", "save", "peakRssKb", "largestGapMs", "ticks" } }),
+            { "files", "stages", "ms", "load", "mainExportsMs", "save", "peakRssKb", "largestGapMs",
+                "ticks" } }),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct FailureCase
