@@ -1,15 +1,22 @@
 // plenwick-dev run PIPELINE.json INPUT OUTDIR [--runtime RUNTIME.json] [--sheet NAME]
-//   [--var ID=TEXT]...: runs a pipeline headless over INPUT (a ".csv", ".xlsx" or ".json" file,
-//   or "empty:N" for an empty table of N rows) and saves every output file into OUTDIR under
-//   the name it was handed over with. Prints {"files":[names in hand-over order],
-//   "stages":[{"index":0,"ms":12.3},...],"ms":total} (a stage's time includes its side-table
-//   exports; the total runs from the first stage to the last file saved), or {"error": text}
-//   with exit code 1.
+//   [--var ID=TEXT]... [--timings] [--probe]: runs a pipeline headless over INPUT (a ".csv",
+//   ".xlsx" or ".json" file, or "empty:N" for an empty table of N rows) and saves every
+//   output file into OUTDIR under the name it was handed over with. Prints
+//   {"files":[names in hand-over order],"stages":[{"index":0,"ms":12.3},...],"ms":total}
+//   (a stage's time includes its side-table exports; the total runs from the first stage to
+//   the last file saved), or {"error": text} with exit code 1.
+//   --timings adds "load":{"read":ms,"preprocess":ms,"build":ms}, "mainExportsMs" (after the
+//   last stage: the main table's exports written and the workbooks handed over),
+//   "save":[{"file":name,"ms":ms},...] (each saver producing its file; the copy into OUTDIR
+//   is not timed) and "peakRssKb" (the process's peak resident memory at the end). --probe runs a
+//   10 ms timer beside the work, from the first stage until the last file is produced, and adds
+//   "largestGapMs" (the longest the event loop went without a turn) and "ticks".
 //
 // The run settings come from RUNTIME.json, or else every input column takes the file column
 // of the same name in lower case, with invalid cells stopping the run. There is no page:
 // dialogs are printed to stderr and the sign-in page is refused.
 #include "commands.h"
+#include "event_loop_probe.h"
 #include "formula/functions/function_table.h"
 #include "pipeline/engine/page_context.h"
 #include "pipeline/engine/run_pipeline.h"
@@ -28,6 +35,7 @@
 #include <iostream>
 #include <optional>
 #include <stdexcept>
+#include <sys/resource.h>
 
 namespace plenwick::dev {
 
@@ -44,6 +52,8 @@ struct RunArguments
     std::optional<QString> sheet;
     std::vector<std::pair<QString, QString>> variables; // in the order given
     std::optional<int64_t> emptyRows; // INPUT "empty:N"
+    bool timings = false;
+    bool probe = false;
 };
 
 // "empty:N": the row count; none for a file.
@@ -81,6 +91,10 @@ RunArguments parseArguments(const QStringList &arguments)
             if (equals <= 0)
                 throw UsageError("expected ID=TEXT after --var, not " + utf8(assignment));
             parsed.variables.emplace_back(assignment.left(equals), assignment.mid(equals + 1));
+        } else if (argument == u"--timings") {
+            parsed.timings = true;
+        } else if (argument == u"--probe") {
+            parsed.probe = true;
         } else if (argument.startsWith(u"--")) {
             throw UsageError("unexpected argument " + utf8(argument));
         } else {
@@ -149,9 +163,29 @@ void mapByName(const PipelineDetail &detail, const QStringList &headerNames, Run
     }
 }
 
-std::vector<TableRow> loadRows(
-    const RunArguments &arguments, const PipelineDetail &detail, RuntimeConfig &config)
+double roundedMs(double ms)
 {
+    return std::round(ms * 10.0) / 10.0; // to 0.1 ms
+}
+
+double millisecondsOf(const QElapsedTimer &timer)
+{
+    return roundedMs(double(timer.nsecsElapsed()) / 1e6);
+}
+
+// Where loading spent its time, in ms.
+struct LoadTimes
+{
+    double read = 0;
+    double preprocess = 0;
+    double build = 0;
+};
+
+std::vector<TableRow> loadRows(const RunArguments &arguments, const PipelineDetail &detail,
+    RuntimeConfig &config, LoadTimes &times)
+{
+    QElapsedTimer timer;
+    timer.start();
     const std::optional<int64_t> &emptyRows = arguments.emptyRows;
     const QString kind = emptyRows ? u"temp"_s : QFileInfo(arguments.input).suffix().toLower();
     if (emptyRows)
@@ -159,16 +193,17 @@ std::vector<TableRow> loadRows(
     std::unique_ptr<ProcessorService> loader
         = createProcessor(kind, emptyRows ? nullptr : ByteStream::fromFile(arguments.input));
     runToEnd(loader->load());
+    times.read = millisecondsOf(timer);
+    timer.restart();
     defaultToFirstSheet(*loader, config.loadConfig);
     loader->preprocess(config.loadConfig);
+    times.preprocess = millisecondsOf(timer);
+    timer.restart();
     if (!arguments.runtime)
         mapByName(detail, loader->headerNames(), config);
-    return loader->build(detail, config);
-}
-
-double millisecondsOf(const QElapsedTimer &timer)
-{
-    return std::round(double(timer.nsecsElapsed()) / 1e5) / 10.0; // to 0.1 ms
+    std::vector<TableRow> rows = loader->build(detail, config);
+    times.build = millisecondsOf(timer);
+    return rows;
 }
 
 // The run dialog's map of files by name: a later file of the same name replaces the earlier
@@ -189,10 +224,9 @@ struct HandedOver
     }
 };
 
-// Writes the file through its saver, then copies it out as "Save" does.
-void saveInto(const QDir &folder, const QString &name, FileSaver &saver)
+// Copies a file its saver has written out as "Save" does.
+void copyInto(const QDir &folder, const QString &name, const FileSaver &saver)
 {
-    runToEnd(saver.process());
     const QString target = folder.filePath(name);
     if (QFileInfo::exists(target) && !QFile::remove(target))
         throw std::runtime_error("cannot replace " + utf8(target));
@@ -224,7 +258,8 @@ Json runHeadless(const RunArguments &arguments)
     for (const auto &[id, text] : arguments.variables)
         config.variables.set(id, text);
 
-    std::vector<TableRow> rows = loadRows(arguments, detail, config);
+    LoadTimes loadTimes;
+    std::vector<TableRow> rows = loadRows(arguments, detail, config, loadTimes);
 
     ColumnMap columnMap;
     for (size_t i = 0; i < detail.input.columns.size(); ++i)
@@ -242,6 +277,11 @@ Json runHeadless(const RunArguments &arguments)
     Json stages = Json::array();
     QElapsedTimer total;
     QElapsedTimer stage;
+    std::optional<EventLoopProbe> probe;
+    if (arguments.probe) {
+        probe.emplace();
+        probe->start();
+    }
     total.start();
     stage.start();
     runToEnd(runPipeline(
@@ -254,16 +294,42 @@ Json runHeadless(const RunArguments &arguments)
         [&handedOver](
             const QString &name, FileSaverPtr saver) { handedOver.add(name, std::move(saver)); },
         false, int(detail.stages.size())));
+    const double mainExportsMs = millisecondsOf(stage);
 
     const QDir folder(arguments.outputFolder);
     if (!folder.mkpath(u"."_s))
         throw std::runtime_error("cannot create " + utf8(arguments.outputFolder));
     Json files = Json::array();
+    Json saves = Json::array();
     for (const auto &[name, saver] : handedOver.files) {
-        saveInto(folder, name, *saver);
+        QElapsedTimer producing;
+        producing.start();
+        runToEnd(saver->process());
+        saves.push_back({ { "file", utf8(name) }, { "ms", millisecondsOf(producing) } });
+        if (probe)
+            probe->pause();
+        copyInto(folder, name, *saver);
+        if (probe)
+            probe->resume();
         files.push_back(utf8(name));
     }
-    return { { "files", files }, { "stages", stages }, { "ms", millisecondsOf(total) } };
+    Json result = { { "files", files }, { "stages", stages }, { "ms", millisecondsOf(total) } };
+    if (probe)
+        probe->stop();
+    if (arguments.timings) {
+        result["load"] = { { "read", loadTimes.read }, { "preprocess", loadTimes.preprocess },
+            { "build", loadTimes.build } };
+        result["mainExportsMs"] = mainExportsMs;
+        result["save"] = saves;
+        rusage usage {};
+        getrusage(RUSAGE_SELF, &usage);
+        result["peakRssKb"] = int64_t(usage.ru_maxrss); // in KiB on Linux
+    }
+    if (probe) {
+        result["largestGapMs"] = roundedMs(probe->largestGapMs());
+        result["ticks"] = probe->ticks();
+    }
+    return result;
 }
 
 int run(const QStringList &arguments)
@@ -280,7 +346,7 @@ int run(const QStringList &arguments)
 
 Registration registration("run",
     "PIPELINE.json INPUT OUTDIR [--runtime RUNTIME.json] [--sheet NAME] "
-    "[--var ID=TEXT]...",
+    "[--var ID=TEXT]... [--timings] [--probe]",
     run);
 
 } // namespace

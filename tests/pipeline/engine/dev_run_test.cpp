@@ -187,6 +187,73 @@ INSTANTIATE_TEST_SUITE_P(Tool, DevRun,
             R"([{"Name":"","Amount":null},{"Name":"","Amount":null}])", 1 }),
     [](const auto &info) { return std::string(info.param.name); });
 
+struct MeasuringCase
+{
+    const char *name;
+    QStringList flags;
+    std::vector<std::string> keys; // the printed keys, in order
+};
+
+void PrintTo(const MeasuringCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class DevRunMeasuring : public DevRunFixture, public testing::WithParamInterface<MeasuringCase>
+{
+};
+
+// The measurements come on top of the usual output; the files saved stay the same.
+TEST_P(DevRunMeasuring, AddsItsKeys)
+{
+    const MeasuringCase &c = GetParam();
+    const ToolRun run = runTool(QStringList { path(u"pipeline.json"_s), path(u"people.csv"_s),
+                                    path(u"out"_s), u"--var"_s, u"v=tagged"_s }
+        + c.flags);
+    ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+
+    std::vector<std::string> keys;
+    for (const auto &item : run.json.items())
+        keys.push_back(item.key());
+    EXPECT_EQ(keys, c.keys);
+    const nlohmann::ordered_json files = { "people.csv", "tagged.json", "book.xlsx" };
+    EXPECT_EQ(run.json["files"], files);
+    EXPECT_EQ(readFile(path(u"out/people.csv"_s)), "Name,Amount\r\nAnn,1.5\r\nBob,2\r\n");
+
+    if (run.json.contains("load")) {
+        const nlohmann::ordered_json &load = run.json["load"];
+        ASSERT_EQ(load.size(), 3u);
+        for (const char *phase : { "read", "preprocess", "build" })
+            EXPECT_TRUE(load[phase].is_number()) << phase;
+        EXPECT_TRUE(run.json["mainExportsMs"].is_number());
+        const nlohmann::ordered_json &saves = run.json["save"];
+        ASSERT_EQ(saves.size(), files.size());
+        for (size_t i = 0; i < saves.size(); ++i) {
+            EXPECT_EQ(saves[i].size(), 2u);
+            EXPECT_EQ(saves[i]["file"], files[i]);
+            EXPECT_TRUE(saves[i]["ms"].is_number());
+        }
+        EXPECT_TRUE(run.json["peakRssKb"].is_number_integer());
+        EXPECT_GT(run.json["peakRssKb"].get<int64_t>(), 0);
+    }
+    if (run.json.contains("largestGapMs")) {
+        EXPECT_TRUE(run.json["largestGapMs"].is_number());
+        EXPECT_GE(run.json["largestGapMs"].get<double>(), 0.0);
+        EXPECT_TRUE(run.json["ticks"].is_number_integer());
+        EXPECT_GE(run.json["ticks"].get<int64_t>(), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tool, DevRunMeasuring,
+    testing::Values(MeasuringCase { "timings", { u"--timings"_s },
+                        { "files", "stages", "ms", "load", "mainExportsMs", "save", "peakRssKb" } },
+        MeasuringCase {
+            "probe", { u"--probe"_s }, { "files", "stages", "ms", "largestGapMs", "ticks" } },
+        MeasuringCase { "both", { u"--probe"_s, u"--timings"_s },
+            { "files", "stages", "ms", "load", "mainExportsMs", "save", "peakRssKb", "largestGapMs",
+                "ticks" } }),
+    [](const auto &info) { return std::string(info.param.name); });
+
 struct FailureCase
 {
     const char *name;
