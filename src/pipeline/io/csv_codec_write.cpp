@@ -37,18 +37,20 @@ void appendCsvField(std::string &out, QStringView field)
     out.push_back('"');
 }
 
+void CsvWriter::beginRow()
+{
+    m_text.seal();
+    if (m_rowCount > 0)
+        m_text.tail() += "\r\n";
+    ++m_rowCount;
+    m_firstField = true;
+}
+
 void CsvWriter::addRow(std::span<const QString> fields)
 {
-    if (m_rowCount > 0)
-        m_text += "\r\n";
-    ++m_rowCount;
-    bool first = true;
-    for (const QString &field : fields) {
-        if (!first)
-            m_text.push_back(',');
-        first = false;
-        appendCsvField(m_text, field);
-    }
+    beginRow();
+    for (const QString &field : fields)
+        appendCsvField(nextField(), field);
 }
 
 } // namespace plenwick

@@ -7,10 +7,6 @@
 
 namespace plenwick {
 
-namespace {
-
-// Standard JSON escaping straight from UTF-16: '"', '\' and control characters escaped,
-// everything else as UTF-8.
 void appendJsonText(std::string &out, QStringView text)
 {
     static constexpr char hex[] = "0123456789abcdef";
@@ -53,8 +49,6 @@ void appendJsonText(std::string &out, QStringView text)
     appendUtf8(out, text.sliced(from));
     out.push_back('"');
 }
-
-} // namespace
 
 void appendJsonValue(std::string &out, const Value &value)
 {
@@ -108,6 +102,7 @@ void appendJsonValue(std::string &out, const Value &value)
 
 JsonRowsWriter::JsonRowsWriter(const QStringList &headers)
 {
+    m_text.tail() = "[";
     QHash<QString, size_t> keyOfName;
     for (qsizetype position = 0; position < headers.size(); ++position) {
         const QString &name = headers[position];
@@ -125,24 +120,18 @@ JsonRowsWriter::JsonRowsWriter(const QStringList &headers)
 
 void JsonRowsWriter::addRow(std::span<const Value> values)
 {
-    if (m_rowCount > 0)
-        m_text.push_back(',');
-    ++m_rowCount;
-    m_text.push_back('{');
-    for (const Key &key : m_keys) {
-        m_text += key.prefix;
-        if (size_t(key.position) < values.size())
-            appendJsonValue(m_text, values[size_t(key.position)]);
+    addRow([values](std::string &out, qsizetype position) {
+        if (size_t(position) < values.size())
+            appendJsonValue(out, values[size_t(position)]);
         else
-            m_text += "null";
-    }
-    m_text.push_back('}');
+            out += "null";
+    });
 }
 
-std::string JsonRowsWriter::finish()
+std::vector<std::string> JsonRowsWriter::finish()
 {
-    m_text.push_back(']');
-    return std::move(m_text);
+    m_text.tail().push_back(']');
+    return m_text.take();
 }
 
 } // namespace plenwick

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "formula/value.h"
+#include "pipeline/io/text_chunks.h"
 
 #include <QStringList>
 
@@ -21,8 +22,26 @@ public:
     // buffer unusable, for a number that is not finite.
     void addRow(std::span<const Value> values);
 
-    // The whole array, UTF-8.
-    std::string finish();
+    // One object whose values are written in place: appendValue(out, position) appends
+    // the JSON of the value at that header position, once for each key.
+    template <class AppendValue>
+    void addRow(AppendValue &&appendValue)
+    {
+        m_text.seal();
+        std::string &out = m_text.tail();
+        if (m_rowCount > 0)
+            out.push_back(',');
+        ++m_rowCount;
+        out.push_back('{');
+        for (const Key &key : m_keys) {
+            out += key.prefix;
+            appendValue(out, key.position);
+        }
+        out.push_back('}');
+    }
+
+    // The whole array, UTF-8, in chunks.
+    std::vector<std::string> finish();
     qsizetype rowCount() const { return m_rowCount; }
 
 private:
@@ -31,7 +50,7 @@ private:
         qsizetype position; // where its value stands in a row
     };
     std::vector<Key> m_keys;
-    std::string m_text = "[";
+    TextChunks m_text;
     qsizetype m_rowCount = 0;
 };
 
@@ -39,5 +58,9 @@ private:
 // date-times as the string of their default text, lists as arrays, maps as objects.
 // Throws JsonWriteError for a number that is not finite.
 void appendJsonValue(std::string &out, const Value &value);
+
+// A text as a JSON string: '"', '\' and control characters escaped, everything else as
+// UTF-8.
+void appendJsonText(std::string &out, QStringView text);
 
 } // namespace plenwick

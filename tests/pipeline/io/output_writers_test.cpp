@@ -14,6 +14,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+std::string joined(const std::vector<std::string> &chunks)
+{
+    std::string out;
+    for (const std::string &chunk : chunks)
+        out += chunk;
+    return out;
+}
+
 struct FieldCase {
     const char *name;
     QString field;
@@ -107,7 +115,7 @@ TEST(OutputWriters, JsonRowsAreCompactObjectsInHeaderOrder)
     const std::vector<Value> second{Value(u"b"_s), Value()};
     writer.addRow(first);
     writer.addRow(second);
-    EXPECT_EQ(writer.finish(), R"([{"name":"a","n":1.5},{"name":"b","n":null}])");
+    EXPECT_EQ(joined(writer.finish()), R"([{"name":"a","n":1.5},{"name":"b","n":null}])");
 }
 
 TEST(OutputWriters, JsonDuplicateNameKeepsFirstPlaceAndLaterValue)
@@ -115,13 +123,13 @@ TEST(OutputWriters, JsonDuplicateNameKeepsFirstPlaceAndLaterValue)
     JsonRowsWriter writer({u"a"_s, u"b"_s, u"a"_s});
     const std::vector<Value> row{Value(1), Value(2), Value(3)};
     writer.addRow(row);
-    EXPECT_EQ(writer.finish(), R"([{"a":3,"b":2}])");
+    EXPECT_EQ(joined(writer.finish()), R"([{"a":3,"b":2}])");
 }
 
 TEST(OutputWriters, JsonWithoutRowsIsEmptyArray)
 {
     JsonRowsWriter writer({u"a"_s});
-    EXPECT_EQ(writer.finish(), "[]");
+    EXPECT_EQ(joined(writer.finish()), "[]");
 }
 
 } // namespace
