@@ -5,6 +5,7 @@
 
 #include <QStringList>
 
+#include <concepts>
 #include <span>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@ public:
     // One object whose values are written in place: appendValue(out, position) appends
     // the JSON of the value at that header position, once for each key.
     template <class AppendValue>
+        requires std::invocable<AppendValue &, std::string &, qsizetype>
     void addRow(AppendValue &&appendValue)
     {
         m_text.seal();
