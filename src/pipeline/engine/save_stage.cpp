@@ -16,6 +16,8 @@
 #include <QSet>
 #include <QTemporaryFile>
 
+#include <functional>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -127,9 +129,35 @@ QString rawText(const RawCell &cell)
     return value.isText() ? value.text() : value.defaultText();
 }
 
-using TextChunkList = std::vector<std::string>;
+// An output text, given piece by piece in order, and its length.
+struct OutputText {
+    std::function<void(const std::function<void(std::string_view)> &)> forEachPiece;
+    size_t size = 0;
+};
 
-void writeChunks(const QString &path, const TextChunkList &chunks, std::string_view lineEnd)
+OutputText chunksText(std::vector<std::string> chunks)
+{
+    auto shared = std::make_shared<const std::vector<std::string>>(std::move(chunks));
+    size_t size = 0;
+    for (const std::string &chunk : *shared)
+        size += chunk.size();
+    return {[shared](const std::function<void(std::string_view)> &take) {
+                for (const std::string &chunk : *shared)
+                    take(chunk);
+            },
+            size};
+}
+
+OutputText jsonText(JsonRows rows)
+{
+    auto shared = std::make_shared<const JsonRows>(std::move(rows));
+    return {[shared](const std::function<void(std::string_view)> &take) {
+                shared->forEachPiece(take);
+            },
+            shared->size()};
+}
+
+void writeText(const QString &path, const OutputText &text, std::string_view lineEnd)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -138,8 +166,7 @@ void writeChunks(const QString &path, const TextChunkList &chunks, std::string_v
         if (file.write(piece.data(), qint64(piece.size())) != qint64(piece.size()))
             throw OutputError(u"Could not write %1 (%2)"_s.arg(path, file.errorString()));
     };
-    for (const std::string &chunk : chunks)
-        write(chunk);
+    text.forEachPiece(write);
     write(lineEnd);
     if (!file.flush())
         throw OutputError(u"Could not write %1 (%2)"_s.arg(path, file.errorString()));
@@ -148,27 +175,31 @@ void writeChunks(const QString &path, const TextChunkList &chunks, std::string_v
         throw OutputError(u"Could not write %1 (%2)"_s.arg(path, file.errorString()));
 }
 
-using SharedText = std::shared_ptr<const TextChunkList>;
-
-QCoro::Task<void> writeTextFile(FileSaver *saver, QString fileName, SharedText text,
+QCoro::Task<void> writeTextFile(FileSaver *saver, QString fileName, OutputText text,
                                 std::string_view lineEnd)
 {
     saver->xfile = writeIntoOutputFolder(fileName, [&](const QString &path) {
-        writeChunks(path, *text, lineEnd);
+        writeText(path, text, lineEnd);
     });
     co_return;
 }
 
 // A text output file: the content given by getStream is `text`; the file written gets
 // `lineEnd` after it (CSV files end every row with one).
-void handOverText(const QString &fileName, const QString &extension, TextChunkList text,
+void handOverText(const QString &fileName, const QString &extension, OutputText text,
                   std::string_view lineEnd, const OnFile &onFile)
 {
     auto saver = std::make_shared<FileSaver>(extension);
-    const SharedText shared = std::make_shared<const TextChunkList>(std::move(text));
-    saver->getStream = [shared] { return ByteChunks{joinedBytes(*shared)}; };
-    saver->processor = [raw = saver.get(), fileName, shared, lineEnd] {
-        return writeTextFile(raw, fileName, shared, lineEnd);
+    saver->getStream = [text] {
+        QByteArray bytes;
+        bytes.reserve(qsizetype(text.size));
+        text.forEachPiece([&bytes](std::string_view piece) {
+            bytes.append(piece.data(), qsizetype(piece.size()));
+        });
+        return ByteChunks{bytes};
+    };
+    saver->processor = [raw = saver.get(), fileName, text, lineEnd] {
+        return writeTextFile(raw, fileName, text, lineEnd);
     };
     onFile(fileName, std::move(saver));
 }
@@ -236,7 +267,8 @@ QCoro::Task<void> saveCsv(const RuntimeContext &context, bool keepUnmapped,
         }
     }
     for (auto &file : groups.files)
-        handOverText(file.fileName, u"csv"_s, file.writer.takeChunks(), "\r\n", onFile);
+        handOverText(file.fileName, u"csv"_s, chunksText(file.writer.takeChunks()), "\r\n",
+                     onFile);
 }
 
 QCoro::Task<void> saveJson(const RuntimeContext &context, bool keepUnmapped,
@@ -277,7 +309,7 @@ QCoro::Task<void> saveJson(const RuntimeContext &context, bool keepUnmapped,
         }
     }
     for (auto &file : groups.files)
-        handOverText(file.fileName, u"json"_s, file.writer.finish(), "", onFile);
+        handOverText(file.fileName, u"json"_s, jsonText(file.writer.finish()), "", onFile);
 }
 
 // The number format of an exported column in a workbook; none for a text column.

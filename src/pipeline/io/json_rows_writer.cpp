@@ -5,6 +5,8 @@
 
 #include <QHash>
 
+#include <cstring>
+
 namespace plenwick {
 
 void appendJsonText(std::string &out, QStringView text)
@@ -102,7 +104,6 @@ void appendJsonValue(std::string &out, const Value &value)
 
 JsonRowsWriter::JsonRowsWriter(const QStringList &headers)
 {
-    m_text.tail() = "[";
     QHash<QString, size_t> keyOfName;
     for (qsizetype position = 0; position < headers.size(); ++position) {
         const QString &name = headers[position];
@@ -128,10 +129,66 @@ void JsonRowsWriter::addRow(std::span<const Value> values)
     });
 }
 
-std::vector<std::string> JsonRowsWriter::finish()
+JsonRows JsonRowsWriter::finish()
 {
-    m_text.tail().push_back(']');
-    return m_text.take();
+    JsonRows rows;
+    for (const Key &key : m_keys)
+        rows.m_prefixes.push_back(key.prefix);
+    rows.m_chunks = m_text.take();
+    rows.m_rowCount = m_rowCount;
+    return rows;
+}
+
+void JsonRows::forEachPiece(const std::function<void(std::string_view)> &take) const
+{
+    std::string piece;
+    piece.reserve(TextChunks::chunkSize + (size_t(64) << 10));
+    piece.push_back('[');
+    bool first = true;
+    for (const std::string &chunk : m_chunks) {
+        const char *p = chunk.data();
+        const char *const end = p + chunk.size();
+        while (p != end) {
+            piece += first ? "{" : ",{";
+            first = false;
+            for (const std::string &prefix : m_prefixes) {
+                const auto *stop = static_cast<const char *>(
+                    std::memchr(p, JsonRowsWriter::valueEnd, size_t(end - p)));
+                piece += prefix;
+                piece.append(p, size_t(stop - p));
+                p = stop + 1;
+            }
+            ++p; // the row's end
+            piece.push_back('}');
+            if (piece.size() >= TextChunks::chunkSize) {
+                take(piece);
+                piece.clear();
+            }
+        }
+    }
+    piece.push_back(']');
+    take(piece);
+}
+
+size_t JsonRows::size() const
+{
+    size_t prefixes = 0;
+    for (const std::string &prefix : m_prefixes)
+        prefixes += prefix.size();
+    size_t values = 0;
+    for (const std::string &chunk : m_chunks)
+        values += chunk.size();
+    const size_t rows = size_t(m_rowCount);
+    // "[" and "]", "{" and "}" and a comma between rows; the stored ends are not written.
+    return 2 + values + rows * (prefixes + 2 - m_prefixes.size() - 1) + (rows > 0 ? rows - 1 : 0);
+}
+
+std::string JsonRows::text() const
+{
+    std::string out;
+    out.reserve(size());
+    forEachPiece([&out](std::string_view piece) { out += piece; });
+    return out;
 }
 
 } // namespace plenwick

@@ -6,15 +6,36 @@
 #include <QStringList>
 
 #include <concepts>
+#include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace plenwick {
 
-// A JSON output file: one array of objects, streamed into one buffer without building a
-// document. Output is compact; keys follow the header, and a name that occurs twice in the
-// header is one key at its first position holding the value of its last position.
+// The text of a JSON output file, kept without the keys that every row repeats (about a
+// third less memory for typical tables) and put together again when it is read.
+class JsonRows {
+public:
+    // The whole text in order, in pieces of about a megabyte.
+    void forEachPiece(const std::function<void(std::string_view)> &take) const;
+    // The length of the whole text in bytes.
+    size_t size() const;
+    std::string text() const;
+
+private:
+    friend class JsonRowsWriter;
+
+    std::vector<std::string> m_prefixes; // of each key, in order
+    // Each row's values in key order, every value followed by valueEnd and every row by rowEnd.
+    std::vector<std::string> m_chunks;
+    qsizetype m_rowCount = 0;
+};
+
+// A JSON output file: one array of objects, streamed without building a document. Output
+// is compact; keys follow the header, and a name that occurs twice in the header is one key
+// at its first position holding the value of its last position.
 class JsonRowsWriter {
 public:
     explicit JsonRowsWriter(const QStringList &headers);
@@ -31,20 +52,21 @@ public:
     {
         m_text.seal();
         std::string &out = m_text.tail();
-        if (m_rowCount > 0)
-            out.push_back(',');
         ++m_rowCount;
-        out.push_back('{');
         for (const Key &key : m_keys) {
-            out += key.prefix;
             appendValue(out, key.position);
+            out.push_back(valueEnd);
         }
-        out.push_back('}');
+        out.push_back(rowEnd);
     }
 
-    // The whole array, UTF-8, in chunks.
-    std::vector<std::string> finish();
+    // The whole array, UTF-8.
+    JsonRows finish();
     qsizetype rowCount() const { return m_rowCount; }
+
+    // Control characters never stand unescaped in JSON text, so they can end values.
+    static constexpr char valueEnd = '\x1f';
+    static constexpr char rowEnd = '\x1e';
 
 private:
     struct Key {

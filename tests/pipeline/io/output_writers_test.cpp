@@ -115,7 +115,7 @@ TEST(OutputWriters, JsonRowsAreCompactObjectsInHeaderOrder)
     const std::vector<Value> second{Value(u"b"_s), Value()};
     writer.addRow(first);
     writer.addRow(second);
-    EXPECT_EQ(joined(writer.finish()), R"([{"name":"a","n":1.5},{"name":"b","n":null}])");
+    EXPECT_EQ(writer.finish().text(), R"([{"name":"a","n":1.5},{"name":"b","n":null}])");
 }
 
 TEST(OutputWriters, JsonDuplicateNameKeepsFirstPlaceAndLaterValue)
@@ -123,13 +123,36 @@ TEST(OutputWriters, JsonDuplicateNameKeepsFirstPlaceAndLaterValue)
     JsonRowsWriter writer({u"a"_s, u"b"_s, u"a"_s});
     const std::vector<Value> row{Value(1), Value(2), Value(3)};
     writer.addRow(row);
-    EXPECT_EQ(joined(writer.finish()), R"([{"a":3,"b":2}])");
+    EXPECT_EQ(writer.finish().text(), R"([{"a":3,"b":2}])");
 }
 
 TEST(OutputWriters, JsonWithoutRowsIsEmptyArray)
 {
     JsonRowsWriter writer({u"a"_s});
-    EXPECT_EQ(joined(writer.finish()), "[]");
+    const JsonRows rows = writer.finish();
+    EXPECT_EQ(rows.text(), "[]");
+    EXPECT_EQ(rows.size(), size_t(2));
+}
+
+TEST(OutputWriters, JsonRowsWithoutKeysAreEmptyObjects)
+{
+    JsonRowsWriter writer{QStringList()};
+    writer.addRow(std::vector<Value>{});
+    writer.addRow(std::vector<Value>{Value(1)});
+    const JsonRows rows = writer.finish();
+    EXPECT_EQ(rows.text(), "[{},{}]");
+    EXPECT_EQ(rows.size(), size_t(7));
+}
+
+// Texts holding the control characters that end stored values stay escaped and whole.
+TEST(OutputWriters, JsonControlCharactersInTextsSurviveStorage)
+{
+    JsonRowsWriter writer({u"a"_s, u"b"_s});
+    const std::vector<Value> row{Value(u"x\x1fy\x1ez"_s), Value::list({Value(u"\x1f"_s)})};
+    writer.addRow(row);
+    const JsonRows rows = writer.finish();
+    EXPECT_EQ(rows.text(), R"([{"a":"x\u001fy\u001ez","b":["\u001f"]}])");
+    EXPECT_EQ(rows.size(), rows.text().size());
 }
 
 } // namespace
@@ -184,9 +207,12 @@ TEST(OutputWriters, LargeCsvAndJsonAcrossChunksAsOneText)
     const std::vector<std::string> csvChunks = csv.takeChunks();
     EXPECT_GT(csvChunks.size(), size_t(1));
     EXPECT_EQ(joined(csvChunks), expectedCsv);
-    const std::vector<std::string> jsonChunks = json.finish();
-    EXPECT_GT(jsonChunks.size(), size_t(1));
-    EXPECT_EQ(joined(jsonChunks), expectedJson);
+    const JsonRows rows = json.finish();
+    EXPECT_EQ(rows.size(), expectedJson.size());
+    std::vector<std::string> pieces;
+    rows.forEachPiece([&pieces](std::string_view piece) { pieces.emplace_back(piece); });
+    EXPECT_GT(pieces.size(), size_t(1));
+    EXPECT_EQ(joined(pieces), expectedJson);
 }
 
 struct Utf8OutputCase {
