@@ -64,13 +64,15 @@ Preparation prepare(const RuntimeContext &context, bool keepUnmapped,
     return out;
 }
 
-// A row's exported values in export order; a position the row lacks reads as none.
+// The value at an exported column's position in a row; a position the row lacks reads as
+// none.
 const Value &exportedValue(const TableRow &row, qsizetype index)
 {
     static const Value none;
     return index >= 0 && size_t(index) < row.values.size() ? row.values[size_t(index)] : none;
 }
 
+// A row's exported values in export order.
 void collectValues(const TableRow &row, const std::vector<ExportedColumn> &columns,
                    std::vector<Value> &values)
 {

@@ -83,7 +83,9 @@ void writeSheet(lxw_worksheet *worksheet, const OutputSheet &sheet, FormatTable 
     // Made on first use, so that the workbook has only the formats its cells use.
     std::array<std::optional<lxw_format *>, 3> ownFormats;
     const auto ownFormat = [&](OutputCell::Kind kind) {
-        const size_t slot = kind == OutputCell::Kind::Date ? 0 : kind == OutputCell::Kind::Time ? 1 : 2;
+        const size_t slot = kind == OutputCell::Kind::Date   ? 0
+                            : kind == OutputCell::Kind::Time ? 1
+                                                             : 2;
         if (!ownFormats[slot])
             ownFormats[slot] = formats.forCode(slot == 0   ? u"yyyy-mm-dd"_s
                                                : slot == 1 ? u"[h]:mm:ss"_s

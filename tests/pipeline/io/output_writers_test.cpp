@@ -237,14 +237,13 @@ QString repeated(const QString &unit, int times, const QString &tail = {})
 
 INSTANTIATE_TEST_SUITE_P(
     OutputWriters, Utf8OutputCases,
-    testing::Values(Utf8OutputCase{"empty", u""_s}, Utf8OutputCase{"ascii", u"plain text"_s},
-                    Utf8OutputCase{"longAscii", repeated(u"a"_s, 5000)},
-                    Utf8OutputCase{"twoByteAcrossBuffer", repeated(u"a"_s, 507, repeated(u"é"_s, 20))},
-                    Utf8OutputCase{"threeByteAcrossBuffer",
-                             repeated(u"a"_s, 506, repeated(u"€"_s, 400))},
-                    Utf8OutputCase{"fourByteAcrossBuffer",
-                             repeated(u"a"_s, 505, repeated(u"😀"_s, 300))},
-                    Utf8OutputCase{"mixedLong", repeated(u"aé€😀"_s, 2000)}),
+    testing::Values(
+        Utf8OutputCase{"empty", u""_s}, Utf8OutputCase{"ascii", u"plain text"_s},
+        Utf8OutputCase{"longAscii", repeated(u"a"_s, 5000)},
+        Utf8OutputCase{"twoByteAcrossBuffer", repeated(u"a"_s, 507, repeated(u"é"_s, 20))},
+        Utf8OutputCase{"threeByteAcrossBuffer", repeated(u"a"_s, 506, repeated(u"€"_s, 400))},
+        Utf8OutputCase{"fourByteAcrossBuffer", repeated(u"a"_s, 505, repeated(u"😀"_s, 300))},
+        Utf8OutputCase{"mixedLong", repeated(u"aé€😀"_s, 2000)}),
     [](const auto &info) { return info.param.name; });
 
 TEST(OutputWriters, Utf8UnpairedSurrogatesAcrossBuffer)
