@@ -16,6 +16,8 @@
 #include <QSet>
 #include <QTemporaryFile>
 
+#include <functional>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,36 +64,62 @@ Preparation prepare(const RuntimeContext &context, bool keepUnmapped,
     return out;
 }
 
-// The file or sheet name of each row: the stored text, or its formula's result.
+// The value at an exported column's position in a row; a position the row lacks reads as
+// none.
+const Value &exportedValue(const TableRow &row, qsizetype index)
+{
+    static const Value none;
+    return index >= 0 && size_t(index) < row.values.size() ? row.values[size_t(index)] : none;
+}
+
+// A row's exported values in export order.
+void collectValues(const TableRow &row, const std::vector<ExportedColumn> &columns,
+                   std::vector<Value> &values)
+{
+    values.resize(columns.size());
+    for (size_t i = 0; i < columns.size(); ++i)
+        values[i] = exportedValue(row, columns[i].index);
+}
+
+// The safe file or sheet name of each row: the stored text, made safe once, or its
+// formula's result.
 class RowName {
 public:
+    using Safe = QString (*)(const QString &);
+
     RowName(const QString &stored, const std::optional<bool> &isFormula,
-            const std::vector<QString> &columnIds)
-        : m_plain(stored)
+            const std::vector<QString> &columnIds, Safe safe) :
+        m_safe(safe)
     {
         if (isFormula.value_or(false))
             m_formula.emplace(stored, columnIds);
+        else
+            m_plain = safe(stored);
     }
 
-    QString evaluate(std::span<const Value> exportValues, const Variables &variables) const
+    // `values` is room for the row's exported values, which only a formula reads.
+    QString of(const TableRow &row, const std::vector<ExportedColumn> &columns,
+               std::vector<Value> &values, const Variables &variables) const
     {
-        return m_formula ? m_formula->evaluate(exportValues, variables) : m_plain;
+        if (!m_formula)
+            return m_plain;
+        collectValues(row, columns, values);
+        return m_safe(m_formula->evaluate(values, variables));
     }
 
 private:
+    Safe m_safe;
     QString m_plain;
     std::optional<NameFormula> m_formula;
 };
 
-// A row's exported values in export order; a position the row lacks reads as none.
-void collectValues(const TableRow &row, const std::vector<ExportedColumn> &columns,
-                   std::vector<Value> &values)
+std::vector<ColumnOutput> columnOutputs(const Preparation &prepared)
 {
-    for (size_t i = 0; i < columns.size(); ++i) {
-        const qsizetype index = columns[i].index;
-        values[i] = index >= 0 && size_t(index) < row.values.size() ? row.values[size_t(index)]
-                                                                    : Value();
-    }
+    std::vector<ColumnOutput> outputs;
+    outputs.reserve(prepared.columns.size());
+    for (const ExportedColumn &column : prepared.columns)
+        outputs.emplace_back(*column.column, *column.config);
+    return outputs;
 }
 
 // A raw cell's plain value as CSV text; none, the empty field of a text file, stays empty.
@@ -103,15 +131,45 @@ QString rawText(const RawCell &cell)
     return value.isText() ? value.text() : value.defaultText();
 }
 
-void writePieces(const QString &path, std::initializer_list<std::string_view> pieces)
+// An output text, given piece by piece in order, and its length.
+struct OutputText {
+    std::function<void(const std::function<void(std::string_view)> &)> forEachPiece;
+    size_t size = 0;
+};
+
+OutputText chunksText(std::vector<std::string> chunks)
+{
+    auto shared = std::make_shared<const std::vector<std::string>>(std::move(chunks));
+    size_t size = 0;
+    for (const std::string &chunk : *shared)
+        size += chunk.size();
+    return {[shared](const std::function<void(std::string_view)> &take) {
+                for (const std::string &chunk : *shared)
+                    take(chunk);
+            },
+            size};
+}
+
+OutputText jsonText(JsonRows rows)
+{
+    auto shared = std::make_shared<const JsonRows>(std::move(rows));
+    return {[shared](const std::function<void(std::string_view)> &take) {
+                shared->forEachPiece(take);
+            },
+            shared->size()};
+}
+
+void writeText(const QString &path, const OutputText &text, std::string_view lineEnd)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw OutputError(u"Could not write %1 (%2)"_s.arg(path, file.errorString()));
-    for (const std::string_view piece : pieces) {
+    const auto write = [&](std::string_view piece) {
         if (file.write(piece.data(), qint64(piece.size())) != qint64(piece.size()))
             throw OutputError(u"Could not write %1 (%2)"_s.arg(path, file.errorString()));
-    }
+    };
+    text.forEachPiece(write);
+    write(lineEnd);
     if (!file.flush())
         throw OutputError(u"Could not write %1 (%2)"_s.arg(path, file.errorString()));
     file.close();
@@ -119,29 +177,31 @@ void writePieces(const QString &path, std::initializer_list<std::string_view> pi
         throw OutputError(u"Could not write %1 (%2)"_s.arg(path, file.errorString()));
 }
 
-using SharedText = std::shared_ptr<const std::string>;
-
-QCoro::Task<void> writeTextFile(FileSaver *saver, QString fileName, SharedText text,
+QCoro::Task<void> writeTextFile(FileSaver *saver, QString fileName, OutputText text,
                                 std::string_view lineEnd)
 {
     saver->xfile = writeIntoOutputFolder(fileName, [&](const QString &path) {
-        writePieces(path, {*text, lineEnd});
+        writeText(path, text, lineEnd);
     });
     co_return;
 }
 
 // A text output file: the content given by getStream is `text`; the file written gets
 // `lineEnd` after it (CSV files end every row with one).
-void handOverText(const QString &fileName, const QString &extension, std::string text,
+void handOverText(const QString &fileName, const QString &extension, OutputText text,
                   std::string_view lineEnd, const OnFile &onFile)
 {
     auto saver = std::make_shared<FileSaver>(extension);
-    const SharedText shared = std::make_shared<const std::string>(std::move(text));
-    saver->getStream = [shared] {
-        return ByteChunks{QByteArray(shared->data(), qsizetype(shared->size()))};
+    saver->getStream = [text] {
+        QByteArray bytes;
+        bytes.reserve(qsizetype(text.size));
+        text.forEachPiece([&bytes](std::string_view piece) {
+            bytes.append(piece.data(), qsizetype(piece.size()));
+        });
+        return ByteChunks{bytes};
     };
-    saver->processor = [raw = saver.get(), fileName, shared, lineEnd] {
-        return writeTextFile(raw, fileName, shared, lineEnd);
+    saver->processor = [raw = saver.get(), fileName, text, lineEnd] {
+        return writeTextFile(raw, fileName, text, lineEnd);
     };
     onFile(fileName, std::move(saver));
 }
@@ -160,12 +220,23 @@ struct FileGroups {
     template <class Make>
     File &file(const QString &safeName, Make make)
     {
-        if (const auto found = bySafeName.constFind(safeName); found != bySafeName.cend())
-            return files[*found];
-        bySafeName.insert(safeName, files.size());
-        files.push_back(make());
-        return files.back();
+        // Rows mostly go to the file of the row before.
+        if (m_last < files.size() && safeName == m_lastName)
+            return files[m_last];
+        if (const auto found = bySafeName.constFind(safeName); found != bySafeName.cend()) {
+            m_last = *found;
+        } else {
+            m_last = files.size();
+            bySafeName.insert(safeName, files.size());
+            files.push_back(make());
+        }
+        m_lastName = safeName;
+        return files[m_last];
     }
+
+private:
+    size_t m_last = size_t(-1);
+    QString m_lastName;
 };
 
 QCoro::Task<void> saveCsv(const RuntimeContext &context, bool keepUnmapped,
@@ -173,36 +244,33 @@ QCoro::Task<void> saveCsv(const RuntimeContext &context, bool keepUnmapped,
                           Workbooks &workbooks, const OnFile &onFile)
 {
     const RowName fileName(exportConfig.fileName, exportConfig.fileNameFormula,
-                           prepared.columnIds);
+                           prepared.columnIds, safeFileName);
     const std::vector<QString> header(prepared.header.begin(), prepared.header.end());
+    const std::vector<ColumnOutput> outputs = columnOutputs(prepared);
     FileGroups<CsvWriter> groups;
-    std::vector<Value> values(prepared.columns.size());
-    std::vector<QString> texts;
+    std::vector<Value> values;
     YieldClock clock;
     for (const TableRow &row : context.rows) {
         if (clock.due())
             co_await clock.yield();
-        collectValues(row, prepared.columns, values);
-        const QString name = safeFileName(fileName.evaluate(values, prepared.variables));
-        auto &file = groups.file(name, [&] {
+        const QString name = fileName.of(row, prepared.columns, values, prepared.variables);
+        CsvWriter &writer = groups.file(name, [&] {
             typename FileGroups<CsvWriter>::File made{workbooks.fileNames.claim(name, u"csv"_s),
                                                       CsvWriter()};
             made.writer.addRow(header);
             return made;
-        });
-        texts.clear();
-        for (size_t i = 0; i < values.size(); ++i) {
-            const ExportedColumn &column = prepared.columns[i];
-            texts.push_back(postProcessCsv(*column.column, *column.config, values[i]));
-        }
+        }).writer;
+        writer.beginRow();
+        for (size_t i = 0; i < outputs.size(); ++i)
+            outputs[i].appendCsv(writer.nextField(), exportedValue(row, prepared.columns[i].index));
         if (keepUnmapped) {
             for (const RawCell &cell : row.rawCells)
-                texts.push_back(rawText(cell));
+                appendCsvField(writer.nextField(), rawText(cell));
         }
-        file.writer.addRow(texts);
     }
     for (auto &file : groups.files)
-        handOverText(file.fileName, u"csv"_s, file.writer.takeText(), "\r\n", onFile);
+        handOverText(file.fileName, u"csv"_s, chunksText(file.writer.takeChunks()), "\r\n",
+                     onFile);
 }
 
 QCoro::Task<void> saveJson(const RuntimeContext &context, bool keepUnmapped,
@@ -210,37 +278,40 @@ QCoro::Task<void> saveJson(const RuntimeContext &context, bool keepUnmapped,
                            Workbooks &workbooks, const OnFile &onFile)
 {
     const RowName fileName(exportConfig.fileName, exportConfig.fileNameFormula,
-                           prepared.columnIds);
+                           prepared.columnIds, safeFileName);
+    const std::vector<ColumnOutput> outputs = columnOutputs(prepared);
     FileGroups<JsonRowsWriter> groups;
-    std::vector<Value> values(prepared.columns.size());
-    std::vector<Value> outputs;
+    std::vector<Value> values;
     YieldClock clock;
     for (const TableRow &row : context.rows) {
         if (clock.due())
             co_await clock.yield();
-        collectValues(row, prepared.columns, values);
-        const QString name = safeFileName(fileName.evaluate(values, prepared.variables));
+        const QString name = fileName.of(row, prepared.columns, values, prepared.variables);
         auto &file = groups.file(name, [&] {
             return typename FileGroups<JsonRowsWriter>::File{
                 workbooks.fileNames.claim(name, u"json"_s), JsonRowsWriter(prepared.header)};
         });
-        outputs.clear();
-        for (size_t i = 0; i < values.size(); ++i) {
-            const ExportedColumn &column = prepared.columns[i];
-            outputs.push_back(postProcessJson(*column.column, *column.config, values[i]));
-        }
-        if (keepUnmapped) {
-            for (const RawCell &cell : row.rawCells)
-                outputs.push_back(cell.toSimple());
-        }
+        // Header positions: the exported columns, then the row's raw cells.
+        const auto appendValue = [&](std::string &out, qsizetype position) {
+            const size_t p = size_t(position);
+            if (p < outputs.size()) {
+                outputs[p].appendJson(out, exportedValue(row, prepared.columns[p].index));
+                return;
+            }
+            const size_t raw = p - outputs.size();
+            if (keepUnmapped && raw < row.rawCells.size())
+                appendJsonValue(out, row.rawCells[raw].toSimple());
+            else
+                out += "null";
+        };
         try {
-            file.writer.addRow(outputs);
+            file.writer.addRow(appendValue);
         } catch (const JsonWriteError &error) {
             throw OutputError(QString::fromUtf8(error.what()));
         }
     }
     for (auto &file : groups.files)
-        handOverText(file.fileName, u"json"_s, file.writer.finish(), "", onFile);
+        handOverText(file.fileName, u"json"_s, jsonText(file.writer.finish()), "", onFile);
 }
 
 // The number format of an exported column in a workbook; none for a text column.
@@ -277,28 +348,42 @@ QCoro::Task<void> saveXlsx(const RuntimeContext &context, bool keepUnmapped,
                               .arg(maxSheetColumns)
                               .arg(prepared.header.size()));
     const RowName fileName(exportConfig.fileName, exportConfig.fileNameFormula,
-                           prepared.columnIds);
+                           prepared.columnIds, safeFileName);
     const RowName sheetName(exportConfig.sheetName, exportConfig.sheetNameFormula,
-                            prepared.columnIds);
+                            prepared.columnIds, safeSheetName);
     std::vector<OutputSheet *> written;
     QSet<OutputSheet *> writtenSet;
-    std::vector<Value> values(prepared.columns.size());
-    YieldClock clock;
-    for (const TableRow &row : context.rows) {
-        if (clock.due())
-            co_await clock.yield();
-        collectValues(row, prepared.columns, values);
-        const QString name = safeFileName(fileName.evaluate(values, prepared.variables));
+    std::vector<Value> values;
+    const auto sheetFor = [&](const QString &name, const QString &safeSheet) -> OutputSheet & {
         Workbooks::Entry *entry = workbooks.byName.find(name);
         if (!entry) {
             entry = &workbooks.byName.set(
                 name, {workbooks.fileNames.claim(name, u"xlsx"_s),
                        std::make_shared<OutputWorkbook>()});
         }
-        bool created = false;
-        OutputSheet &sheet = entry->workbook->sheet(
-            safeSheetName(sheetName.evaluate(values, prepared.variables)), &created);
-        if (created) {
+        return entry->workbook->sheet(safeSheet);
+    };
+    // The sheet of the row before, by its file and sheet names.
+    OutputSheet *last = nullptr;
+    QString lastName;
+    QString lastSheetName;
+    YieldClock clock;
+    for (const TableRow &row : context.rows) {
+        if (clock.due())
+            co_await clock.yield();
+        const QString name = fileName.of(row, prepared.columns, values, prepared.variables);
+        const QString safeSheet = sheetName.of(row, prepared.columns, values, prepared.variables);
+        if (!last || name != lastName || safeSheet != lastSheetName) {
+            last = &sheetFor(name, safeSheet);
+            lastName = name;
+            lastSheetName = safeSheet;
+            if (!writtenSet.contains(last)) {
+                writtenSet.insert(last);
+                written.push_back(last);
+            }
+        }
+        OutputSheet &sheet = *last;
+        if (sheet.rowCount() == 0) {
             // Without name formulas every row of the export lands in this one sheet.
             if (!exportConfig.fileNameFormula.value_or(false)
                 && !exportConfig.sheetNameFormula.value_or(false))
@@ -307,13 +392,9 @@ QCoro::Task<void> saveXlsx(const RuntimeContext &context, bool keepUnmapped,
             for (const QString &title : prepared.header)
                 sheet.addCell(SpreadsheetCell::text(title));
         }
-        if (!writtenSet.contains(&sheet)) {
-            writtenSet.insert(&sheet);
-            written.push_back(&sheet);
-        }
         sheet.beginRow();
-        for (size_t i = 0; i < values.size(); ++i)
-            sheet.addCell(postProcessExcel(*prepared.columns[i].column, values[i]));
+        for (const ExportedColumn &column : prepared.columns)
+            sheet.addCell(postProcessExcel(*column.column, exportedValue(row, column.index)));
         if (keepUnmapped) {
             for (const RawCell &cell : row.rawCells)
                 sheet.addCell(cell.toExcel());

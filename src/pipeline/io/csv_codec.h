@@ -111,6 +111,8 @@ CsvTable readCsv(QByteArray utf8, qsizetype start = 0);
 
 // Writing: the text of CSV output files.
 
+#include "pipeline/io/text_chunks.h"
+
 #include <span>
 #include <string>
 
@@ -129,14 +131,27 @@ public:
         addRow(std::span<const QString>(fields.begin(), fields.size()));
     }
 
+    // A row written field by field: beginRow(), then for each field nextField() and the
+    // field's bytes appended to the buffer it returns (appendCsvField for a text).
+    void beginRow();
+    std::string &nextField()
+    {
+        std::string &out = m_text.tail();
+        if (!m_firstField)
+            out.push_back(',');
+        m_firstField = false;
+        return out;
+    }
+
     // The rows so far, UTF-8, with no line end after the last row.
-    const std::string &text() const { return m_text; }
-    std::string takeText() { return std::move(m_text); }
+    std::string text() const { return m_text.joined(); }
+    std::vector<std::string> takeChunks() { return m_text.take(); }
     qsizetype rowCount() const { return m_rowCount; }
 
 private:
-    std::string m_text;
+    TextChunks m_text;
     qsizetype m_rowCount = 0;
+    bool m_firstField = true;
 };
 
 // One field as CSV, quoted when it must be.

@@ -2,15 +2,18 @@
 #include "pipeline/io/csv_codec.h"
 #include "pipeline/io/utf8_append.h"
 
+#include <string_view>
+
 namespace plenwick {
 
 namespace {
 
-bool needsQuotes(QStringView field)
+// In UTF-8 these characters are their single ASCII byte, which no other character's bytes
+// contain, so the converted field can be searched bytewise.
+bool needsQuotes(std::string_view utf8)
 {
-    for (const QChar c : field) {
-        const char16_t u = c.unicode();
-        if (u == u',' || u == u'"' || u == u'\r' || u == u'\n')
+    for (const char c : utf8) {
+        if (c == ',' || c == '"' || c == '\r' || c == '\n')
             return true;
     }
     return false;
@@ -20,35 +23,36 @@ bool needsQuotes(QStringView field)
 
 void appendCsvField(std::string &out, QStringView field)
 {
-    if (!needsQuotes(field)) {
-        appendUtf8(out, field);
+    // Converted once; the rare field that needs quotes is then quoted from its bytes.
+    const size_t start = out.size();
+    appendUtf8(out, field);
+    if (!needsQuotes(std::string_view(out).substr(start)))
         return;
-    }
+    const std::string bytes = out.substr(start);
+    out.resize(start);
     out.push_back('"');
-    qsizetype from = 0;
-    for (qsizetype i = 0; i < field.size(); ++i) {
-        if (field[i] == u'"') {
-            appendUtf8(out, field.sliced(from, i + 1 - from));
+    for (const char c : bytes) {
+        out.push_back(c);
+        if (c == '"')
             out.push_back('"');
-            from = i + 1;
-        }
     }
-    appendUtf8(out, field.sliced(from));
     out.push_back('"');
+}
+
+void CsvWriter::beginRow()
+{
+    m_text.seal();
+    if (m_rowCount > 0)
+        m_text.tail() += "\r\n";
+    ++m_rowCount;
+    m_firstField = true;
 }
 
 void CsvWriter::addRow(std::span<const QString> fields)
 {
-    if (m_rowCount > 0)
-        m_text += "\r\n";
-    ++m_rowCount;
-    bool first = true;
-    for (const QString &field : fields) {
-        if (!first)
-            m_text.push_back(',');
-        first = false;
-        appendCsvField(m_text, field);
-    }
+    beginRow();
+    for (const QString &field : fields)
+        appendCsvField(nextField(), field);
 }
 
 } // namespace plenwick

@@ -5,12 +5,10 @@
 
 #include <QHash>
 
+#include <cstring>
+
 namespace plenwick {
 
-namespace {
-
-// Standard JSON escaping straight from UTF-16: '"', '\' and control characters escaped,
-// everything else as UTF-8.
 void appendJsonText(std::string &out, QStringView text)
 {
     static constexpr char hex[] = "0123456789abcdef";
@@ -53,8 +51,6 @@ void appendJsonText(std::string &out, QStringView text)
     appendUtf8(out, text.sliced(from));
     out.push_back('"');
 }
-
-} // namespace
 
 void appendJsonValue(std::string &out, const Value &value)
 {
@@ -125,24 +121,74 @@ JsonRowsWriter::JsonRowsWriter(const QStringList &headers)
 
 void JsonRowsWriter::addRow(std::span<const Value> values)
 {
-    if (m_rowCount > 0)
-        m_text.push_back(',');
-    ++m_rowCount;
-    m_text.push_back('{');
-    for (const Key &key : m_keys) {
-        m_text += key.prefix;
-        if (size_t(key.position) < values.size())
-            appendJsonValue(m_text, values[size_t(key.position)]);
+    addRow([values](std::string &out, qsizetype position) {
+        if (size_t(position) < values.size())
+            appendJsonValue(out, values[size_t(position)]);
         else
-            m_text += "null";
-    }
-    m_text.push_back('}');
+            out += "null";
+    });
 }
 
-std::string JsonRowsWriter::finish()
+JsonRows JsonRowsWriter::finish()
 {
-    m_text.push_back(']');
-    return std::move(m_text);
+    JsonRows rows;
+    for (const Key &key : m_keys)
+        rows.m_prefixes.push_back(key.prefix);
+    rows.m_chunks = m_text.take();
+    rows.m_rowCount = m_rowCount;
+    return rows;
+}
+
+void JsonRows::forEachPiece(const std::function<void(std::string_view)> &take) const
+{
+    std::string piece;
+    piece.reserve(TextChunks::chunkSize + (size_t(64) << 10));
+    piece.push_back('[');
+    bool first = true;
+    for (const std::string &chunk : m_chunks) {
+        const char *p = chunk.data();
+        const char *const end = p + chunk.size();
+        while (p != end) {
+            piece += first ? "{" : ",{";
+            first = false;
+            for (const std::string &prefix : m_prefixes) {
+                const auto *stop = static_cast<const char *>(
+                    std::memchr(p, JsonRowsWriter::valueEnd, size_t(end - p)));
+                piece += prefix;
+                piece.append(p, size_t(stop - p));
+                p = stop + 1;
+            }
+            ++p; // the row's end
+            piece.push_back('}');
+            if (piece.size() >= TextChunks::chunkSize) {
+                take(piece);
+                piece.clear();
+            }
+        }
+    }
+    piece.push_back(']');
+    take(piece);
+}
+
+size_t JsonRows::size() const
+{
+    size_t prefixes = 0;
+    for (const std::string &prefix : m_prefixes)
+        prefixes += prefix.size();
+    size_t values = 0;
+    for (const std::string &chunk : m_chunks)
+        values += chunk.size();
+    const size_t rows = size_t(m_rowCount);
+    // "[" and "]", "{" and "}" and a comma between rows; the stored ends are not written.
+    return 2 + values + rows * (prefixes + 2 - m_prefixes.size() - 1) + (rows > 0 ? rows - 1 : 0);
+}
+
+std::string JsonRows::text() const
+{
+    std::string out;
+    out.reserve(size());
+    forEachPiece([&out](std::string_view piece) { out += piece; });
+    return out;
 }
 
 } // namespace plenwick

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace plenwick {
@@ -17,13 +18,13 @@ inline constexpr int64_t maxSheetRows = 1'048'576;
 inline constexpr int64_t maxSheetColumns = 16'384;
 inline constexpr qsizetype maxCellTextLength = 32'767;
 
-// One cell of an output sheet, kept small because a run may hold millions of them: dates,
-// date-times and times are spreadsheet serial numbers, texts sit in the sheet's text list.
+// One cell of an output sheet as the encoder reads it: dates, date-times and times are
+// spreadsheet serial numbers, texts are UTF-8 kept by the sheet.
 struct OutputCell {
     enum class Kind : uint8_t { Empty, Text, Number, Boolean, Date, DateTime, Time };
     Kind kind = Kind::Empty;
-    uint32_t textIndex = 0;
-    double number = 0; // the number, 1 or 0 for a boolean, or the serial date
+    double number = 0;          // the number, 1 or 0 for a boolean, or the serial date
+    const char *text = nullptr; // a text cell's text, NUL-terminated
 };
 
 // One sheet of an output workbook: rows of typed cells in order, and the number format of
@@ -32,6 +33,8 @@ struct OutputCell {
 class OutputSheet {
 public:
     explicit OutputSheet(QString name) : m_name(std::move(name)) {}
+    OutputSheet(const OutputSheet &) = delete;
+    OutputSheet &operator=(const OutputSheet &) = delete;
 
     const QString &name() const { return m_name; }
 
@@ -43,30 +46,54 @@ public:
     // Adds a cell to the row begun last: none is an empty cell, a text is cut to
     // maxCellTextLength, a number that is not finite becomes its text, and an integer or a
     // date that a spreadsheet cannot hold exactly becomes its text.
+    void addCell(const SpreadsheetCell &cell);
     void addCell(const std::optional<SpreadsheetCell> &cell);
-    void addCell(const SpreadsheetCell &cell) { addCell(std::optional<SpreadsheetCell>(cell)); }
 
     void setColumnFormat(int64_t column, QString formatCode);
     const std::vector<std::optional<QString>> &columnFormats() const { return m_columnFormats; }
 
     int64_t rowCount() const { return int64_t(m_rowStarts.size()); }
     int64_t columnCount() const { return m_columnCount; }
-    // The cells of row r (rows may be shorter than columnCount()).
-    std::pair<const OutputCell *, const OutputCell *> row(int64_t r) const;
-    const QString &text(const OutputCell &cell) const { return m_texts[cell.textIndex]; }
+    // The indexes of the cells of row r, from first to one past the last (rows may be
+    // shorter than columnCount()).
+    std::pair<size_t, size_t> rowCells(int64_t r) const;
+    OutputCell cell(size_t index) const
+    {
+        const OutputCell::Kind kind = m_kinds[index];
+        const Payload &payload = m_payloads[index];
+        return kind == OutputCell::Kind::Text ? OutputCell{kind, 0, payload.text}
+                                              : OutputCell{kind, payload.number, nullptr};
+    }
     // About how many bytes of XML the sheet becomes, to choose the zip format.
     int64_t estimatedXmlBytes() const
     {
-        return int64_t(m_cells.size()) * 64 + m_textUnits * 3 + rowCount() * 32;
+        return int64_t(m_kinds.size()) * 64 + m_textUnits * 3 + rowCount() * 32;
     }
 
 private:
-    void addText(QString text);
+    // Nine bytes a cell, as a run may hold millions of them: the kinds apart from what
+    // they hold.
+    union Payload {
+        double number;
+        const char *text;
+    };
+
+    // Throws OutputError when the row begun last is full.
+    void checkColumn();
+    void addPayload(OutputCell::Kind kind, Payload payload);
+    void addText(QStringView text);
+    void addNumber(OutputCell::Kind kind, double number) { addPayload(kind, {.number = number}); }
+    const char *storeText(QStringView text);
 
     QString m_name;
-    std::vector<OutputCell> m_cells;
+    std::vector<OutputCell::Kind> m_kinds;
+    std::vector<Payload> m_payloads;
     std::vector<size_t> m_rowStarts;
-    std::vector<QString> m_texts;
+    // The texts' UTF-8 in blocks that never move.
+    std::vector<std::unique_ptr<char[]>> m_textBlocks;
+    char *m_textFree = nullptr;
+    size_t m_textRoom = 0;
+    std::string m_utf8; // room for converting one text
     std::vector<std::optional<QString>> m_columnFormats;
     int64_t m_columnCount = 0;
     int64_t m_textUnits = 0;

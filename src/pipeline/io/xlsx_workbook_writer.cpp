@@ -1,13 +1,13 @@
 #include "pipeline/io/xlsx_workbook_writer.h"
 
 #include "pipeline/io/output_error.h"
-#include "pipeline/io/utf8_append.h"
 
 #include <QHash>
 
 #include <xlsxwriter.h>
 
-#include <string>
+#include <array>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -80,45 +80,50 @@ void writeSheet(lxw_worksheet *worksheet, const OutputSheet &sheet, FormatTable 
             hasColumnFormat[c] = true;
         }
     }
-    const auto ownFormat = [&formats](OutputCell::Kind kind) {
-        return formats.forCode(kind == OutputCell::Kind::Date   ? u"yyyy-mm-dd"_s
-                               : kind == OutputCell::Kind::Time ? u"[h]:mm:ss"_s
-                                                                : u"yyyy-mm-dd hh:mm:ss"_s);
+    // Made on first use, so that the workbook has only the formats its cells use.
+    std::array<std::optional<lxw_format *>, 3> ownFormats;
+    const auto ownFormat = [&](OutputCell::Kind kind) {
+        const size_t slot = kind == OutputCell::Kind::Date   ? 0
+                            : kind == OutputCell::Kind::Time ? 1
+                                                             : 2;
+        if (!ownFormats[slot])
+            ownFormats[slot] = formats.forCode(slot == 0   ? u"yyyy-mm-dd"_s
+                                               : slot == 1 ? u"[h]:mm:ss"_s
+                                                           : u"yyyy-mm-dd hh:mm:ss"_s);
+        return *ownFormats[slot];
     };
 
-    std::string utf8;
     for (int64_t r = 0; r < sheet.rowCount(); ++r) {
-        const auto [begin, end] = sheet.row(r);
+        const auto [begin, end] = sheet.rowCells(r);
         const auto row = lxw_row_t(r);
-        for (const OutputCell *cell = begin; cell != end; ++cell) {
-            const size_t c = size_t(cell - begin);
+        for (size_t index = begin; index != end; ++index) {
+            const OutputCell cell = sheet.cell(index);
+            const size_t c = index - begin;
             const auto column = lxw_col_t(c);
             const bool styled = c < hasColumnFormat.size() && hasColumnFormat[c];
             lxw_format *const format = styled ? columnFormats[c] : nullptr;
-            switch (cell->kind) {
+            switch (cell.kind) {
             case OutputCell::Kind::Empty:
                 if (format)
                     check(worksheet_write_blank(worksheet, row, column, format), "blank cell");
                 break;
             case OutputCell::Kind::Text:
-                utf8.clear();
-                appendUtf8(utf8, sheet.text(*cell));
-                check(worksheet_write_string(worksheet, row, column, utf8.c_str(), format),
+                check(worksheet_write_string(worksheet, row, column, cell.text, format),
                       "text cell");
                 break;
             case OutputCell::Kind::Number:
-                check(worksheet_write_number(worksheet, row, column, cell->number, format),
+                check(worksheet_write_number(worksheet, row, column, cell.number, format),
                       "number cell");
                 break;
             case OutputCell::Kind::Boolean:
-                check(worksheet_write_boolean(worksheet, row, column, cell->number != 0, format),
+                check(worksheet_write_boolean(worksheet, row, column, cell.number != 0, format),
                       "boolean cell");
                 break;
             case OutputCell::Kind::Date:
             case OutputCell::Kind::DateTime:
             case OutputCell::Kind::Time:
-                check(worksheet_write_number(worksheet, row, column, cell->number,
-                                             styled ? format : ownFormat(cell->kind)),
+                check(worksheet_write_number(worksheet, row, column, cell.number,
+                                             styled ? format : ownFormat(cell.kind)),
                       "date cell");
                 break;
             }

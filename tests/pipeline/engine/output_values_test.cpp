@@ -1,6 +1,12 @@
 #include "pipeline/engine/output_values.h"
 
+#include "pipeline/io/csv_codec.h"
+#include "pipeline/io/json_rows_writer.h"
+#include "platform/json_writer.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include <optional>
 
@@ -85,6 +91,16 @@ TEST_P(CsvCases, TextOfEachValue)
               GetParam().expected);
 }
 
+// The export loop appends fields in place; it must give the field of the text above.
+TEST_P(CsvCases, AppendedFieldIsTheQuotedText)
+{
+    std::string appended = "x,";
+    ColumnOutput(GetParam().column, GetParam().config).appendCsv(appended, GetParam().value);
+    std::string general = "x,";
+    appendCsvField(general, GetParam().expected);
+    EXPECT_EQ(appended, general);
+}
+
 const QString dotted = u"{::dd}.{::MM}.{::yyyy}"_s;
 
 INSTANTIATE_TEST_SUITE_P(
@@ -117,7 +133,19 @@ INSTANTIATE_TEST_SUITE_P(
         CsvCase{"textOfNumber", column(ColumnType::text), config(), Value(3.0), u"3.0"_s},
         CsvCase{"textOfDateTime", column(ColumnType::text), config(),
                 at(2024, 3, 5, 10, 20, 30), u"2024-03-05 10:20:30.000"_s},
-        CsvCase{"noneIsEmpty", column(ColumnType::text), config(), Value(), u""_s}),
+        CsvCase{"noneIsEmpty", column(ColumnType::text), config(), Value(), u""_s},
+        CsvCase{"textQuoted", column(ColumnType::text), config(), Value(u"a, \"b\""_s),
+                u"a, \"b\""_s},
+        CsvCase{"textNonAscii", column(ColumnType::text), config(), Value(u"Zürich 😀"_s),
+                u"Zürich 😀"_s},
+        CsvCase{"textOfList", column(ColumnType::text), config(),
+                Value::list({Value(1), Value(u"a"_s)}), Value::list({Value(1), Value(u"a"_s)})
+                                                            .defaultText()},
+        CsvCase{"keptDateTextQuoted", column(ColumnType::date, u"{::d}, {::yyyy}"_s), config(),
+                Value(u"5, 2024"_s), u"5, 2024"_s},
+        CsvCase{"dateOfBooleanIsEmpty", column(ColumnType::date), config(), Value(true), u""_s},
+        CsvCase{"numberOfBooleanIsEmpty", column(ColumnType::number), config(), Value(true),
+                u""_s}),
     [](const auto &info) { return info.param.name; });
 
 struct JsonCase {
@@ -135,6 +163,16 @@ TEST_P(JsonCases, ValueOfEachValue)
     const Value result = postProcessJson(GetParam().column, GetParam().config, GetParam().value);
     EXPECT_TRUE(result.identical(GetParam().expected))
         << result.defaultText().toStdString() << " (" << int(result.kind()) << ")";
+}
+
+// The export loop appends values in place; it must give the JSON of the value above.
+TEST_P(JsonCases, AppendedJsonIsTheValue)
+{
+    std::string appended = "[";
+    ColumnOutput(GetParam().column, GetParam().config).appendJson(appended, GetParam().value);
+    std::string general = "[";
+    appendJsonValue(general, GetParam().expected);
+    EXPECT_EQ(appended, general);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -161,7 +199,26 @@ INSTANTIATE_TEST_SUITE_P(
                  Value(u"2024-03-05T10:20:30"_s), Value(u"2024-03-05T10:20:30"_s)},
         JsonCase{"textOfNumber", column(ColumnType::text), config(), Value(3.0),
                  Value(u"3.0"_s)},
-        JsonCase{"noneIsNull", column(ColumnType::text), config(), Value(), Value()}),
+        JsonCase{"noneIsNull", column(ColumnType::text), config(), Value(), Value()},
+        JsonCase{"textEscaped", column(ColumnType::text), config(), Value(u"a\"\\\n😀"_s),
+                 Value(u"a\"\\\n😀"_s)},
+        JsonCase{"textOfBoolean", column(ColumnType::text), config(), Value(false),
+                 Value(u"false"_s)},
+        JsonCase{"textOfDateTime", column(ColumnType::text), config(),
+                 at(2024, 3, 5, 10, 20, 30), Value(u"2024-03-05 10:20:30.000"_s)},
+        JsonCase{"numberNoneIsNull", column(ColumnType::number), config(), Value(), Value()},
+        JsonCase{"numberOfBooleanIsNull", column(ColumnType::number), config(), Value(true),
+                 Value()},
+        JsonCase{"dateNoneIsNull", column(ColumnType::date), config(), Value(), Value()},
+        JsonCase{"dateOfNumberIsNull", column(ColumnType::date), config(), Value(2.0),
+                 Value()}),
     [](const auto &info) { return info.param.name; });
+
+TEST(OutputValues, AppendedJsonOfNonFiniteNumberFails)
+{
+    std::string out;
+    EXPECT_THROW(ColumnOutput(column(ColumnType::number), config()).appendJson(out, Value(NAN)),
+                 JsonWriteError);
+}
 
 } // namespace

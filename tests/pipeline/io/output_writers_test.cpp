@@ -14,6 +14,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+std::string joined(const std::vector<std::string> &chunks)
+{
+    std::string out;
+    for (const std::string &chunk : chunks)
+        out += chunk;
+    return out;
+}
+
 struct FieldCase {
     const char *name;
     QString field;
@@ -107,7 +115,7 @@ TEST(OutputWriters, JsonRowsAreCompactObjectsInHeaderOrder)
     const std::vector<Value> second{Value(u"b"_s), Value()};
     writer.addRow(first);
     writer.addRow(second);
-    EXPECT_EQ(writer.finish(), R"([{"name":"a","n":1.5},{"name":"b","n":null}])");
+    EXPECT_EQ(writer.finish().text(), R"([{"name":"a","n":1.5},{"name":"b","n":null}])");
 }
 
 TEST(OutputWriters, JsonDuplicateNameKeepsFirstPlaceAndLaterValue)
@@ -115,13 +123,137 @@ TEST(OutputWriters, JsonDuplicateNameKeepsFirstPlaceAndLaterValue)
     JsonRowsWriter writer({u"a"_s, u"b"_s, u"a"_s});
     const std::vector<Value> row{Value(1), Value(2), Value(3)};
     writer.addRow(row);
-    EXPECT_EQ(writer.finish(), R"([{"a":3,"b":2}])");
+    EXPECT_EQ(writer.finish().text(), R"([{"a":3,"b":2}])");
 }
 
 TEST(OutputWriters, JsonWithoutRowsIsEmptyArray)
 {
     JsonRowsWriter writer({u"a"_s});
-    EXPECT_EQ(writer.finish(), "[]");
+    const JsonRows rows = writer.finish();
+    EXPECT_EQ(rows.text(), "[]");
+    EXPECT_EQ(rows.size(), size_t(2));
+}
+
+TEST(OutputWriters, JsonRowsWithoutKeysAreEmptyObjects)
+{
+    JsonRowsWriter writer{QStringList()};
+    writer.addRow(std::vector<Value>{});
+    writer.addRow(std::vector<Value>{Value(1)});
+    const JsonRows rows = writer.finish();
+    EXPECT_EQ(rows.text(), "[{},{}]");
+    EXPECT_EQ(rows.size(), size_t(7));
+}
+
+// Texts holding the control characters that end stored values stay escaped and whole.
+TEST(OutputWriters, JsonControlCharactersInTextsSurviveStorage)
+{
+    JsonRowsWriter writer({u"a"_s, u"b"_s});
+    const std::vector<Value> row{Value(u"x\x1fy\x1ez"_s), Value::list({Value(u"\x1f"_s)})};
+    writer.addRow(row);
+    const JsonRows rows = writer.finish();
+    EXPECT_EQ(rows.text(), R"([{"a":"x\u001fy\u001ez","b":["\u001f"]}])");
+    EXPECT_EQ(rows.size(), rows.text().size());
+}
+
+} // namespace
+
+namespace {
+
+TEST(OutputWriters, ChunkedTextKeepsRecordsWholeAndInOrder)
+{
+    TextChunks text;
+    std::string expected;
+    for (int i = 0; expected.size() < 3 * TextChunks::chunkSize + 5; ++i) {
+        // Records of many lengths, one of them longer than a chunk.
+        const std::string record = i == 200 ? std::string(TextChunks::chunkSize + 7, 'L')
+                                               : std::string(size_t(i % 97), char('a' + i % 26));
+        text.tail() += record;
+        text.seal();
+        expected += record;
+    }
+    EXPECT_EQ(text.size(), expected.size());
+    EXPECT_EQ(text.joined(), expected);
+    const std::vector<std::string> chunks = text.take();
+    EXPECT_GT(chunks.size(), size_t(2));
+    for (const std::string &chunk : chunks)
+        EXPECT_FALSE(chunk.empty());
+    EXPECT_EQ(joined(chunks), expected);
+    const QByteArray bytes = joinedBytes(chunks);
+    EXPECT_EQ(std::string(bytes.constData(), size_t(bytes.size())), expected);
+    EXPECT_TRUE(text.take().empty());
+}
+
+TEST(OutputWriters, LargeCsvAndJsonAcrossChunksAsOneText)
+{
+    CsvWriter csv;
+    JsonRowsWriter json({u"n"_s, u"t"_s});
+    std::string expectedCsv;
+    std::string expectedJson = "[";
+    for (int i = 0; i < 60'000; ++i) {
+        const QString text = u"r%1, \"ü\""_s.arg(i);
+        csv.beginRow();
+        appendCsvField(csv.nextField(), QString::number(i));
+        appendCsvField(csv.nextField(), text);
+        const std::vector<Value> values{Value(int64_t(i)), Value(text)};
+        json.addRow(values);
+        expectedCsv += (i > 0 ? "\r\n" : "") + std::to_string(i) + ",\"r" + std::to_string(i)
+                       + ", \"\"\xc3\xbc\"\"\"";
+        expectedJson += (i > 0 ? ",{\"n\":" : "{\"n\":") + std::to_string(i) + ",\"t\":\"r"
+                        + std::to_string(i) + ", \\\"\xc3\xbc\\\"\"}";
+    }
+    expectedJson += "]";
+    EXPECT_EQ(csv.text(), expectedCsv);
+    EXPECT_EQ(csv.rowCount(), 60'000);
+    const std::vector<std::string> csvChunks = csv.takeChunks();
+    EXPECT_GT(csvChunks.size(), size_t(1));
+    EXPECT_EQ(joined(csvChunks), expectedCsv);
+    const JsonRows rows = json.finish();
+    EXPECT_EQ(rows.size(), expectedJson.size());
+    std::vector<std::string> pieces;
+    rows.forEachPiece([&pieces](std::string_view piece) { pieces.emplace_back(piece); });
+    EXPECT_GT(pieces.size(), size_t(1));
+    EXPECT_EQ(joined(pieces), expectedJson);
+}
+
+struct Utf8OutputCase {
+    const char *name;
+    QString text;
+};
+
+class Utf8OutputCases : public testing::TestWithParam<Utf8OutputCase> {};
+
+// The converter works through a buffer; characters that straddle its end must stay whole.
+TEST_P(Utf8OutputCases, SameBytesAsTheToolkit)
+{
+    std::string out = ">";
+    appendUtf8(out, GetParam().text);
+    EXPECT_EQ(out, ">" + GetParam().text.toStdString());
+}
+
+QString repeated(const QString &unit, int times, const QString &tail = {})
+{
+    return unit.repeated(times) + tail;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OutputWriters, Utf8OutputCases,
+    testing::Values(
+        Utf8OutputCase{"empty", u""_s}, Utf8OutputCase{"ascii", u"plain text"_s},
+        Utf8OutputCase{"longAscii", repeated(u"a"_s, 5000)},
+        Utf8OutputCase{"twoByteAcrossBuffer", repeated(u"a"_s, 507, repeated(u"é"_s, 20))},
+        Utf8OutputCase{"threeByteAcrossBuffer", repeated(u"a"_s, 506, repeated(u"€"_s, 400))},
+        Utf8OutputCase{"fourByteAcrossBuffer", repeated(u"a"_s, 505, repeated(u"😀"_s, 300))},
+        Utf8OutputCase{"mixedLong", repeated(u"aé€😀"_s, 2000)}),
+    [](const auto &info) { return info.param.name; });
+
+TEST(OutputWriters, Utf8UnpairedSurrogatesAcrossBuffer)
+{
+    QString text = repeated(u"a"_s, 509);
+    text += QChar(0xDC00);
+    text += QChar(0xD800);
+    std::string out;
+    appendUtf8(out, text);
+    EXPECT_EQ(out, std::string(509, 'a') + "\xef\xbf\xbd\xef\xbf\xbd");
 }
 
 } // namespace
