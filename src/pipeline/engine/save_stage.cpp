@@ -11,11 +11,14 @@
 #include "pipeline/io/xlsx_workbook_writer.h"
 #include "platform/json_writer.h"
 
+#include <QCoroFuture>
 #include <QFile>
 #include <QHash>
 #include <QSet>
 #include <QTemporaryFile>
+#include <QtConcurrent/QtConcurrentRun>
 
+#include <exception>
 #include <functional>
 
 #include <memory>
@@ -177,13 +180,33 @@ void writeText(const QString &path, const OutputText &text, std::string_view lin
         throw OutputError(u"Could not write %1 (%2)"_s.arg(path, file.errorString()));
 }
 
+// Writes a file into the output folder on a worker thread: a big table's file takes seconds
+// to encode and write, and the window must stay responsive meanwhile. A failure reaches the
+// caller as it was thrown.
+QCoro::Task<QString> writeOnWorker(QString fileName, std::function<void(const QString &)> fill)
+{
+    std::exception_ptr failure;
+    auto work = [&fileName, &fill, &failure]() -> QString {
+        try {
+            return writeIntoOutputFolder(fileName, fill);
+        } catch (...) {
+            failure = std::current_exception();
+            return QString();
+        }
+    };
+    QString written = co_await QtConcurrent::run(work);
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return written;
+}
+
 QCoro::Task<void> writeTextFile(FileSaver *saver, QString fileName, OutputText text,
                                 std::string_view lineEnd)
 {
-    saver->xfile = writeIntoOutputFolder(fileName, [&](const QString &path) {
-        writeText(path, text, lineEnd);
-    });
-    co_return;
+    // A local: the compiler mishandles a converted lambda built inside the awaited call.
+    const std::function<void(const QString &)> fill
+        = [text, lineEnd](const QString &path) { writeText(path, text, lineEnd); };
+    saver->xfile = co_await writeOnWorker(fileName, fill);
 }
 
 // A text output file: the content given by getStream is `text`; the file written gets
@@ -413,10 +436,10 @@ QCoro::Task<void> writeXlsxIntoFolder(FileSaver *saver, QString fileName,
                                       std::shared_ptr<const OutputWorkbook> workbook)
 {
     const QString folder = outputFolder();
-    saver->xfile = writeIntoOutputFolder(fileName, [&](const QString &path) {
+    const std::function<void(const QString &)> fill = [workbook, folder](const QString &path) {
         writeXlsxFile(*workbook, path, folder);
-    });
-    co_return;
+    };
+    saver->xfile = co_await writeOnWorker(fileName, fill);
 }
 
 // The encoder writes files only, so the bytes pass through a private temporary file.
