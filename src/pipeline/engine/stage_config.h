@@ -4,6 +4,7 @@
 
 #include <QCoro/QCoroTask>
 #include <memory>
+#include <vector>
 
 namespace plenwick {
 
@@ -11,6 +12,7 @@ class PageContext;
 class RuntimeContext;
 class StageContext;
 class StageReporter;
+struct TableRow;
 
 // The typed settings of one stage kind (filter, sort, add column, update column, group):
 // what the engine checks, derives and runs. The settings view and page actions of a kind
@@ -31,6 +33,13 @@ public:
     virtual QCoro::Task<void> execute(PageContext &context, RuntimeContext &ctx,
                                       StageReporter &reporter)
         = 0;
+    // For a stage whose result goes only to a side table: runs as execute does, leaving the
+    // stage's table in `ctx`, and returns the rows the table had before, each with its
+    // values and unmapped cells as they were, so the run can put them back. The default
+    // copies the rows before executing; a kind that builds its new table aside hands the
+    // old rows back instead of copying them.
+    virtual QCoro::Task<std::vector<TableRow>> executeAside(
+        PageContext &context, RuntimeContext &ctx, StageReporter &reporter);
     // The stage calls the AI services, so the run dialog shows its token count.
     virtual bool hasAI() const;
     // The config's stored JSON object.

@@ -80,6 +80,20 @@ void GroupConfig::updateStageContext(StageContext &ctx) const
 
 QCoro::Task<void> GroupConfig::execute(PageContext &, RuntimeContext &ctx, StageReporter &reporter)
 {
+    co_await run(ctx, reporter, nullptr);
+}
+
+QCoro::Task<std::vector<TableRow>> GroupConfig::executeAside(
+    PageContext &, RuntimeContext &ctx, StageReporter &reporter)
+{
+    std::vector<TableRow> before;
+    co_await run(ctx, reporter, &before);
+    co_return before;
+}
+
+QCoro::Task<void> GroupConfig::run(
+    RuntimeContext &ctx, StageReporter &reporter, std::vector<TableRow> *before)
+{
     if (mode == GroupMode::aggregation) {
         if (const std::optional<QString> id = repeatedColumnId())
             throw RunError(u"the grouped table would hold the column "_s + *id + u" twice"_s);
@@ -103,7 +117,10 @@ QCoro::Task<void> GroupConfig::execute(PageContext &, RuntimeContext &ctx, Stage
         reporter.reportProgress(0.8).refresh();
         break;
     }
-    table.replaceTable();
+    if (before)
+        *before = table.replaceTableKeepingRows();
+    else
+        table.replaceTable();
     reporter.reportProgress(1).refresh();
 }
 

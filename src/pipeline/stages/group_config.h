@@ -2,6 +2,7 @@
 
 #include "pipeline/engine/stage_config.h"
 #include "pipeline/model/json_read.h"
+#include "pipeline/model/table_row.h"
 #include "pipeline/stages/group_agg_column.h"
 #include "pipeline/stages/group_mode.h"
 
@@ -42,6 +43,10 @@ public:
     // repeats (aggregation), `limit` is negative (topn) or an aggregate function fails.
     QCoro::Task<void> execute(
         PageContext &context, RuntimeContext &ctx, StageReporter &reporter) override;
+    // The new table is built aside in every mode, so the old rows come back untouched
+    // (topn and expand copy the rows they keep instead of moving them).
+    QCoro::Task<std::vector<TableRow>> executeAside(
+        PageContext &context, RuntimeContext &ctx, StageReporter &reporter) override;
     Json toJson() const override;
 
     static std::shared_ptr<GroupConfig> fromJson(const JsonReader &json);
@@ -50,6 +55,11 @@ public:
     // twice, or an aggregated id equal to another column's): such a table would have fewer
     // map entries than cells, so later stages would read shifted cells.
     std::optional<QString> repeatedColumnId() const;
+
+private:
+    // `before`, when set, receives the table's rows as they were.
+    QCoro::Task<void> run(
+        RuntimeContext &ctx, StageReporter &reporter, std::vector<TableRow> *before);
 };
 
 } // namespace plenwick

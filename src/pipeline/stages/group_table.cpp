@@ -113,19 +113,37 @@ QCoro::Task<void> GroupTable::aggregate()
 
 void GroupTable::replaceTable()
 {
+    std::vector<TableRow> before = std::move(m_ctx.rows);
+    installNewTable(before, /*keepRows=*/false);
+}
+
+std::vector<TableRow> GroupTable::replaceTableKeepingRows()
+{
+    std::vector<TableRow> before = std::move(m_ctx.rows);
+    installNewTable(before, /*keepRows=*/true);
+    return before;
+}
+
+void GroupTable::installNewTable(std::vector<TableRow> &before, bool keepRows)
+{
     if (m_columnMap) {
         m_ctx.columnMap = std::move(*m_columnMap);
         m_ctx.extraHeaders.clear(); // the new rows carry no unmapped file cells
         m_ctx.rows = std::move(m_newRows);
         return;
     }
-    // The kept rows move over as they are, AI context and unmapped cells included.
+    // The kept rows go over as they are, AI context and unmapped cells included.
     std::vector<TableRow> rows;
     rows.reserve(m_layout.size());
-    const size_t tableSize = m_ctx.rows.size();
-    for (const size_t position : m_layout)
-        rows.push_back(position < tableSize ? std::move(m_ctx.rows[position])
-                                            : std::move(m_newRows[position - tableSize]));
+    const size_t tableSize = before.size();
+    for (const size_t position : m_layout) {
+        if (position >= tableSize)
+            rows.push_back(std::move(m_newRows[position - tableSize]));
+        else if (keepRows)
+            rows.push_back(before[position]);
+        else
+            rows.push_back(std::move(before[position]));
+    }
     m_ctx.rows = std::move(rows);
 }
 

@@ -34,8 +34,15 @@ public:
 
     // Puts the new table in place of the run's table.
     void replaceTable();
+    // The same, leaving the run's rows as they were and handing them back: the new table
+    // holds copies of the rows it keeps.
+    std::vector<TableRow> replaceTableKeepingRows();
 
 private:
+    // Puts the new table in place; `before` holds the run's rows, which the new table
+    // moves out of or, with `keepRows`, copies.
+    void installNewTable(std::vector<TableRow> &before, bool keepRows);
+
     RuntimeContext &m_ctx;
     QStringList m_byColumns;
     std::vector<int64_t> m_indexes; // cell indexes of the group-by columns, in their order
