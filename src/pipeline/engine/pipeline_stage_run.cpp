@@ -16,7 +16,7 @@ namespace {
 struct TableSnapshot {
     ColumnMap columnMap;
     QStringList extraHeaders;
-    std::vector<TableRow> rows;
+    MainRows rows;
 
     explicit TableSnapshot(const RuntimeContext &ctx)
         : columnMap(ctx.columnMap), extraHeaders(ctx.extraHeaders)
@@ -43,11 +43,12 @@ QCoro::Task<RestoreTable> PipelineStage::run(PageContext &context, RuntimeContex
     snapshot->rows = co_await stageConfig->executeAside(context, ctx, reporter);
     RuntimeContext *table = &ctx;
     co_return RestoreTable([snapshot, table] {
-        for (TableRow &row : snapshot->rows)
+        std::vector<TableRow> rows = snapshot->rows.putBack(table->rows);
+        for (TableRow &row : rows)
             row.context = {};
         table->columnMap = std::move(snapshot->columnMap);
         table->extraHeaders = std::move(snapshot->extraHeaders);
-        table->rows = std::move(snapshot->rows);
+        table->rows = std::move(rows);
     });
 }
 

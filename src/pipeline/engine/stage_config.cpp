@@ -8,16 +8,16 @@ StageConfig::~StageConfig() = default;
 
 void StageConfig::updateStageContext(StageContext &) const {}
 
-QCoro::Task<std::vector<TableRow>> StageConfig::executeAside(
+QCoro::Task<MainRows> StageConfig::executeAside(
     PageContext &context, RuntimeContext &ctx, StageReporter &reporter)
 {
     // Copies of the cell lists: the stage may change or drop the rows it works on.
-    std::vector<TableRow> before;
-    before.reserve(ctx.rows.size());
+    MainRows before;
+    before.rows.reserve(ctx.rows.size());
     for (const TableRow &row : ctx.rows) {
         TableRow copy(row.values);
         copy.rawCells = row.rawCells;
-        before.push_back(std::move(copy));
+        before.rows.push_back(std::move(copy));
     }
     co_await execute(context, ctx, reporter);
     co_return before;

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "pipeline/engine/main_rows.h"
 #include "platform/json_writer.h"
 
 #include <QCoro/QCoroTask>
 #include <memory>
-#include <vector>
 
 namespace plenwick {
 
@@ -12,7 +12,6 @@ class PageContext;
 class RuntimeContext;
 class StageContext;
 class StageReporter;
-struct TableRow;
 
 // The typed settings of one stage kind (filter, sort, add column, update column, group):
 // what the engine checks, derives and runs. The settings view and page actions of a kind
@@ -37,8 +36,8 @@ public:
     // stage's table in `ctx`, and returns the rows the table had before, each with its
     // values and unmapped cells as they were, so the run can put them back. The default
     // copies the rows before executing; a kind that builds its new table aside hands the
-    // old rows back instead of copying them.
-    virtual QCoro::Task<std::vector<TableRow>> executeAside(
+    // old rows back instead, lending the side table those it keeps.
+    virtual QCoro::Task<MainRows> executeAside(
         PageContext &context, RuntimeContext &ctx, StageReporter &reporter);
     // The stage calls the AI services, so the run dialog shows its token count.
     virtual bool hasAI() const;

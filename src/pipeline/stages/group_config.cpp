@@ -83,16 +83,16 @@ QCoro::Task<void> GroupConfig::execute(PageContext &, RuntimeContext &ctx, Stage
     co_await run(ctx, reporter, nullptr);
 }
 
-QCoro::Task<std::vector<TableRow>> GroupConfig::executeAside(
+QCoro::Task<MainRows> GroupConfig::executeAside(
     PageContext &, RuntimeContext &ctx, StageReporter &reporter)
 {
-    std::vector<TableRow> before;
+    MainRows before;
     co_await run(ctx, reporter, &before);
     co_return before;
 }
 
 QCoro::Task<void> GroupConfig::run(
-    RuntimeContext &ctx, StageReporter &reporter, std::vector<TableRow> *before)
+    RuntimeContext &ctx, StageReporter &reporter, MainRows *before)
 {
     if (mode == GroupMode::aggregation) {
         if (const std::optional<QString> id = repeatedColumnId())

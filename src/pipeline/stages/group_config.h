@@ -2,7 +2,6 @@
 
 #include "pipeline/engine/stage_config.h"
 #include "pipeline/model/json_read.h"
-#include "pipeline/model/table_row.h"
 #include "pipeline/stages/group_agg_column.h"
 #include "pipeline/stages/group_mode.h"
 
@@ -43,9 +42,9 @@ public:
     // repeats (aggregation), `limit` is negative (topn) or an aggregate function fails.
     QCoro::Task<void> execute(
         PageContext &context, RuntimeContext &ctx, StageReporter &reporter) override;
-    // The new table is built aside in every mode, so the old rows come back untouched
-    // (topn and expand copy the rows they keep instead of moving them).
-    QCoro::Task<std::vector<TableRow>> executeAside(
+    // The new table is built aside in every mode, so the old rows come back untouched;
+    // topn and expand lend the side table the rows they keep.
+    QCoro::Task<MainRows> executeAside(
         PageContext &context, RuntimeContext &ctx, StageReporter &reporter) override;
     Json toJson() const override;
 
@@ -59,7 +58,7 @@ public:
 private:
     // `before`, when set, receives the table's rows as they were.
     QCoro::Task<void> run(
-        RuntimeContext &ctx, StageReporter &reporter, std::vector<TableRow> *before);
+        RuntimeContext &ctx, StageReporter &reporter, MainRows *before);
 };
 
 } // namespace plenwick
