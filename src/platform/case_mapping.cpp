@@ -42,15 +42,27 @@ namespace {
         return result;
     }
 
+    bool isLatin1(QStringView text)
+    {
+        for (const QChar c : text)
+            if (c.unicode() >= 0x100)
+                return false;
+        return true;
+    }
+
 } // namespace
 
 QString lowerCase(QStringView text)
 {
-    if (isAscii(text)) {
+    // Below U+0100 lower-casing is one letter for one, with no context and no special
+    // cases: A-Z and U+00C0-U+00DE (but U+00D7, the multiplication sign) move up by 0x20.
+    if (isLatin1(text)) {
         QString result = text.toString();
-        for (QChar& c : result)
-            if (c >= u'A' && c <= u'Z')
-                c = QChar(c.unicode() + 32);
+        for (QChar& c : result) {
+            const char16_t u = c.unicode();
+            if ((u >= u'A' && u <= u'Z') || (u >= 0xC0 && u <= 0xDE && u != 0xD7))
+                c = QChar(u + 32);
+        }
         return result;
     }
     return mapped(text, u_strToLower);
