@@ -2,6 +2,7 @@
 
 #include "pipeline/engine/run_error.h"
 #include "pipeline/engine/yield_clock.h"
+#include "pipeline/stages/row_prefetch.h"
 
 #include <algorithm>
 
@@ -117,8 +118,10 @@ QCoro::Task<void> GroupTable::aggregate()
             list.clear();
             list.reserve(groupRows.size());
         }
-        for (const size_t row : groupRows) {
-            const TableRow &tableRow = m_ctx.rows[row];
+        for (size_t i = 0; i < groupRows.size(); ++i) {
+            if (i + 1 < groupRows.size())
+                prefetchRow(m_ctx.rows[groupRows[i + 1]]);
+            const TableRow &tableRow = m_ctx.rows[groupRows[i]];
             for (size_t s = 0; s < sources.size(); ++s)
                 cells[s].push_back(rowCell(tableRow, sources[s]));
         }
