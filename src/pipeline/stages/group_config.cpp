@@ -91,8 +91,7 @@ QCoro::Task<MainRows> GroupConfig::executeAside(
     co_return before;
 }
 
-QCoro::Task<void> GroupConfig::run(
-    RuntimeContext &ctx, StageReporter &reporter, MainRows *before)
+QCoro::Task<void> GroupConfig::run(RuntimeContext &ctx, StageReporter &reporter, MainRows *before)
 {
     if (mode == GroupMode::aggregation) {
         if (const std::optional<QString> id = repeatedColumnId())

@@ -57,8 +57,7 @@ public:
 
 private:
     // `before`, when set, receives the table's rows as they were.
-    QCoro::Task<void> run(
-        RuntimeContext &ctx, StageReporter &reporter, MainRows *before);
+    QCoro::Task<void> run(RuntimeContext &ctx, StageReporter &reporter, MainRows *before);
 };
 
 } // namespace plenwick

@@ -71,8 +71,7 @@ void SortKeys::convert(const Value &cell)
             if (cell.isDouble()) {
                 state = State::converted;
                 number = cell.toDouble();
-            } else if (const Converted<double> converted = Cast(cell).toDouble();
-                       converted.value) {
+            } else if (const Converted<double> converted = Cast(cell).toDouble(); converted.value) {
                 state = State::converted;
                 number = *converted.value;
             }

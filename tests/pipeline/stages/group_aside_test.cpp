@@ -121,11 +121,10 @@ TEST(GroupAggregation, AggregatesSharingASourceAndJoinsOfChangingSize)
     GroupConfig config({ u"k"_s }, 0, 0, GroupMode::aggregation, everyKindOfAggregate());
     run(config, ctx);
     EXPECT_EQ(rowTexts(ctx),
-        (Rows { { u"A"_s, u"3.0"_s, u"2.0"_s, u"x, x, w"_s, u"9.0"_s, u"3.0"_s, u"x"_s,
-                    u"x, x, w"_s },
+        (Rows {
+            { u"A"_s, u"3.0"_s, u"2.0"_s, u"x, x, w"_s, u"9.0"_s, u"3.0"_s, u"x"_s, u"x, x, w"_s },
             { u"B"_s, u"1.0"_s, u"1.0"_s, u"y"_s, u"2.0"_s, u"2.0"_s, u"y"_s, u"y"_s },
-            { u"C"_s, u"2.0"_s, u"1.0"_s, u"z, z"_s, u"10.0"_s, u"5.0"_s, u"z"_s,
-                u"z, z"_s } }));
+            { u"C"_s, u"2.0"_s, u"1.0"_s, u"z, z"_s, u"10.0"_s, u"5.0"_s, u"z"_s, u"z, z"_s } }));
 }
 
 } // namespace
