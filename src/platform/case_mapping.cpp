@@ -1,6 +1,7 @@
 #include "platform/case_mapping.h"
 
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <unicode/ustring.h>
 
@@ -42,17 +43,35 @@ namespace {
         return result;
     }
 
+    // Below U+0100 lower-casing is one letter for one, with no context and no special
+    // cases: A-Z and U+00C0-U+00DE (but U+00D7, the multiplication sign) move up by 0x20.
+    // None for a text with a letter beyond, which needs the full mapping.
+    std::optional<QString> latin1Lower(QStringView text)
+    {
+        if (text.isEmpty())
+            return text.toString(); // a null text stays null
+        QString result(text.size(), Qt::Uninitialized);
+        const char16_t* source = text.utf16();
+        char16_t* out = reinterpret_cast<char16_t*>(result.data());
+        char16_t beyond = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t u = source[i];
+            beyond |= u & 0xFF00;
+            const bool upper = char16_t(u - u'A') < 26
+                || (char16_t(u - 0xC0) <= 0xDE - 0xC0 && u != 0xD7);
+            out[i] = char16_t(u + (upper ? 32 : 0));
+        }
+        if (beyond != 0)
+            return std::nullopt;
+        return result;
+    }
+
 } // namespace
 
 QString lowerCase(QStringView text)
 {
-    if (isAscii(text)) {
-        QString result = text.toString();
-        for (QChar& c : result)
-            if (c >= u'A' && c <= u'Z')
-                c = QChar(c.unicode() + 32);
-        return result;
-    }
+    if (std::optional<QString> lowered = latin1Lower(text))
+        return std::move(*lowered);
     return mapped(text, u_strToLower);
 }
 

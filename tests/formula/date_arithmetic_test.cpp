@@ -1,10 +1,12 @@
 #include "formula/functions/date_arithmetic.h"
 #include "formula/functions/date_clock.h"
+#include "platform/civil_date.h"
 #include "platform/local_zone.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <vector>
 
 using namespace plenwick;
 using namespace Qt::StringLiterals;
@@ -408,6 +410,34 @@ TEST_F(DateArithmetic, CompareDaysUsesEachDatesOwnZone)
     // 23:30 UTC is already the next day in Berlin, but a UTC date-time has UTC fields.
     EXPECT_EQ(compareDays(utc(2024, 1, 1, 23, 30), local(2024, 1, 1, 12)), 0);
     EXPECT_EQ(compareDays(utc(2024, 1, 1, 23, 30).toLocal(), local(2024, 1, 1, 12)), 1);
+}
+
+// The calendar days as the date fields give them: what compareDays must agree with.
+int compareByFields(const DateTime &a, const DateTime &b)
+{
+    const DateTime::Fields fa = a.fields();
+    const DateTime::Fields fb = b.fields();
+    const int64_t dayA = daysFromCivil(fa.year, fa.month, fa.day);
+    const int64_t dayB = daysFromCivil(fb.year, fb.month, fb.day);
+    return dayA < dayB ? -1 : (dayA > dayB ? 1 : 0);
+}
+
+TEST_F(DateArithmetic, CompareDaysAgreesWithTheDateFields)
+{
+    const int64_t edge = DateTime::maxMicroseconds - 12 * 3'600'000'000LL;
+    const std::vector<DateTime> moments = {
+        local(2024, 1, 1), local(2024, 1, 1, 23, 59, 59), utc(2024, 1, 1), utc(2023, 12, 31, 23),
+        local(1969, 12, 31, 23, 30), utc(1969, 12, 31, 23, 59, 59), local(1970, 1, 1),
+        local(-4712, 3, 1, 5), utc(-1, 2, 29), local(2024, 3, 31, 2, 30), local(9999, 12, 31),
+        *DateTime::fromMicroseconds(edge, true), *DateTime::fromMicroseconds(-edge, true),
+        *DateTime::fromMicroseconds(edge), *DateTime::fromMicroseconds(-edge),
+        *DateTime::fromMicroseconds(-1, true), *DateTime::fromMicroseconds(-1),
+        *DateTime::fromMicroseconds(0, true),
+    };
+    for (const DateTime &a : moments) {
+        for (const DateTime &b : moments)
+            EXPECT_EQ(compareDays(a, b), compareByFields(a, b)) << text(a) << " " << text(b);
+    }
 }
 
 // --- unit names and the clock -----------------------------------------------------------

@@ -234,10 +234,11 @@ std::optional<DateTime> startOf(const DateTime &date, StartOfUnit unit)
 
 int compareDays(const DateTime &a, const DateTime &b)
 {
-    const DateTime::Fields fa = a.fields();
-    const DateTime::Fields fb = b.fields();
-    const int64_t dayA = daysFromCivil(fa.year, fa.month, fa.day);
-    const int64_t dayB = daysFromCivil(fb.year, fb.month, fb.day);
+    // The day numbers of the wall-clock times: what fields() would give, without the
+    // calendar round trip.
+    constexpr int64_t microsPerDay = 86'400'000'000;
+    const int64_t dayA = floorDiv(a.wallMicroseconds(), microsPerDay);
+    const int64_t dayB = floorDiv(b.wallMicroseconds(), microsPerDay);
     return dayA < dayB ? -1 : (dayA > dayB ? 1 : 0);
 }
 

@@ -44,10 +44,46 @@ namespace {
         return aNegative && !bNegative;
     }
 
+    // Calls `visit` with each item of the arguments, a list argument spread into its items,
+    // in order, without copying the lists.
+    template <class Visit>
+    void visitSpread(const Arguments& args, const EvalContext& context, Visit visit)
+    {
+        for (const ExpressionPtr& arg : args) {
+            const Value value = arg->value(context);
+            if (value.isList()) {
+                for (const Value& item : value.items())
+                    visit(item);
+            } else {
+                visit(value);
+            }
+        }
+    }
+
+    // The items that read as numbers; the others are left out.
     std::vector<double> numbersOf(const Arguments& args, const EvalContext& context)
     {
         requireArguments(args);
-        return Cast(Value::list(spreadArguments(args, context))).toDoubleList();
+        std::vector<double> numbers;
+        visitSpread(args, context, [&numbers](const Value& item) {
+            if (item.isDouble())
+                numbers.push_back(item.toDouble());
+            else if (const auto number = Cast(item).toDouble().value)
+                numbers.push_back(*number);
+        });
+        return numbers;
+    }
+
+    // The order of numberLess on two doubles, without making values of them.
+    bool doubleLess(double a, double b)
+    {
+        const bool aNan = std::isnan(a);
+        const bool bNan = std::isnan(b);
+        if (aNan || bNan)
+            return !aNan;
+        if (a != b)
+            return a < b;
+        return a == 0.0 && std::signbit(a) && !std::signbit(b);
     }
 
     // Which of the items ends a pass that keeps the greatest (or the smallest): equal items
@@ -73,13 +109,7 @@ namespace {
 ValueList spreadArguments(const Arguments& args, const EvalContext& context)
 {
     ValueList items;
-    for (const ExpressionPtr& arg : args) {
-        Value value = arg->value(context);
-        if (value.isList())
-            items.insert(items.end(), value.items().begin(), value.items().end());
-        else
-            items.push_back(std::move(value));
-    }
+    visitSpread(args, context, [&items](const Value& item) { items.push_back(item); });
     return items;
 }
 
@@ -127,13 +157,14 @@ Value Min::value(const Arguments& args, const EvalContext& context, CallState&) 
 Value Count::value(const Arguments& args, const EvalContext& context, CallState&) const
 {
     requireArguments(args);
-    return double(spreadArguments(args, context).size());
+    size_t count = 0;
+    visitSpread(args, context, [&count](const Value&) { ++count; });
+    return double(count);
 }
 
 Value CountUnique::value(const Arguments& args, const EvalContext& context, CallState&) const
 {
     requireArguments(args);
-    const ValueList items = spreadArguments(args, context);
     // Keyed sets keep this linear; whole doubles share the integers' set so 1 meets 1.0.
     std::set<int64_t> integers;
     std::set<double> fractions;
@@ -142,7 +173,7 @@ Value CountUnique::value(const Arguments& args, const EvalContext& context, Call
     ValueList others; // lists and maps: equal only to themselves
     bool seenNone = false, seenTrue = false, seenFalse = false;
     double count = 0;
-    for (const Value& item : items) {
+    visitSpread(args, context, [&](const Value& item) {
         bool fresh = false;
         if (item.isInt()) {
             fresh = integers.insert(item.toInt()).second;
@@ -155,8 +186,9 @@ Value CountUnique::value(const Arguments& args, const EvalContext& context, Call
             else
                 fresh = fractions.insert(d).second;
         } else if (item.isText()) {
-            fresh = !texts.contains(item.text());
+            const qsizetype before = texts.size();
             texts.insert(item.text());
+            fresh = texts.size() > before;
         } else if (item.isNone()) {
             fresh = !seenNone;
             seenNone = true;
@@ -177,7 +209,7 @@ Value CountUnique::value(const Arguments& args, const EvalContext& context, Call
         }
         if (fresh)
             ++count;
-    }
+    });
     return count;
 }
 
@@ -206,8 +238,7 @@ Value Median::value(const Arguments& args, const EvalContext& context, CallState
     std::vector<double> numbers = numbersOf(args, context);
     if (numbers.empty())
         throw EvaluationError::range(u"MEDIAN of no numbers"_s);
-    std::sort(numbers.begin(), numbers.end(),
-        [](double a, double b) { return numberLess(Value(a), Value(b)); });
+    std::sort(numbers.begin(), numbers.end(), doubleLess);
     const size_t middle = numbers.size() / 2;
     if (numbers.size() % 2 == 1)
         return numbers[middle];

@@ -11,21 +11,16 @@ namespace plenwick {
 namespace {
 
 // The three parts of a run's table that stages change, as they were before a side-table
-// stage. Rows are copied cell lists; their AI context starts empty again.
+// stage. The rows come back from the stage itself (StageConfig::executeAside), which keeps
+// them as they were; their AI context starts empty again.
 struct TableSnapshot {
     ColumnMap columnMap;
     QStringList extraHeaders;
-    std::vector<TableRow> rows;
+    MainRows rows;
 
     explicit TableSnapshot(const RuntimeContext &ctx)
         : columnMap(ctx.columnMap), extraHeaders(ctx.extraHeaders)
     {
-        rows.reserve(ctx.rows.size());
-        for (const TableRow &row : ctx.rows) {
-            TableRow copy(row.values);
-            copy.rawCells = row.rawCells;
-            rows.push_back(std::move(copy));
-        }
     }
 };
 
@@ -45,12 +40,15 @@ QCoro::Task<RestoreTable> PipelineStage::run(PageContext &context, RuntimeContex
     }
 
     auto snapshot = std::make_shared<TableSnapshot>(ctx);
-    co_await stageConfig->execute(context, ctx, reporter);
+    snapshot->rows = co_await stageConfig->executeAside(context, ctx, reporter);
     RuntimeContext *table = &ctx;
     co_return RestoreTable([snapshot, table] {
+        std::vector<TableRow> rows = snapshot->rows.putBack(table->rows);
+        for (TableRow &row : rows)
+            row.context = {};
         table->columnMap = std::move(snapshot->columnMap);
         table->extraHeaders = std::move(snapshot->extraHeaders);
-        table->rows = std::move(snapshot->rows);
+        table->rows = std::move(rows);
     });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pipeline/engine/main_rows.h"
 #include "platform/json_writer.h"
 
 #include <QCoro/QCoroTask>
@@ -31,6 +32,13 @@ public:
     virtual QCoro::Task<void> execute(PageContext &context, RuntimeContext &ctx,
                                       StageReporter &reporter)
         = 0;
+    // For a stage whose result goes only to a side table: runs as execute does, leaving the
+    // stage's table in `ctx`, and returns the rows the table had before, each with its
+    // values and unmapped cells as they were, so the run can put them back. The default
+    // copies the rows before executing; a kind that builds its new table aside hands the
+    // old rows back instead, lending the side table those it keeps.
+    virtual QCoro::Task<MainRows> executeAside(
+        PageContext &context, RuntimeContext &ctx, StageReporter &reporter);
     // The stage calls the AI services, so the run dialog shows its token count.
     virtual bool hasAI() const;
     // The config's stored JSON object.

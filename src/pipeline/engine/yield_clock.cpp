@@ -7,7 +7,7 @@ namespace plenwick {
 QCoro::Task<void> YieldClock::yield()
 {
     co_await QCoro::sleepFor(std::chrono::milliseconds(0));
-    m_timer.restart();
+    restart();
 }
 
 } // namespace plenwick

@@ -1,8 +1,9 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
-#include <QElapsedTimer>
 #include <chrono>
+#include <cstdint>
+#include <ctime>
 
 namespace plenwick {
 
@@ -20,21 +21,36 @@ public:
     static constexpr std::chrono::milliseconds defaultInterval{16};
 
     explicit YieldClock(std::chrono::milliseconds interval = defaultInterval)
-        : m_interval(interval.count())
+        : m_interval(std::chrono::duration_cast<std::chrono::nanoseconds>(interval).count())
     {
-        m_timer.start();
+        restart();
     }
 
-    // True once the interval has passed since the clock started or last yielded; cheap
-    // enough to ask on every row.
-    bool due() const { return m_timer.elapsed() >= m_interval; }
+    // True once the interval has passed since the clock started or last yielded. Asked on
+    // every row, so it reads a coarse clock (a few nanoseconds, a few milliseconds
+    // resolution) rather than a precise one.
+    bool due() const { return now() >= m_deadline; }
 
     // Runs pending events (a zero-length timer) and restarts the clock.
     QCoro::Task<void> yield();
 
 private:
-    qint64 m_interval;
-    QElapsedTimer m_timer;
+    static int64_t now()
+    {
+#ifdef CLOCK_MONOTONIC_COARSE
+        timespec time;
+        clock_gettime(CLOCK_MONOTONIC_COARSE, &time);
+        return int64_t(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+#else
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+#endif
+    }
+    void restart() { m_deadline = now() + m_interval; }
+
+    int64_t m_interval; // nanoseconds
+    int64_t m_deadline; // on the clock of now()
 };
 
 } // namespace plenwick

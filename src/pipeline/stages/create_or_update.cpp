@@ -13,9 +13,11 @@
 #include "pipeline/services/service_pack.h"
 #include "pipeline/stages/filter_matcher.h"
 #include "pipeline/stages/partition.h"
+#include "pipeline/stages/row_prefetch.h"
 #include "pipeline/stages/value_source.h"
 
 #include <QtGlobal>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -76,6 +78,11 @@ struct CellTarget
     void write(TableRow &row, Value value) const
     {
         if (append) {
+            // Rows hold millions of cell lists: doubling each one for a single new cell
+            // would leave most of the new memory unused, so a full row grows by a quarter
+            // (at least four cells), room for the next few added columns.
+            if (row.values.size() == row.values.capacity())
+                row.values.reserve(row.values.size() + std::max<size_t>(4, row.values.size() / 4));
             row.values.push_back(std::move(value));
             return;
         }
@@ -207,9 +214,11 @@ QCoro::Task<void> createOrUpdate(const TableColumn &column, PageContext &context
     YieldClock clock;
     std::vector<TableRow *> rowsToFill;
     rowsToFill.reserve(ctx.rows.size());
-    for (TableRow &row : ctx.rows) {
-        if (!matcher || matcher->passes(row))
-            rowsToFill.push_back(&row);
+    for (size_t n = 0; n < ctx.rows.size(); ++n) {
+        if (matcher && n + 1 < ctx.rows.size())
+            prefetchRow(ctx.rows[n + 1]);
+        if (!matcher || matcher->passes(ctx.rows[n]))
+            rowsToFill.push_back(&ctx.rows[n]);
         if (clock.due())
             co_await clock.yield();
     }
@@ -223,7 +232,12 @@ QCoro::Task<void> createOrUpdate(const TableColumn &column, PageContext &context
     try {
         for (const std::span<TableRow *const> chunk :
             partition(std::span<TableRow *const>(rowsToFill), chunkSize)) {
-            for (TableRow *row : chunk) {
+            for (size_t i = 0; i < chunk.size(); ++i) {
+                TableRow *row = chunk[i];
+                // The next row to fill, in this chunk or the next one.
+                TableRow *const *next = chunk.data() + i + 1;
+                if (next < rowsToFill.data() + rowsToFill.size())
+                    prefetchRow(**next);
                 evalContext.setRow(row->values);
                 std::optional<Value> value;
                 try {

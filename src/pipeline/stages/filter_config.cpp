@@ -4,6 +4,7 @@
 #include "pipeline/model/runtime_context.h"
 #include "pipeline/model/stage_reporter.h"
 #include "pipeline/stages/filter_matcher.h"
+#include "pipeline/stages/row_prefetch.h"
 
 namespace plenwick {
 
@@ -27,6 +28,8 @@ QCoro::Task<void> FilterConfig::execute(PageContext &, RuntimeContext &ctx, Stag
     std::vector<size_t> kept;
     YieldClock clock;
     for (size_t n = 0; n < total;) {
+        if (n + 1 < total)
+            prefetchRow(ctx.rows[n + 1]);
         if (matcher.passes(ctx.rows[n]))
             kept.push_back(n);
         ++n;

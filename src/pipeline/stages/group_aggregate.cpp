@@ -4,7 +4,6 @@
 #include "formula/expressions/name_expression.h"
 #include "formula/expressions/text_expression.h"
 #include "pipeline/engine/run_error.h"
-#include "pipeline/stages/group_rows.h"
 
 using namespace Qt::StringLiterals;
 
@@ -12,16 +11,17 @@ namespace plenwick {
 
 namespace {
 
-// One cell of the group as an argument of JOIN.
+// One cell of the group as an argument of JOIN: it reads the cell in the group's list,
+// which outlives the call.
 class CellExpression final : public Expression
 {
 public:
-    explicit CellExpression(Value value) : m_value(std::move(value)) { }
-    Value value(const EvalContext &) const override { return m_value; }
-    void appendCompactText(QString &out) const override { m_value.appendDefaultText(out); }
+    void point(const Value &cell) { m_cell = &cell; }
+    Value value(const EvalContext &) const override { return *m_cell; }
+    void appendCompactText(QString &out) const override { m_cell->appendDefaultText(out); }
 
 private:
-    Value m_value;
+    const Value *m_cell = nullptr;
 };
 
 } // namespace
@@ -42,24 +42,33 @@ GroupAggregate::GroupAggregate(GroupOperator op, int64_t sourceIndex) :
     }
 }
 
-Value GroupAggregate::value(const std::vector<TableRow> &rows, std::span<const size_t> groupRows)
+Value GroupAggregate::value(const Value &cells)
 {
     const EvalContext context(m_noColumns, {}, m_variables);
     CallState callState;
     if (m_op == GroupOperator::join) {
-        Arguments arguments;
-        arguments.reserve(groupRows.size() + 1);
-        arguments.push_back(std::make_unique<TextExpression>(joinSeparator.toString()));
-        for (const size_t row : groupRows)
-            arguments.push_back(
-                std::make_unique<CellExpression>(rowCell(rows[row], m_sourceIndex)));
-        return m_function->value(arguments, context, callState);
+        const ValueList &items = cells.items();
+        if (m_joinArguments.empty())
+            m_joinArguments.push_back(std::make_unique<TextExpression>(joinSeparator.toString()));
+        // The argument list is made to fit this group: cell arguments are moved aside or
+        // brought back rather than made anew for every group.
+        while (m_joinArguments.size() > items.size() + 1) {
+            m_spareCells.push_back(std::move(m_joinArguments.back()));
+            m_joinArguments.pop_back();
+        }
+        while (m_joinArguments.size() < items.size() + 1) {
+            if (m_spareCells.empty()) {
+                m_joinArguments.push_back(std::make_unique<CellExpression>());
+            } else {
+                m_joinArguments.push_back(std::move(m_spareCells.back()));
+                m_spareCells.pop_back();
+            }
+        }
+        for (size_t i = 0; i < items.size(); ++i)
+            static_cast<CellExpression &>(*m_joinArguments[i + 1]).point(items[i]);
+        return m_function->value(m_joinArguments, context, callState);
     }
-    ValueList cells;
-    cells.reserve(groupRows.size());
-    for (const size_t row : groupRows)
-        cells.push_back(rowCell(rows[row], m_sourceIndex));
-    m_variables.insert(listVariable.toString(), Value::list(std::move(cells)));
+    m_variables.insert(listVariable.toString(), cells);
     return m_function->value(m_listArguments, context, callState);
 }
 

@@ -3,11 +3,9 @@
 #include "formula/column_index.h"
 #include "formula/eval_context.h"
 #include "formula/functions/function.h"
-#include "pipeline/model/table_row.h"
 #include "pipeline/stages/group_operator.h"
 
 #include <memory>
-#include <span>
 #include <vector>
 
 namespace plenwick {
@@ -27,15 +25,20 @@ public:
     // it is not registered.
     GroupAggregate(GroupOperator op, int64_t sourceIndex);
 
-    // The aggregated cell of the group made of `groupRows` (positions in `rows`). Throws
-    // whatever the function throws.
-    Value value(const std::vector<TableRow> &rows, std::span<const size_t> groupRows);
+    // The cell index of the source column.
+    int64_t sourceIndex() const { return m_sourceIndex; }
+
+    // The aggregated cell of a group whose source cells are `cells`, a list in row order
+    // (aggregates of one source may share it). Throws whatever the function throws.
+    Value value(const Value &cells);
 
 private:
     GroupOperator m_op;
     int64_t m_sourceIndex;
     std::shared_ptr<FunctionI> m_function;
     Arguments m_listArguments; // VAR("__tmp__")
+    Arguments m_joinArguments; // join: the separator, then one argument per cell
+    Arguments m_spareCells; // join: cell arguments kept for a later, larger group
     ColumnIndex m_noColumns;
     Variables m_variables;
 };

@@ -80,6 +80,19 @@ void GroupConfig::updateStageContext(StageContext &ctx) const
 
 QCoro::Task<void> GroupConfig::execute(PageContext &, RuntimeContext &ctx, StageReporter &reporter)
 {
+    co_await run(ctx, reporter, nullptr);
+}
+
+QCoro::Task<MainRows> GroupConfig::executeAside(
+    PageContext &, RuntimeContext &ctx, StageReporter &reporter)
+{
+    MainRows before;
+    co_await run(ctx, reporter, &before);
+    co_return before;
+}
+
+QCoro::Task<void> GroupConfig::run(RuntimeContext &ctx, StageReporter &reporter, MainRows *before)
+{
     if (mode == GroupMode::aggregation) {
         if (const std::optional<QString> id = repeatedColumnId())
             throw RunError(u"the grouped table would hold the column "_s + *id + u" twice"_s);
@@ -103,7 +116,10 @@ QCoro::Task<void> GroupConfig::execute(PageContext &, RuntimeContext &ctx, Stage
         reporter.reportProgress(0.8).refresh();
         break;
     }
-    table.replaceTable();
+    if (before)
+        *before = table.replaceTableKeepingRows();
+    else
+        table.replaceTable();
     reporter.reportProgress(1).refresh();
 }
 

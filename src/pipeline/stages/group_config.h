@@ -42,6 +42,10 @@ public:
     // repeats (aggregation), `limit` is negative (topn) or an aggregate function fails.
     QCoro::Task<void> execute(
         PageContext &context, RuntimeContext &ctx, StageReporter &reporter) override;
+    // The new table is built aside in every mode, so the old rows come back untouched;
+    // topn and expand lend the side table the rows they keep.
+    QCoro::Task<MainRows> executeAside(
+        PageContext &context, RuntimeContext &ctx, StageReporter &reporter) override;
     Json toJson() const override;
 
     static std::shared_ptr<GroupConfig> fromJson(const JsonReader &json);
@@ -50,6 +54,10 @@ public:
     // twice, or an aggregated id equal to another column's): such a table would have fewer
     // map entries than cells, so later stages would read shifted cells.
     std::optional<QString> repeatedColumnId() const;
+
+private:
+    // `before`, when set, receives the table's rows as they were.
+    QCoro::Task<void> run(RuntimeContext &ctx, StageReporter &reporter, MainRows *before);
 };
 
 } // namespace plenwick

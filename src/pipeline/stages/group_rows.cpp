@@ -2,6 +2,7 @@
 
 #include "pipeline/engine/yield_clock.h"
 #include "pipeline/stages/group_key.h"
+#include "pipeline/stages/row_prefetch.h"
 
 #include <algorithm>
 #include <utility>
@@ -95,6 +96,8 @@ QCoro::Task<RowGroups> group(const std::vector<TableRow> &rows, const std::vecto
     std::vector<size_t> counts;
     YieldClock clock;
     for (size_t row = 0; row < rows.size(); ++row) {
+        if (row + 1 < rows.size())
+            prefetchRow(rows[row + 1]);
         const size_t fresh = groups.m_firstRows.size();
         const size_t found
             = index.findOrAdd(rowKeyHash(rows[row], indexes), fresh, [&](size_t group) {

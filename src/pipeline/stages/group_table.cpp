@@ -2,6 +2,7 @@
 
 #include "pipeline/engine/run_error.h"
 #include "pipeline/engine/yield_clock.h"
+#include "pipeline/stages/row_prefetch.h"
 
 #include <algorithm>
 
@@ -96,15 +97,43 @@ QCoro::Task<void> GroupTable::expand(int64_t expandCount)
 
 QCoro::Task<void> GroupTable::aggregate()
 {
+    // Each source column's cells are gathered once per group, in one pass over the group's
+    // rows, and shared by the aggregates that read that column.
+    std::vector<int64_t> sources;
+    std::vector<size_t> sourceOf; // aggregate -> position in `sources`
+    sourceOf.reserve(m_aggregates.size());
+    for (const GroupAggregate &aggregate : m_aggregates) {
+        const auto found = std::find(sources.begin(), sources.end(), aggregate.sourceIndex());
+        sourceOf.push_back(size_t(found - sources.begin()));
+        if (found == sources.end())
+            sources.push_back(aggregate.sourceIndex());
+    }
     m_newRows.reserve(m_groups.size());
     YieldClock clock;
+    std::vector<ValueList> cells(sources.size());
+    std::vector<Value> lists(sources.size());
     for (size_t g = 0; g < m_groups.size(); ++g) {
+        const std::span<const size_t> groupRows = m_groups.rows(g);
+        for (ValueList &list : cells) {
+            list.clear();
+            list.reserve(groupRows.size());
+        }
+        for (size_t i = 0; i < groupRows.size(); ++i) {
+            if (i + 1 < groupRows.size())
+                prefetchRow(m_ctx.rows[groupRows[i + 1]]);
+            const TableRow &tableRow = m_ctx.rows[groupRows[i]];
+            for (size_t s = 0; s < sources.size(); ++s)
+                cells[s].push_back(rowCell(tableRow, sources[s]));
+        }
+        for (size_t s = 0; s < sources.size(); ++s)
+            lists[s] = Value::list(std::move(cells[s]));
+
         ValueList values;
         values.reserve(m_indexes.size() + m_aggregates.size());
         for (const int64_t index : m_indexes)
             values.push_back(rowCell(m_ctx.rows[m_groups.firstRow(g)], index));
-        for (GroupAggregate &aggregate : m_aggregates)
-            values.push_back(aggregate.value(m_ctx.rows, m_groups.rows(g)));
+        for (size_t a = 0; a < m_aggregates.size(); ++a)
+            values.push_back(m_aggregates[a].value(lists[sourceOf[a]]));
         m_newRows.emplace_back(std::move(values));
         if (clock.due())
             co_await clock.yield();
@@ -112,6 +141,24 @@ QCoro::Task<void> GroupTable::aggregate()
 }
 
 void GroupTable::replaceTable()
+{
+    std::vector<TableRow> before = std::move(m_ctx.rows);
+    installNewTable(before);
+}
+
+MainRows GroupTable::replaceTableKeepingRows()
+{
+    MainRows before { std::move(m_ctx.rows), {} };
+    if (!m_columnMap) {
+        before.lent.reserve(m_layout.size());
+        for (const size_t position : m_layout)
+            before.lent.push_back(position < before.rows.size() ? position : MainRows::notLent);
+    }
+    installNewTable(before.rows);
+    return before;
+}
+
+void GroupTable::installNewTable(std::vector<TableRow> &before)
 {
     if (m_columnMap) {
         m_ctx.columnMap = std::move(*m_columnMap);
@@ -122,9 +169,9 @@ void GroupTable::replaceTable()
     // The kept rows move over as they are, AI context and unmapped cells included.
     std::vector<TableRow> rows;
     rows.reserve(m_layout.size());
-    const size_t tableSize = m_ctx.rows.size();
+    const size_t tableSize = before.size();
     for (const size_t position : m_layout)
-        rows.push_back(position < tableSize ? std::move(m_ctx.rows[position])
+        rows.push_back(position < tableSize ? std::move(before[position])
                                             : std::move(m_newRows[position - tableSize]));
     m_ctx.rows = std::move(rows);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pipeline/engine/main_rows.h"
 #include "pipeline/model/runtime_context.h"
 #include "pipeline/stages/group_agg_column.h"
 #include "pipeline/stages/group_aggregate.h"
@@ -34,8 +35,15 @@ public:
 
     // Puts the new table in place of the run's table.
     void replaceTable();
+    // The same, handing the run's rows back as they were: the rows the new table keeps are
+    // lent to it.
+    MainRows replaceTableKeepingRows();
 
 private:
+    // Puts the new table in place; `before` holds the run's rows, out of which the new
+    // table moves the rows it keeps.
+    void installNewTable(std::vector<TableRow> &before);
+
     RuntimeContext &m_ctx;
     QStringList m_byColumns;
     std::vector<int64_t> m_indexes; // cell indexes of the group-by columns, in their order

@@ -63,12 +63,22 @@ QCoro::Task<void> SortConfig::execute(PageContext &, RuntimeContext &ctx, StageR
         return false;
     });
 
-    // The run keeps its list of rows; only their order changes.
-    std::vector<TableRow> sorted;
-    sorted.reserve(total);
-    for (const size_t index : order)
-        sorted.push_back(std::move(ctx.rows[index]));
-    std::move(sorted.begin(), sorted.end(), ctx.rows.begin());
+    // The run keeps its list of rows; only their order changes. The rows are moved along
+    // the cycles of the permutation, so no second list of rows is made.
+    std::vector<bool> placed(total, false);
+    for (size_t start = 0; start < total; ++start) {
+        if (placed[start] || order[start] == start)
+            continue;
+        TableRow held = std::move(ctx.rows[start]);
+        size_t at = start;
+        while (order[at] != start) {
+            ctx.rows[at] = std::move(ctx.rows[order[at]]);
+            placed[at] = true;
+            at = order[at];
+        }
+        ctx.rows[at] = std::move(held);
+        placed[at] = true;
+    }
     reporter.reportProgress(1).refresh();
 }
 

@@ -34,7 +34,19 @@ SortKeys::SortKeys(const SortBy &by, const RuntimeContext &ctx) : m_ascending(by
     m_present = true;
     m_cellIndex = size_t(entry->index);
     m_type = entry->column->type;
-    m_keys.reserve(ctx.rows.size());
+    const size_t rows = ctx.rows.size();
+    m_states.reserve(rows);
+    switch (m_type) {
+    case ColumnType::number:
+        m_numbers.reserve(rows);
+        break;
+    case ColumnType::date:
+        m_instants.reserve(rows);
+        break;
+    case ColumnType::text:
+        m_texts.reserve(rows);
+        break;
+    }
 }
 
 void SortKeys::add(const TableRow &row)
@@ -42,49 +54,70 @@ void SortKeys::add(const TableRow &row)
     if (!m_present)
         return;
     // Rows keep a cell at every index; a short row reads as none rather than past its end.
-    m_keys.push_back(m_cellIndex < row.values.size() ? convert(row.values[m_cellIndex]) : Key());
+    static const Value none;
+    convert(m_cellIndex < row.values.size() ? row.values[m_cellIndex] : none);
 }
 
-SortKeys::Key SortKeys::convert(const Value &cell) const
+void SortKeys::convert(const Value &cell)
 {
-    Key key;
-    if (cell.isNone())
-        return key;
-    const Cast cast(cell);
-    key.state = State::failed;
+    State state = State::none;
+    double number = 0;
+    int64_t instant = 0;
+    QString text;
+    if (!cell.isNone()) {
+        state = State::failed;
+        switch (m_type) {
+        case ColumnType::number:
+            if (cell.isDouble()) {
+                state = State::converted;
+                number = cell.toDouble();
+            } else if (const Converted<double> converted = Cast(cell).toDouble(); converted.value) {
+                state = State::converted;
+                number = *converted.value;
+            }
+            break;
+        case ColumnType::date:
+            if (cell.isDateTime()) {
+                state = State::converted;
+                instant = cell.dateTime().microsecondsSinceEpoch();
+            } else if (const Converted<DateTime> converted = Cast(cell).toDateTime();
+                       converted.value) {
+                state = State::converted;
+                instant = converted.value->microsecondsSinceEpoch();
+            }
+            break;
+        case ColumnType::text:
+            if (Converted<QString> converted = Cast(cell).toStr(); converted.value) {
+                state = State::converted;
+                text = std::move(*converted.value);
+            }
+            break;
+        }
+    }
+    m_states.push_back(state);
     switch (m_type) {
     case ColumnType::number:
-        if (const Converted<double> converted = cast.toDouble(); converted.value) {
-            key.state = State::converted;
-            key.number = *converted.value;
-        }
+        m_numbers.push_back(number);
         break;
     case ColumnType::date:
-        if (const Converted<DateTime> converted = cast.toDateTime(); converted.value) {
-            key.state = State::converted;
-            key.instant = converted.value->microsecondsSinceEpoch();
-        }
+        m_instants.push_back(instant);
         break;
     case ColumnType::text:
-        if (Converted<QString> converted = cast.toStr(); converted.value) {
-            key.state = State::converted;
-            key.text = std::move(*converted.value);
-        }
+        m_texts.push_back(std::move(text));
         break;
     }
-    return key;
 }
 
-int SortKeys::compareConverted(const Key &a, const Key &b) const
+int SortKeys::compareConverted(size_t a, size_t b) const
 {
     switch (m_type) {
     case ColumnType::number:
-        return compareNumbers(a.number, b.number);
+        return compareNumbers(m_numbers[a], m_numbers[b]);
     case ColumnType::date:
-        return compareOrdered(a.instant, b.instant);
+        return compareOrdered(m_instants[a], m_instants[b]);
     case ColumnType::text:
         // QString orders by UTF-16 code units: "B" before "a", "10" before "9".
-        return compareOrdered(QString::compare(a.text, b.text, Qt::CaseSensitive), 0);
+        return compareOrdered(QString::compare(m_texts[a], m_texts[b], Qt::CaseSensitive), 0);
     }
     return 0;
 }
@@ -93,19 +126,19 @@ KeyOrder SortKeys::compare(size_t a, size_t b) const
 {
     if (!m_present)
         throw RunError(QString());
-    const Key &keyA = m_keys[a];
-    const Key &keyB = m_keys[b];
-    if (keyA.state == State::none || keyB.state == State::none) {
-        if (keyA.state == keyB.state)
+    const State stateA = m_states[a];
+    const State stateB = m_states[b];
+    if (stateA == State::none || stateB == State::none) {
+        if (stateA == stateB)
             return KeyOrder::equal;
-        return keyA.state == State::none ? KeyOrder::first : KeyOrder::second;
+        return stateA == State::none ? KeyOrder::first : KeyOrder::second;
     }
-    if (keyA.state == State::failed || keyB.state == State::failed) {
-        if (keyA.state == keyB.state)
+    if (stateA == State::failed || stateB == State::failed) {
+        if (stateA == stateB)
             return KeyOrder::same;
-        return keyA.state == State::failed ? KeyOrder::second : KeyOrder::first;
+        return stateA == State::failed ? KeyOrder::second : KeyOrder::first;
     }
-    int order = compareConverted(keyA, keyB);
+    int order = compareConverted(a, b);
     if (!m_ascending)
         order = -order;
     return order < 0 ? KeyOrder::first : (order > 0 ? KeyOrder::second : KeyOrder::same);

@@ -39,23 +39,21 @@ public:
 
 private:
     enum class State : uint8_t { none, converted, failed };
-    // One row's key; only the field of the column's type is used.
-    struct Key
-    {
-        State state = State::none;
-        double number = 0; // number columns
-        int64_t instant = 0; // date columns: microseconds since the epoch
-        QString text; // text columns
-    };
 
-    Key convert(const Value &cell) const;
-    int compareConverted(const Key &a, const Key &b) const; // <0, 0, >0 in ascending order
+    // One row's key is its state and, when converted, the entry of the column type's list
+    // at the row's position; the other lists stay empty, so a key takes little memory.
+    void convert(const Value &cell);
+    // <0, 0, >0 in ascending order; both rows converted.
+    int compareConverted(size_t a, size_t b) const;
 
     bool m_present = false;
     bool m_ascending = true;
     size_t m_cellIndex = 0;
     ColumnType m_type = ColumnType::text;
-    std::vector<Key> m_keys;
+    std::vector<State> m_states;
+    std::vector<double> m_numbers; // number columns
+    std::vector<int64_t> m_instants; // date columns: microseconds since the epoch
+    std::vector<QString> m_texts; // text columns
 };
 
 } // namespace plenwick
