@@ -29,6 +29,21 @@ std::size_t hugePageHeapBytes()
 #endif
 }
 
+void adviseHugePages(void *data, std::size_t size)
+{
+#ifdef PLENWICK_TUNE_GLIBC
+    constexpr std::uintptr_t huge = std::uintptr_t(2) << 20;
+    const auto at = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t begin = (at + huge - 1) & ~(huge - 1);
+    const std::uintptr_t end = (at + size) & ~(huge - 1);
+    if (data && begin < end)
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)size;
+#endif
+}
+
 void tuneAllocator()
 {
 #ifdef PLENWICK_TUNE_GLIBC
@@ -55,12 +70,9 @@ void tuneAllocator()
     const auto heapEnd = reinterpret_cast<std::uintptr_t>(sbrk(0));
     mallopt(M_TOP_PAD, 128 << 10); // glibc's default again
     const auto at = reinterpret_cast<std::uintptr_t>(probe);
-    constexpr std::uintptr_t huge = std::uintptr_t(2) << 20;
-    const std::uintptr_t begin = (at + huge - 1) & ~(huge - 1);
-    const std::uintptr_t end = heapEnd & ~(huge - 1);
     // Only when the block came from the heap just grown (not from a map of its own).
-    if (probe && at < heapEnd && begin < end && end - begin <= reserve)
-        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+    if (probe && at < heapEnd && heapEnd - at <= reserve + (std::size_t(32) << 20))
+        adviseHugePages(probe, heapEnd - at);
     std::free(probe);
 #endif
 }

@@ -11,6 +11,10 @@ namespace plenwick {
 // the allocator is not glibc's or a sanitizer replaced it.
 void tuneAllocator();
 
+// Asks for huge pages for the whole 2 MB pages inside a big block that is about to be
+// filled (a file's bytes, the list of a table's rows); nothing for small blocks.
+void adviseHugePages(void *data, std::size_t size);
+
 // How much of the heap tuneAllocator asks to come in huge pages: an address range only,
 // which takes memory as it is touched.
 std::size_t hugePageHeapBytes();
