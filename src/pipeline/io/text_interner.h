@@ -2,6 +2,7 @@
 
 #include <QByteArrayView>
 #include <QHash>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -55,12 +56,14 @@ public:
     static constexpr qsizetype firstJudgement = qsizetype(1) << 16;
 
 private:
-    // A copy of the key in blocks that never move.
+    // A copy of the key in blocks that never move; they start small and double, since a
+    // wide sheet has an interner for each of many columns.
     QByteArrayView keep(QByteArrayView utf8)
     {
-        constexpr qsizetype blockSize = 64 * 1024;
-        if (m_keys.empty() || m_blockUsed + utf8.size() > blockSize) {
-            m_keys.push_back(std::make_unique<char[]>(size_t(blockSize)));
+        if (m_keys.empty() || m_blockUsed + utf8.size() > m_blockSize) {
+            m_blockSize = std::min<qsizetype>(m_keys.empty() ? 256 : m_blockSize * 2, 65536);
+            m_blockSize = std::max(m_blockSize, utf8.size());
+            m_keys.push_back(std::make_unique<char[]>(size_t(m_blockSize)));
             m_blockUsed = 0;
         }
         char *copy = m_keys.back().get() + m_blockUsed;
@@ -71,6 +74,7 @@ private:
 
     QHash<QByteArrayView, T> m_values;
     std::vector<std::unique_ptr<char[]>> m_keys;
+    qsizetype m_blockSize = 0;
     qsizetype m_blockUsed = 0;
     qsizetype m_lookups = 0;
     qsizetype m_hits = 0;
