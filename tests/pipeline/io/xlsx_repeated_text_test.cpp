@@ -25,7 +25,7 @@ std::string inlineCell(const std::string &text)
 
 TEST(XlsxRepeatedText, EveryCellKeepsItsTextAndRepeatsShareOne)
 {
-    const std::vector<std::string> words = {"north", "south", "a_x0041_b", "north"};
+    const std::vector<std::string> words = { "north", "south", "a_x0041_b", "north" };
     std::string rows;
     constexpr int rowCount = 300;
     for (int r = 0; r < rowCount; ++r) {
@@ -35,7 +35,7 @@ TEST(XlsxRepeatedText, EveryCellKeepsItsTextAndRepeatsShareOne)
     const XlsxWorkbook book = readXlsxWorkbook(workbookOf(rows));
     const XlsxSheet &sheet = book.sheets().at(0);
     ASSERT_EQ(sheet.rowCount(), rowCount);
-    const QStringList expected = {u"north"_s, u"south"_s, u"aAb"_s, u"north"_s};
+    const QStringList expected = { u"north"_s, u"south"_s, u"aAb"_s, u"north"_s };
     for (int r = 0; r < rowCount; ++r) {
         EXPECT_EQ(sheet.cellAt(r, 0).text, expected[r % 4]);
         EXPECT_EQ(sheet.cellAt(r, 1).text, u"north"_s);
