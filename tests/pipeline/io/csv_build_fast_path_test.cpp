@@ -14,6 +14,19 @@ using namespace plenwick;
 using namespace plenwick::test;
 using namespace Qt::StringLiterals;
 
+// Printable ASCII as it stands, anything else as \uXXXX: test names stay on one line.
+static void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"';
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x20 && c.unicode() < 0x7f)
+            *os << char(c.unicode());
+        else
+            *os << "\\u" << QString::number(c.unicode(), 16).rightJustified(4, u'0').toStdString();
+    }
+    *os << '"';
+}
+
 namespace {
 
 // The file of one header and one quoted cell: quoting keeps spaces, commas and line ends in
