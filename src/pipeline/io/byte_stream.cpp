@@ -1,6 +1,7 @@
 #include "pipeline/io/byte_stream.h"
 
 #include "pipeline/io/processor_error.h"
+#include "platform/allocator_tuning.h"
 
 #include <QFile>
 #include <algorithm>
@@ -55,9 +56,13 @@ public:
             co_return std::nullopt;
         // The loaders need the file whole: one read into one buffer touches its memory once,
         // where chunks would be copied into it.
-        QByteArray chunk = m_file.read(std::max(chunkSize, m_file.size() - m_file.pos()));
-        if (chunk.isEmpty() && !m_file.atEnd())
+        const qint64 remaining = m_file.size() - m_file.pos();
+        QByteArray chunk(remaining > 0 ? remaining : chunkSize, Qt::Uninitialized);
+        adviseHugePages(chunk.data(), size_t(chunk.size()));
+        const qint64 read = m_file.read(chunk.data(), chunk.size());
+        if (read <= 0 && !m_file.atEnd())
             throw ProcessorError(u"cannot read the file: "_s + m_file.errorString());
+        chunk.resize(std::max<qint64>(read, 0));
         co_return chunk;
     }
     qsizetype sizeHint() const override { return m_file.size(); }

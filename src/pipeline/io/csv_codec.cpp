@@ -1,5 +1,7 @@
 #include "pipeline/io/csv_codec.h"
 
+#include "platform/allocator_tuning.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -95,6 +97,8 @@ private:
         } catch (const std::bad_alloc &) {
             // Growing as it goes still works.
         }
+        adviseHugePages(m_table.m_cells.data(), m_table.m_cells.capacity() * sizeof(Cell));
+        adviseHugePages(m_table.m_rows.data(), m_table.m_rows.capacity() * sizeof(CsvTable::Row));
     }
 
     // The first comma, CR or LF at or after p, or the end of the text; eight bytes at a

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace plenwick {
@@ -40,6 +42,17 @@ public:
     }
     // The cell's text; the empty text for none. Requires column < cellCount(row).
     QString text(qsizetype row, qsizetype column) const;
+    // The cell's UTF-8 bytes when its text is one slice of the file as it stands (not none,
+    // no doubled quotes, not copied): what a build converts without making the text first.
+    // Valid while the table lives. Requires column < cellCount(row).
+    std::optional<QByteArrayView> slice(qsizetype row, qsizetype column) const
+    {
+        const Cell &cell = cellAt(row, column);
+        if (cell.kind() != Kind::Slice)
+            return std::nullopt;
+        return QByteArrayView(m_bytes.constData() + m_rows[size_t(row)].byteBase + cell.start,
+                              cell.length());
+    }
 
 private:
     friend class CsvReader;
@@ -94,6 +107,10 @@ public:
     QString text(qsizetype row, qsizetype column) const
     {
         return m_table->text(m_firstRow + row, m_firstColumn + column);
+    }
+    std::optional<QByteArrayView> slice(qsizetype row, qsizetype column) const
+    {
+        return m_table->slice(m_firstRow + row, m_firstColumn + column);
     }
     void dropFirstRow() { ++m_firstRow; }
 

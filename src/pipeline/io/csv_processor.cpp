@@ -1,9 +1,13 @@
 #include "pipeline/io/csv_processor.h"
 
 #include "format/date_template.h"
+#include "format/fixed_digit_pattern.h"
 #include "formula/cast.h"
 #include "pipeline/io/processor_error.h"
+#include "pipeline/io/short_ascii_text.h"
+#include "pipeline/io/text_interner.h"
 #include "pipeline/io/utf8_input.h"
+#include "platform/number_text.h"
 
 #include <algorithm>
 
@@ -18,7 +22,21 @@ std::optional<DateTime> toDateTime(const QString &text, const QString &format)
     return tryParseDT(format.isEmpty() ? defaultDateTemplate() : format, text);
 }
 
-// The data rows as the shared build loop reads them.
+// The date pattern reader of a template when its fields are all fixed-width numbers: the
+// date parser tries it first too, so a text it reads gives the parser's own result.
+std::optional<FixedDigitPattern> fixedPatternOf(const QString &format)
+{
+    return FixedDigitPattern::of(datePattern(format.isEmpty() ? defaultDateTemplate() : format));
+}
+
+QString textOf(QByteArrayView utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+// The data rows as the shared build loop reads them. Most cells are plain slices of the
+// file: they convert straight from their bytes and their texts are shared per file column;
+// the others take the general conversion (csvCellData).
 class CsvBuildSource final : public BuildSource {
 public:
     explicit CsvBuildSource(const CsvTableView &rows)
@@ -34,7 +52,31 @@ public:
             return ConvertedCell::failed(missingCellError(row, fileIndex));
         if (m_rows.isNone(row, fileIndex))
             return ConvertedCell{u""_s, QString()};
-        return csvCellData(Value(m_rows.text(row, fileIndex)), column);
+        const std::optional<QByteArrayView> bytes = m_rows.slice(row, fileIndex);
+        if (!bytes)
+            return csvCellData(Value(m_rows.text(row, fileIndex)), column);
+        switch (column.type) {
+        case ColumnType::text: {
+            QString text = interner(fileIndex).get(*bytes, [&] { return textOf(*bytes); });
+            return ConvertedCell{std::move(text), QString()};
+        }
+        case ColumnType::number:
+            if (m_ascii.assign(*bytes)) {
+                if (const auto number = parseDecimal(m_ascii.view()))
+                    return ConvertedCell{*number, QString()};
+                return ConvertedCell::failed(
+                    cellErrorText(u"#ERROR: Invald number ", Value(textOf(*bytes))));
+            }
+            break;
+        case ColumnType::date:
+            if (const FixedDigitPattern *fixed = fixedPattern(column.format);
+                fixed && m_ascii.assign(*bytes)) {
+                if (auto moment = fixed->read(m_ascii.borrowed()))
+                    return ConvertedCell{*moment, QString()};
+            }
+            break;
+        }
+        return csvCellData(Value(textOf(*bytes)), column);
     }
     RawCell rawCell(qsizetype row, qsizetype position) const override
     {
@@ -43,7 +85,28 @@ public:
     }
 
 private:
+    TextInterner<QString> &interner(qsizetype fileIndex)
+    {
+        if (size_t(fileIndex) >= m_interners.size())
+            m_interners.resize(size_t(fileIndex) + 1);
+        return m_interners[size_t(fileIndex)];
+    }
+
+    // Remembered per date template of the build (a build has a few); null when the template
+    // is not all fixed-width numbers.
+    const FixedDigitPattern *fixedPattern(const QString &format)
+    {
+        auto known = std::find_if(m_fixedPatterns.begin(), m_fixedPatterns.end(),
+                                  [&](const auto &entry) { return entry.first == format; });
+        if (known == m_fixedPatterns.end())
+            known = m_fixedPatterns.emplace(known, format, fixedPatternOf(format));
+        return known->second ? &*known->second : nullptr;
+    }
+
     const CsvTableView &m_rows;
+    std::vector<TextInterner<QString>> m_interners; // by file column
+    std::vector<std::pair<QString, std::optional<FixedDigitPattern>>> m_fixedPatterns;
+    ShortAsciiText m_ascii;
 };
 
 } // namespace
@@ -146,12 +209,20 @@ std::vector<TableRow> CsvProcessorService::simpleBuild()
 {
     std::vector<TableRow> rows;
     rows.reserve(size_t(m_dataRows.rowCount()));
+    std::vector<TextInterner<QString>> interners(size_t(m_headerNames.size()));
     for (qsizetype r = 0; r < m_dataRows.rowCount(); ++r) {
         const qsizetype cells = m_dataRows.cellCount(r);
         ValueList values(static_cast<size_t>(cells));
         const qsizetype named = std::min(cells, m_headerNames.size());
-        for (qsizetype i = 0; i < named; ++i)
-            values[size_t(i)] = m_dataRows.isNone(r, i) ? u""_s : m_dataRows.text(r, i);
+        for (qsizetype i = 0; i < named; ++i) {
+            if (m_dataRows.isNone(r, i))
+                values[size_t(i)] = u""_s;
+            else if (const auto bytes = m_dataRows.slice(r, i))
+                values[size_t(i)]
+                    = interners[size_t(i)].get(*bytes, [&] { return textOf(*bytes); });
+            else
+                values[size_t(i)] = m_dataRows.text(r, i);
+        }
         rows.emplace_back(std::move(values));
     }
     return rows;

@@ -1,6 +1,7 @@
 #include "pipeline/io/processor_build.h"
 
 #include "pipeline/io/processor_error.h"
+#include "platform/allocator_tuning.h"
 
 #include <algorithm>
 #include <optional>
@@ -93,6 +94,7 @@ std::vector<TableRow> buildMappedRows(const PipelineDetail &detail, RuntimeConfi
 
     std::vector<TableRow> rows;
     rows.reserve(size_t(rowsToTake));
+    adviseHugePages(rows.data(), rows.capacity() * sizeof(TableRow));
     bool kept = false;
     for (qsizetype r = 0; r < rowsToTake; ++r) {
         ValueList values(mappings.size());

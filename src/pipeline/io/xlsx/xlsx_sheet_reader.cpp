@@ -216,12 +216,20 @@ void XlsxSheetReader::store(XlsxCellKind kind, int64_t payload)
 
 void XlsxSheetReader::storeText(std::string_view utf8)
 {
-    QString text = xlsxText(utf8);
-    m_budget.textUnits -= text.size() + 1;
+    if (m_columnTexts.size() <= m_column)
+        m_columnTexts.resize(size_t(m_column) + 1);
+    std::optional<TextInterner<int64_t>> &texts = m_columnTexts[m_column];
+    if (!texts)
+        texts.emplace(true); // the bytes are the parser's, gone after this cell
+    const int64_t index = texts->get(QByteArrayView(utf8.data(), qsizetype(utf8.size())), [&] {
+        m_shared.texts.push_back(xlsxText(utf8));
+        return int64_t(m_shared.texts.size() - 1);
+    });
+    // Counted per cell, shared or not.
+    m_budget.textUnits -= m_shared.texts[size_t(index)].size() + 1;
     if (m_budget.textUnits < 0)
         throw XlsxError("The workbook holds too much text");
-    m_shared.texts.push_back(std::move(text));
-    store(XlsxCellKind::Text, int64_t(m_shared.texts.size() - 1));
+    store(XlsxCellKind::Text, index);
 }
 
 void XlsxSheetReader::storeNumber(std::string_view literal)

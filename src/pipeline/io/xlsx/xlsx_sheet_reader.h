@@ -1,10 +1,13 @@
 #pragma once
 
+#include "pipeline/io/text_interner.h"
 #include "pipeline/io/xlsx/xlsx_package.h"
 #include "pipeline/io/xlsx/xlsx_sheet.h"
 #include "pipeline/io/xlsx/xlsx_xml.h"
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace plenwick {
 
@@ -67,6 +70,8 @@ private:
     int m_phonetic = 0;
     std::string m_value;
     std::string m_inline;
+    // Pool indexes of the texts met so far, per column: a repeated text takes no new entry.
+    std::vector<std::optional<TextInterner<int64_t>>> m_columnTexts;
 };
 
 } // namespace plenwick

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QHash>
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace plenwick {
+
+// Remembers one value (a shared QString, an index into a text pool) per distinct text of one
+// file column while a loader reads it, so that a column of few distinct values costs one
+// allocation per distinct text rather than one per cell. Texts are values, so sharing
+// changes nothing but memory.
+//
+// Long texts are never shared (they rarely repeat and are costly to hash), and a column
+// whose texts seldom repeat stops sharing once that shows. Keys are views of the caller's
+// bytes, which must then outlive the interner, or copies of them (copyKeys).
+template <typename T> class TextInterner
+{
+public:
+    explicit TextInterner(bool copyKeys = false) : m_copyKeys(copyKeys) { }
+    TextInterner(const TextInterner &) = delete;
+    TextInterner &operator=(const TextInterner &) = delete;
+    TextInterner(TextInterner &&) noexcept = default;
+    TextInterner &operator=(TextInterner &&) noexcept = default;
+
+    // The value remembered for these UTF-8 bytes, or else the one make() gives, which is
+    // remembered while the column is shared.
+    template <typename Make> T get(QByteArrayView utf8, Make make)
+    {
+        if (!m_sharing || utf8.size() > maxSharedBytes)
+            return make();
+        if (++m_lookups == m_nextJudgement) {
+            m_nextJudgement *= 2;
+            // Fewer than one cell in eight repeating: the table costs more than it saves.
+            if (m_hits * 8 < m_lookups) {
+                m_sharing = false;
+                m_values = decltype(m_values)();
+                m_keys = decltype(m_keys)();
+                return make();
+            }
+        }
+        if (const auto found = m_values.constFind(utf8); found != m_values.constEnd()) {
+            ++m_hits;
+            return *found;
+        }
+        T value = make();
+        m_values.insert(m_copyKeys ? keep(utf8) : utf8, value);
+        return value;
+    }
+
+    // Texts longer than this many bytes are not shared.
+    static constexpr qsizetype maxSharedBytes = 64;
+    // The hit rate is judged whenever the lookups reach a power of two from this on.
+    static constexpr qsizetype firstJudgement = qsizetype(1) << 16;
+
+private:
+    // A copy of the key in blocks that never move; they start small and double, since a
+    // wide sheet has an interner for each of many columns.
+    QByteArrayView keep(QByteArrayView utf8)
+    {
+        if (m_keys.empty() || m_blockUsed + utf8.size() > m_blockSize) {
+            m_blockSize = std::min<qsizetype>(m_keys.empty() ? 256 : m_blockSize * 2, 65536);
+            m_blockSize = std::max(m_blockSize, utf8.size());
+            m_keys.push_back(std::make_unique<char[]>(size_t(m_blockSize)));
+            m_blockUsed = 0;
+        }
+        char *copy = m_keys.back().get() + m_blockUsed;
+        std::copy(utf8.begin(), utf8.end(), copy);
+        m_blockUsed += utf8.size();
+        return QByteArrayView(copy, utf8.size());
+    }
+
+    QHash<QByteArrayView, T> m_values;
+    std::vector<std::unique_ptr<char[]>> m_keys;
+    qsizetype m_blockSize = 0;
+    qsizetype m_blockUsed = 0;
+    qsizetype m_lookups = 0;
+    qsizetype m_hits = 0;
+    qsizetype m_nextJudgement = firstJudgement;
+    bool m_sharing = true;
+    bool m_copyKeys;
+};
+
+} // namespace plenwick

@@ -1,0 +1,80 @@
+#include "platform/allocator_tuning.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#define PLENWICK_TUNE_GLIBC 1
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
+namespace plenwick {
+
+std::size_t hugePageHeapBytes()
+{
+#ifdef PLENWICK_TUNE_GLIBC
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0)
+        return 0;
+    // A quarter of the memory, at most 1.5 GB (mallopt takes an int): the tables of the biggest
+    // runs, not more.
+    const auto quarter = std::size_t(pages) / 4 * std::size_t(pageSize);
+    return std::min(quarter, std::size_t(3) << 29);
+#else
+    return 0;
+#endif
+}
+
+void adviseHugePages(void *data, std::size_t size)
+{
+#ifdef PLENWICK_TUNE_GLIBC
+    constexpr std::uintptr_t huge = std::uintptr_t(2) << 20;
+    const auto at = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t begin = (at + huge - 1) & ~(huge - 1);
+    const std::uintptr_t end = (at + size) & ~(huge - 1);
+    if (data && begin < end)
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)size;
+#endif
+}
+
+void tuneAllocator()
+{
+#ifdef PLENWICK_TUNE_GLIBC
+    // Blocks up to 32 MB (the most glibc allows) come from the heap rather than from maps of
+    // their own, which are returned on free and faulted in afresh by the next block.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    // Freed memory stays with the process for the next table: the heap is not trimmed
+    // (which would also give back the range below).
+    mallopt(M_TRIM_THRESHOLD, -1);
+    // One heap for every thread, so that the workers' blocks come from the same huge pages.
+    mallopt(M_ARENA_MAX, 1);
+
+    // Grow the heap once by the whole range (address space only) and advise huge pages for
+    // it: a 2 MB page faults in as one where 4 KB pages fault 512 times.
+    const std::size_t reserve = hugePageHeapBytes();
+    if (reserve == 0)
+        return;
+    // A block bigger than the free top of the heap makes it grow, by the block and the pad.
+    const std::size_t top = mallinfo2().keepcost;
+    if (top > (std::size_t(16) << 20))
+        return;
+    mallopt(M_TOP_PAD, int(reserve));
+    void *probe = std::malloc(top + (std::size_t(1) << 20));
+    const auto heapEnd = reinterpret_cast<std::uintptr_t>(sbrk(0));
+    mallopt(M_TOP_PAD, 128 << 10); // glibc's default again
+    const auto at = reinterpret_cast<std::uintptr_t>(probe);
+    // Only when the block came from the heap just grown (not from a map of its own).
+    if (probe && at < heapEnd && heapEnd - at <= reserve + (std::size_t(32) << 20))
+        adviseHugePages(probe, heapEnd - at);
+    std::free(probe);
+#endif
+}
+
+} // namespace plenwick

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstddef>
+
+namespace plenwick {
+
+// Sets the process's memory allocator up for runs over big tables; call once at the start
+// of main, before any other thread starts. Fresh memory is costly to fault in, and a run
+// frees and takes again buffers of many megabytes, so freed memory stays with the process
+// for reuse, and the first part of the heap is asked to come in huge pages. A no-op where
+// the allocator is not glibc's or a sanitizer replaced it.
+void tuneAllocator();
+
+// Asks for huge pages for the whole 2 MB pages inside a big block that is about to be
+// filled (a file's bytes, the list of a table's rows); nothing for small blocks.
+void adviseHugePages(void *data, std::size_t size);
+
+// How much of the heap tuneAllocator asks to come in huge pages: an address range only,
+// which takes memory as it is touched.
+std::size_t hugePageHeapBytes();
+
+} // namespace plenwick
