@@ -3,6 +3,7 @@
 // What the benchmarks share: a page that shows nothing, and the benchmark main.
 
 #include "pipeline/engine/page_context.h"
+#include "platform/allocator_tuning.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
@@ -23,6 +24,7 @@ public:
 // once before the first, outside every timing.
 inline int runBenchmarks(int argc, char **argv, const std::function<void()> &prepare = {})
 {
+    tuneAllocator();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

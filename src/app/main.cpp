@@ -1,5 +1,6 @@
 // The program: the toolkit, then the start-up steps, then the event loop.
 #include "pipeline/services/deployment_settings.h"
+#include "platform/allocator_tuning.h"
 #include "ui/shell/start_up.h"
 
 #include <QApplication>
@@ -27,6 +28,7 @@ QCoro::Task<void> start(plenwick::Application &application, plenwick::StartUpOpt
 
 int main(int argc, char **argv)
 {
+    plenwick::tuneAllocator(); // first: before any thread or big block
     QApplication toolkit(argc, argv);
     QApplication::setApplicationName(u"Plenwick"_s);
     QApplication::setApplicationVersion(QStringLiteral(PLENWICK_VERSION));

@@ -1,5 +1,6 @@
 // plenwick-dev: checks engine results by hand, in end-to-end tests and in benchmarks.
 #include "commands.h"
+#include "platform/allocator_tuning.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -77,6 +78,7 @@ void print(const Json &json)
 
 int main(int argc, char **argv)
 {
+    plenwick::tuneAllocator(); // first: before any thread or big block
     using namespace plenwick::dev;
     QCoreApplication app(argc, argv);
     QStringList arguments = app.arguments();

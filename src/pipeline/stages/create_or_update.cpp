@@ -181,7 +181,7 @@ QCoro::Task<void> createOrUpdate(const TableColumn &column, PageContext &context
 {
     // Everything that can fail is checked and prepared before the column map changes, so a
     // failed stage never leaves the map and the rows out of step.
-    FillRun run { context, ctx, reporter, CellTarget { append, 0 } };
+    FillRun run { context, ctx, reporter, CellTarget { append, 0 }, 0, 0, {}, false };
     if (append) {
         if (ctx.columnMap.contains(column.id))
             throw RunError(u"the column id \""_s + column.id + u"\" is already in the table"_s);

@@ -38,10 +38,24 @@ QCoro::Task<void> FilterConfig::execute(PageContext &, RuntimeContext &ctx, Stag
         if (clock.due())
             co_await clock.yield();
     }
+    // Dropped rows are let go as the kept ones move, with turns for the event loop: freeing
+    // most of a big table at once takes long enough to freeze a window.
     std::vector<TableRow> rows;
     rows.reserve(kept.size());
-    for (const size_t index : kept)
-        rows.push_back(std::move(ctx.rows[index]));
+    size_t next = 0;
+    for (size_t k = 0; k <= kept.size(); ++k) {
+        const size_t until = k < kept.size() ? kept[k] : total;
+        for (; next < until; ++next) {
+            ctx.rows[next] = TableRow();
+            if (next % 1024 == 0 && clock.due())
+                co_await clock.yield();
+        }
+        if (k == kept.size())
+            break;
+        rows.push_back(std::move(ctx.rows[next++]));
+        if (clock.due())
+            co_await clock.yield();
+    }
     ctx.rows = std::move(rows);
 }
 

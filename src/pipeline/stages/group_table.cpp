@@ -124,6 +124,9 @@ QCoro::Task<void> GroupTable::aggregate()
             const TableRow &tableRow = m_ctx.rows[groupRows[i]];
             for (size_t s = 0; s < sources.size(); ++s)
                 cells[s].push_back(rowCell(tableRow, sources[s]));
+            // A big group takes a while: turns within it too, not only between groups.
+            if (i % 1024 == 1023 && clock.due())
+                co_await clock.yield();
         }
         for (size_t s = 0; s < sources.size(); ++s)
             lists[s] = Value::list(std::move(cells[s]));
@@ -132,8 +135,11 @@ QCoro::Task<void> GroupTable::aggregate()
         values.reserve(m_indexes.size() + m_aggregates.size());
         for (const int64_t index : m_indexes)
             values.push_back(rowCell(m_ctx.rows[m_groups.firstRow(g)], index));
-        for (size_t a = 0; a < m_aggregates.size(); ++a)
+        for (size_t a = 0; a < m_aggregates.size(); ++a) {
             values.push_back(m_aggregates[a].value(lists[sourceOf[a]]));
+            if (clock.due())
+                co_await clock.yield();
+        }
         m_newRows.emplace_back(std::move(values));
         if (clock.due())
             co_await clock.yield();

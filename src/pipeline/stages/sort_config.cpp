@@ -5,6 +5,7 @@
 #include "pipeline/model/stage_context.h"
 #include "pipeline/model/stage_reporter.h"
 #include "pipeline/stages/sort_keys.h"
+#include "pipeline/stages/yielding_sort.h"
 
 #include <algorithm>
 #include <numeric>
@@ -45,7 +46,7 @@ QCoro::Task<void> SortConfig::execute(PageContext &, RuntimeContext &ctx, StageR
     std::vector<size_t> order(total);
     std::iota(order.begin(), order.end(), size_t(0));
     size_t comparisons = 0;
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    const auto less = [&](size_t a, size_t b) {
         if (++comparisons == total)
             reporter.reportProgress(0.5).refresh();
         for (const SortKeys &key : keys) {
@@ -61,12 +62,15 @@ QCoro::Task<void> SortConfig::execute(PageContext &, RuntimeContext &ctx, StageR
             }
         }
         return false;
-    });
+    };
+    co_await stableSortYielding(order, less);
 
     // The run keeps its list of rows; only their order changes. The rows are moved along
     // the cycles of the permutation, so no second list of rows is made.
     std::vector<bool> placed(total, false);
     for (size_t start = 0; start < total; ++start) {
+        if (start % 1024 == 0 && clock.due())
+            co_await clock.yield();
         if (placed[start] || order[start] == start)
             continue;
         TableRow held = std::move(ctx.rows[start]);
@@ -75,6 +79,8 @@ QCoro::Task<void> SortConfig::execute(PageContext &, RuntimeContext &ctx, StageR
             ctx.rows[at] = std::move(ctx.rows[order[at]]);
             placed[at] = true;
             at = order[at];
+            if (at % 1024 == 0 && clock.due())
+                co_await clock.yield();
         }
         ctx.rows[at] = std::move(held);
         placed[at] = true;
