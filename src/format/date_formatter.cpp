@@ -4,14 +4,12 @@
 #include "platform/civil_date.h"
 
 #include <QHashFunctions>
-
+#include <cstdio>
 #include <unicode/fpositer.h>
 #include <unicode/gregocal.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 #include <unicode/ures.h>
-
-#include <cstdio>
 #include <unordered_map>
 #include <vector>
 
@@ -20,8 +18,7 @@ namespace plenwick {
 namespace {
 icu::UnicodeString toIcu(const QString &text)
 {
-    return icu::UnicodeString(reinterpret_cast<const UChar *>(text.utf16()),
-                              int32_t(text.size()));
+    return icu::UnicodeString(reinterpret_cast<const UChar *>(text.utf16()), int32_t(text.size()));
 }
 
 QString fromIcu(const icu::UnicodeString &text)
@@ -71,8 +68,8 @@ bool hasFractionLetters(const QString &pattern)
 std::unique_ptr<icu::Calendar> wallClockCalendar(const icu::Locale &locale)
 {
     UErrorCode status = U_ZERO_ERROR;
-    auto calendar =
-        std::make_unique<icu::GregorianCalendar>(*icu::TimeZone::getGMT(), locale, status);
+    auto calendar
+        = std::make_unique<icu::GregorianCalendar>(*icu::TimeZone::getGMT(), locale, status);
     // No switch to the Julian calendar: every year counts in the Gregorian calendar.
     calendar->setGregorianChange(-double(DateTime::maxMicroseconds), status);
     calendar->setLenient(true);
@@ -81,13 +78,15 @@ std::unique_ptr<icu::Calendar> wallClockCalendar(const icu::Locale &locale)
     return calendar;
 }
 
-struct FormatterKey {
+struct FormatterKey
+{
     QString pattern;
     QString locale;
     bool operator==(const FormatterKey &other) const = default;
 };
 
-struct FormatterKeyHash {
+struct FormatterKeyHash
+{
     size_t operator()(const FormatterKey &key) const
     {
         return qHashMulti(0, key.pattern, key.locale);
@@ -99,14 +98,12 @@ const DateFormatter &DateFormatter::cached(const QString &pattern, const QString
 {
     // Per thread: ICU formatters are not shared between threads, and XLSX files are decoded
     // on a worker thread.
-    thread_local std::unordered_map<FormatterKey, std::unique_ptr<DateFormatter>,
-                                    FormatterKeyHash>
+    thread_local std::unordered_map<FormatterKey, std::unique_ptr<DateFormatter>, FormatterKeyHash>
         formatters;
-    FormatterKey key{pattern, locale};
+    FormatterKey key { pattern, locale };
     auto found = formatters.find(key);
     if (found == formatters.end())
-        found = formatters
-                    .emplace(std::move(key), std::make_unique<DateFormatter>(pattern, locale))
+        found = formatters.emplace(std::move(key), std::make_unique<DateFormatter>(pattern, locale))
                     .first;
     return *found->second;
 }
@@ -131,13 +128,37 @@ DateFormatter::DateFormatter(const QString &pattern, const QString &locale)
         throw DateTemplateError("invalid date pattern: " + pattern.toStdString());
     m_hasFraction = hasFractionLetters(pattern);
     m_fixed = FixedDigitPattern::of(pattern);
+    // Names come from the engine, one field at a time, on the calendar that format uses.
+    m_compiled = CompiledDatePattern::of(pattern, [&](const QString &letters, int64_t wall) {
+        UErrorCode nameStatus = U_ZERO_ERROR;
+        icu::SimpleDateFormat names(toIcu(letters), dataLocale, nameStatus);
+        names.adoptCalendar(wallClockCalendar(dataLocale).release());
+        icu::UnicodeString text;
+        names.format(UDate(floorDiv(wall, 1000)), text, nullptr, nameStatus);
+        if (U_FAILURE(nameStatus))
+            throw DateTemplateError("date formatting failed");
+        return fromIcu(text);
+    });
 }
 
 DateFormatter::~DateFormatter() = default;
 
 QString DateFormatter::format(const DateTime &dateTime) const
 {
-    const int64_t wall = dateTime.wallMicroseconds();
+    return formatWall(dateTime.wallMicroseconds());
+}
+
+QString DateFormatter::formatWall(int64_t wallMicroseconds) const
+{
+    if (m_compiled) {
+        if (std::optional<QString> text = m_compiled->render(wallMicroseconds))
+            return *std::move(text);
+    }
+    return formatWallWithEngine(wallMicroseconds);
+}
+
+QString DateFormatter::formatWallWithEngine(int64_t wall) const
+{
     const UDate wallMs = UDate(floorDiv(wall, 1000));
     icu::UnicodeString text;
     UErrorCode status = U_ZERO_ERROR;
