@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -23,8 +24,7 @@ namespace plenwick {
 // Any other letter (eras, fractions, quarters, week numbers, ...) leaves the pattern
 // uncompiled. The names are taken from the engine once, through `NameSource`, so they are
 // its own texts.
-class CompiledDatePattern
-{
+class CompiledDatePattern {
 public:
     // Renders the pattern `letters` for the wall-clock time `wallMicroseconds` with the date
     // engine of the locale.
@@ -52,8 +52,7 @@ private:
         second,
         amPm,
     };
-    struct Item
-    {
+    struct Item {
         Kind kind = Kind::literal;
         int width = 0; // the zero-padded width of a number
         QString text; // a literal run

@@ -4,12 +4,14 @@
 #include "platform/civil_date.h"
 
 #include <QHashFunctions>
-#include <cstdio>
+
 #include <unicode/fpositer.h>
 #include <unicode/gregocal.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 #include <unicode/ures.h>
+
+#include <cstdio>
 #include <unordered_map>
 #include <vector>
 
@@ -18,7 +20,8 @@ namespace plenwick {
 namespace {
 icu::UnicodeString toIcu(const QString &text)
 {
-    return icu::UnicodeString(reinterpret_cast<const UChar *>(text.utf16()), int32_t(text.size()));
+    return icu::UnicodeString(reinterpret_cast<const UChar *>(text.utf16()),
+                              int32_t(text.size()));
 }
 
 QString fromIcu(const icu::UnicodeString &text)
@@ -68,8 +71,8 @@ bool hasFractionLetters(const QString &pattern)
 std::unique_ptr<icu::Calendar> wallClockCalendar(const icu::Locale &locale)
 {
     UErrorCode status = U_ZERO_ERROR;
-    auto calendar
-        = std::make_unique<icu::GregorianCalendar>(*icu::TimeZone::getGMT(), locale, status);
+    auto calendar =
+        std::make_unique<icu::GregorianCalendar>(*icu::TimeZone::getGMT(), locale, status);
     // No switch to the Julian calendar: every year counts in the Gregorian calendar.
     calendar->setGregorianChange(-double(DateTime::maxMicroseconds), status);
     calendar->setLenient(true);
@@ -78,15 +81,13 @@ std::unique_ptr<icu::Calendar> wallClockCalendar(const icu::Locale &locale)
     return calendar;
 }
 
-struct FormatterKey
-{
+struct FormatterKey {
     QString pattern;
     QString locale;
     bool operator==(const FormatterKey &other) const = default;
 };
 
-struct FormatterKeyHash
-{
+struct FormatterKeyHash {
     size_t operator()(const FormatterKey &key) const
     {
         return qHashMulti(0, key.pattern, key.locale);
@@ -98,12 +99,14 @@ const DateFormatter &DateFormatter::cached(const QString &pattern, const QString
 {
     // Per thread: ICU formatters are not shared between threads, and XLSX files are decoded
     // on a worker thread.
-    thread_local std::unordered_map<FormatterKey, std::unique_ptr<DateFormatter>, FormatterKeyHash>
+    thread_local std::unordered_map<FormatterKey, std::unique_ptr<DateFormatter>,
+                                    FormatterKeyHash>
         formatters;
-    FormatterKey key { pattern, locale };
+    FormatterKey key{pattern, locale};
     auto found = formatters.find(key);
     if (found == formatters.end())
-        found = formatters.emplace(std::move(key), std::make_unique<DateFormatter>(pattern, locale))
+        found = formatters
+                    .emplace(std::move(key), std::make_unique<DateFormatter>(pattern, locale))
                     .first;
     return *found->second;
 }

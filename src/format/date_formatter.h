@@ -20,8 +20,7 @@ namespace plenwick {
 // a proleptic Gregorian calendar whatever the locale's own calendar, with ASCII digits.
 // Date-times are formatted and read as wall-clock fields: the calendar runs in UTC, so the
 // pattern sees exactly the fields that the date-time shows.
-class DateFormatter
-{
+class DateFormatter {
 public:
     // The formatter of this thread for (pattern, locale tag); built once, then reused.
     // Throws DateTemplateError for a tag whose language has no locale data.

@@ -72,8 +72,7 @@ const DateFormatter *codeFormatter(const QString &dateTemplate, const QString &l
 
 // The code formatters of the templates that this thread renders, the most recent few:
 // a table's date columns come round on every row.
-class CodeFormatters
-{
+class CodeFormatters {
 public:
     const DateFormatter *find(const QString &dateTemplate, const QString &locale)
     {
@@ -90,8 +89,7 @@ public:
     }
 
 private:
-    struct Slot
-    {
+    struct Slot {
         QString dateTemplate;
         QString locale;
         const DateFormatter *formatter = nullptr;

@@ -6,6 +6,7 @@
 #include "platform/civil_date.h"
 
 #include <gtest/gtest.h>
+
 #include <random>
 
 using namespace plenwick;
@@ -125,8 +126,7 @@ TEST(CompiledDatePattern, NamesOfEveryTableLocale)
         expectSameAsEngine(named, QString::fromUtf16(entry.tag), times);
 }
 
-struct CompileCase
-{
+struct CompileCase {
     QString pattern;
     bool compiled;
 };
