@@ -5,12 +5,12 @@
 #include "format/format.h"
 #include "format/format_cache.h"
 #include "format/lcid.h"
+#include "format/recent_slots.h"
 #include "formula/value.h"
 #include "platform/civil_date.h"
 
-#include <array>
 #include <exception>
-#include <memory>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -70,35 +70,6 @@ const DateFormatter *codeFormatter(const QString &dateTemplate, const QString &l
     }
 }
 
-// The code formatters of the templates that this thread renders, the most recent few:
-// a table's date columns come round on every row.
-class CodeFormatters {
-public:
-    const DateFormatter *find(const QString &dateTemplate, const QString &locale)
-    {
-        for (size_t k = 0; k < m_used; ++k) {
-            Slot &slot = m_slots[(m_next + m_slots.size() - 1 - k) % m_slots.size()];
-            if (slot.dateTemplate == dateTemplate && slot.locale == locale)
-                return slot.formatter;
-        }
-        Slot &slot = m_slots[m_next];
-        slot = Slot { dateTemplate, locale, codeFormatter(dateTemplate, locale) };
-        m_next = (m_next + 1) % m_slots.size();
-        m_used = std::min(m_used + 1, m_slots.size());
-        return slot.formatter;
-    }
-
-private:
-    struct Slot {
-        QString dateTemplate;
-        QString locale;
-        const DateFormatter *formatter = nullptr;
-    };
-    std::array<Slot, 16> m_slots;
-    size_t m_next = 0;
-    size_t m_used = 0;
-};
-
 } // namespace
 
 DateTime formatDTDefaultDate()
@@ -108,8 +79,12 @@ DateTime formatDTDefaultDate()
 
 QString formatDT(const QString &dateTemplate, const QString &locale, const DateTime &dt)
 {
-    thread_local CodeFormatters formatters;
-    const DateFormatter *formatter = formatters.find(dateTemplate, locale);
+    // Per thread, as the formatters themselves.
+    thread_local RecentSlots<std::pair<QString, QString>, const DateFormatter *> formatters;
+    const DateFormatter *formatter
+        = formatters.find({dateTemplate, locale}, [](const std::pair<QString, QString> &key) {
+              return codeFormatter(key.first, key.second);
+          });
     if (!formatter)
         return renderThroughCode(dateTemplate, locale, dt);
     // Codes show whole seconds: half a second or more counts as the next one.
