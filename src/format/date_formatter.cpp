@@ -132,16 +132,27 @@ DateFormatter::DateFormatter(const QString &pattern, const QString &locale)
     m_hasFraction = hasFractionLetters(pattern);
     m_fixed = FixedDigitPattern::of(pattern);
     // Names come from the engine, one field at a time, on the calendar that format uses.
-    m_compiled = CompiledDatePattern::of(pattern, [&](const QString &letters, int64_t wall) {
+    QString nameLetters;
+    std::unique_ptr<icu::SimpleDateFormat> names;
+    auto name = [&](const QString &letters, int64_t wall) {
         UErrorCode nameStatus = U_ZERO_ERROR;
-        icu::SimpleDateFormat names(toIcu(letters), dataLocale, nameStatus);
-        names.adoptCalendar(wallClockCalendar(dataLocale).release());
+        if (!names || letters != nameLetters) {
+            names = std::make_unique<icu::SimpleDateFormat>(toIcu(letters), dataLocale,
+                                                            nameStatus);
+            names->adoptCalendar(wallClockCalendar(dataLocale).release());
+            nameLetters = letters;
+        }
         icu::UnicodeString text;
-        names.format(UDate(floorDiv(wall, 1000)), text, nullptr, nameStatus);
+        names->format(UDate(floorDiv(wall, 1000)), text, nullptr, nameStatus);
         if (U_FAILURE(nameStatus))
             throw DateTemplateError("date formatting failed");
         return fromIcu(text);
-    });
+    };
+    try {
+        m_compiled = CompiledDatePattern::of(pattern, name);
+    } catch (const DateTemplateError &) {
+        m_compiled.reset(); // the engine renders every date-time
+    }
 }
 
 DateFormatter::~DateFormatter() = default;
