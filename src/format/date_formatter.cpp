@@ -131,13 +131,48 @@ DateFormatter::DateFormatter(const QString &pattern, const QString &locale)
         throw DateTemplateError("invalid date pattern: " + pattern.toStdString());
     m_hasFraction = hasFractionLetters(pattern);
     m_fixed = FixedDigitPattern::of(pattern);
+    // Names come from the engine, one field at a time, on the calendar that format uses.
+    QString nameLetters;
+    std::unique_ptr<icu::SimpleDateFormat> names;
+    auto name = [&](const QString &letters, int64_t wall) {
+        UErrorCode nameStatus = U_ZERO_ERROR;
+        if (!names || letters != nameLetters) {
+            names = std::make_unique<icu::SimpleDateFormat>(toIcu(letters), dataLocale,
+                                                            nameStatus);
+            names->adoptCalendar(wallClockCalendar(dataLocale).release());
+            nameLetters = letters;
+        }
+        icu::UnicodeString text;
+        names->format(UDate(floorDiv(wall, 1000)), text, nullptr, nameStatus);
+        if (U_FAILURE(nameStatus))
+            throw DateTemplateError("date formatting failed");
+        return fromIcu(text);
+    };
+    try {
+        m_compiled = CompiledDatePattern::of(pattern, name);
+    } catch (const DateTemplateError &) {
+        m_compiled.reset(); // the engine renders every date-time
+    }
 }
 
 DateFormatter::~DateFormatter() = default;
 
 QString DateFormatter::format(const DateTime &dateTime) const
 {
-    const int64_t wall = dateTime.wallMicroseconds();
+    return formatWall(dateTime.wallMicroseconds());
+}
+
+QString DateFormatter::formatWall(int64_t wallMicroseconds) const
+{
+    if (m_compiled) {
+        if (std::optional<QString> text = m_compiled->render(wallMicroseconds))
+            return *std::move(text);
+    }
+    return formatWallWithEngine(wallMicroseconds);
+}
+
+QString DateFormatter::formatWallWithEngine(int64_t wall) const
+{
     const UDate wallMs = UDate(floorDiv(wall, 1000));
     icu::UnicodeString text;
     UErrorCode status = U_ZERO_ERROR;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "format/compiled_date_pattern.h"
 #include "format/fixed_digit_pattern.h"
 #include "platform/datetime.h"
 
@@ -29,6 +30,13 @@ public:
     ~DateFormatter();
 
     QString format(const DateTime &dateTime) const;
+    // As format, for the wall-clock time of a date-time (DateTime::wallMicroseconds).
+    QString formatWall(int64_t wallMicroseconds) const;
+    // As formatWall, always through the date engine, also where the compiled pattern
+    // would render: the two must agree.
+    QString formatWallWithEngine(int64_t wallMicroseconds) const;
+    // Whether the compiled pattern renders (some) date-times.
+    bool isCompiled() const { return m_compiled.has_value(); }
     // Reads the pattern's fields in order from the start of the text; trailing text is
     // ignored and field values roll over (month 13 is January). None when the text does
     // not fit. The result is local time.
@@ -42,6 +50,9 @@ private:
     // Set when the pattern's fields are all fixed-width numbers: most texts then read
     // without the engine.
     std::optional<FixedDigitPattern> m_fixed;
+    // Set when the pattern's fields are all common ones: most date-times then render
+    // without the engine.
+    std::optional<CompiledDatePattern> m_compiled;
 };
 
 } // namespace plenwick

@@ -2,6 +2,7 @@
 
 #include "format/date_formatter.h"
 #include "format/lcid.h"
+#include "format/recent_slots.h"
 #include "formula/lexer_simple.h"
 
 #include <QHash>
@@ -16,10 +17,9 @@ namespace {
 struct Memo {
     QHash<QString, QString> patterns;
     QHash<QString, QString> codes;
-    // The last (template, locale) formatted or parsed: a column repeats it on every row.
-    QString lastTemplate;
-    QString lastLocale;
-    const DateFormatter *lastFormatter = nullptr;
+    // The last (template, locale tag) pairs formatted or parsed: a table's date columns
+    // repeat theirs on every row.
+    RecentSlots<std::pair<QString, QString>, const DateFormatter *> formatters;
 };
 
 Memo &memo()
@@ -165,16 +165,11 @@ QString buildCode(const QString &dateTemplate)
 
 const DateFormatter &formatterFor(const QString &dateTemplate, const QString &locale)
 {
-    Memo &state = memo();
     static const QString defaultLocale = u"en-US"_s;
     const QString &tag = locale.isEmpty() ? defaultLocale : locale;
-    if (state.lastFormatter && state.lastTemplate == dateTemplate && state.lastLocale == tag)
-        return *state.lastFormatter;
-    const DateFormatter &formatter = DateFormatter::cached(datePattern(dateTemplate), tag);
-    state.lastTemplate = dateTemplate;
-    state.lastLocale = tag;
-    state.lastFormatter = &formatter;
-    return formatter;
+    return *memo().formatters.find({dateTemplate, tag}, [](const auto &key) {
+        return &DateFormatter::cached(datePattern(key.first), key.second);
+    });
 }
 } // namespace
 

@@ -2,6 +2,8 @@
 
 #include "format/format_cache.h"
 #include "format/general_format.h"
+#include "format/plain_number_code.h"
+#include "format/recent_slots.h"
 #include "formula/value.h"
 
 #include <cmath>
@@ -14,11 +16,38 @@ namespace {
 
 bool isGeneral(const QString &code)
 {
-    return code.size() == 7 && code.toLower() == u"general";
+    if (code.size() != 7)
+        return false;
+    // ASCII letters compare without a lower-cased copy; anything else as before.
+    bool ascii = true;
+    for (qsizetype i = 0; i < 7 && ascii; ++i) {
+        const char16_t c = code[i].unicode();
+        ascii = c < 0x80;
+        if (ascii && char16_t(c | 0x20) != u"general"[i])
+            return false;
+    }
+    return ascii || code.toLower() == u"general";
+}
+
+// The plain number code of a format code, read once per code and thread.
+const std::optional<PlainNumberCode> &plainCode(const QString &code)
+{
+    thread_local RecentSlots<QString, std::optional<PlainNumberCode>> codes;
+    return codes.find(code, [](const QString &key) {
+        return PlainNumberCode::of(fmtCache().sections(key));
+    });
 }
 
 QString render(const Value &value, const QString &formatCode, CellType cellType)
 {
+    const bool asNumber = cellType == CellType::number || cellType == CellType::date;
+    if (asNumber && value.isNumber() && !isGeneral(formatCode)) {
+        if (const auto &plain = plainCode(formatCode)) {
+            if (std::optional<QString> text = plain->render(value.numberAsDouble()))
+                return *std::move(text);
+        }
+    }
+
     QString code = formatCode;
     if (isGeneral(code)) {
         if (value.isNumber()) {

@@ -7,7 +7,9 @@
 
 #include "format/general_digits.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -99,6 +101,13 @@ std::string largeExpText(double x)
 
 QString generalFmtNum(double x)
 {
+    // Whole numbers below 1e10 come out of the rules below as their plain digits: they
+    // fit the width, every decimal is a zero and no exponent is needed.
+    if (std::fabs(x) < 1e10 && x == std::trunc(x)) {
+        char buffer[24];
+        const auto end = std::to_chars(buffer, buffer + sizeof buffer, int64_t(x)).ptr;
+        return QString::fromLatin1(buffer, end - buffer);
+    }
     // The class is computed as written, uncorrected: an exact power of ten may fall into
     // the class below it (1000 gives 2). Zero, NaN and the infinities have no class.
     const double e = std::floor(std::log(std::fabs(x)) / 2.302585092994046);

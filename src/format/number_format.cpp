@@ -23,8 +23,6 @@ namespace {
 
 // Serial days beyond this lie outside the date-time range (about 273,000 years).
 constexpr double maxDateSerial = 1e8;
-// Guards the digit arithmetic of absurd codes; real codes have a handful of "%".
-constexpr int maxPercents = 100000;
 // Continued fractions of a double converge long before this many steps.
 constexpr int maxFractionSteps = 100;
 
@@ -166,11 +164,7 @@ QString NumberFormat::negativeHandler()
 
 std::pair<int, int> NumberFormat::getNumberPartLen(double x) const
 {
-    const std::string text = numberTextUtf8(std::fabs(x));
-    const size_t point = text.find('.');
-    if (point == std::string::npos)
-        return {int(text.size()), 0};
-    return {int(point), int(text.size() - point - 1)};
+    return numberPartLengths(shortestDigits(std::fabs(x)));
 }
 
 void NumberFormat::getNumberFmtConf()
@@ -204,53 +198,24 @@ void NumberFormat::getNumberFmtConf()
     }
 }
 
+DigitLayout NumberFormat::digitLayout() const
+{
+    return DigitLayout{integerHashes, integerZeros, fractionHashes, fractionZeros,
+                       exponentZeros, percents,    scientific,     fraction};
+}
+
 QString NumberFormat::numberHandler()
 {
     if (!std::isfinite(number))
         return value;
-    const auto [integerLength, fractionLength] = getNumberPartLen(number);
     getNumberFmtConf();
-    integerHashes = std::min(integerHashes, integerLength);
-    const int decimals = fractionLength < fractionZeros
-        ? fractionZeros
-        : std::min(fractionHashes + fractionZeros, fractionLength);
-    const int width =
-        std::max(integerLength, integerHashes + integerZeros) + decimals + (decimals > 0);
-    if (scientific && exponentZeros != 2)
+    std::optional<std::string> text =
+        layoutDigits(shortestDigits(std::fabs(number)), digitLayout());
+    if (!text)
         return value;
-    if (percents > maxPercents)
-        return value;
-
-    ShortestDigits digits = shiftedDigits(shortestDigits(std::fabs(number)), 2 * percents);
-    if (fraction)
-        digits = wholeDigits(digits);
-    std::string text = scientific ? scientificText(digits, decimals)
-                                  : fixedPointText(digits, width, decimals);
-    text.append(size_t(percents), '%');
-    QString numberText = QString::fromLatin1(text);
     if (thousands)
-        numberText = printCommaSep(numberText);
-    return printNumberLiteral(numberText);
-}
-
-QString NumberFormat::printCommaSep(const QString &text) const
-{
-    const qsizetype point = text.indexOf(u'.');
-    const QStringView first = point < 0 ? QStringView(text) : QStringView(text).left(point);
-    qsizetype run = 0;
-    while (run < first.size() && first[run].isDigit() && first[run].unicode() < 0x80)
-        ++run;
-    QString out;
-    out.reserve(text.size() + run / 3);
-    for (qsizetype i = 0; i < run; ++i) {
-        if (i > 0 && (run - i) % 3 == 0)
-            out += u',';
-        out += first[i];
-    }
-    out += first.mid(run);
-    if (point >= 0)
-        out += QStringView(text).mid(point);
-    return out;
+        *text = withThousandsSeparators(*text);
+    return printNumberLiteral(QString::fromLatin1(*text));
 }
 
 QString NumberFormat::printNumberLiteral(const QString &numberText)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "format/nfp_token.h"
+#include "format/number_format_digits.h"
 #include "platform/datetime.h"
 
 #include <QString>
@@ -62,7 +63,8 @@ struct NumberFormat {
 
     std::pair<int, int> getNumberPartLen(double x) const;
     void getNumberFmtConf();
-    QString printCommaSep(const QString &text) const;
+    // The placeholder counts that getNumberFmtConf gathered.
+    DigitLayout digitLayout() const;
     QString printNumberLiteral(const QString &numberText);
     // The text a fraction token adds for the fractional part x; none when the fraction
     // cannot be written (a denominator too long for a double).

@@ -65,6 +65,27 @@ INSTANTIATE_TEST_SUITE_P(
         GeneralCase{123456500000000, "1.23457E+14"}, GeneralCase{1234567.8125, "1234567.813"},
         GeneralCase{-1234567.8125, "-1234567.813"}, GeneralCase{0.5, "0.5"}));
 
+// Whole numbers below 1e10 take a shortcut to their digits; the rules give the same text.
+TEST(GeneralFormat, WholeNumbersAsTheRulesWriteThem)
+{
+    std::vector<double> wholes = {1, -1, 9, -9, 10, 99, 100, 1000, 4096, 65536, 1e9,
+                                  999999999, 1000000001, 9999999999, -9999999999, 2147483648};
+    for (double power = 1; power < 1e10; power *= 10) {
+        wholes.push_back(power - 1);
+        wholes.push_back(-power);
+    }
+    std::mt19937_64 random(7);
+    for (int i = 0; i < 2000; ++i)
+        wholes.push_back(double(int64_t(random() % 19'999'999'999) - 9'999'999'999));
+    for (const double x : wholes) {
+        if (x == 0)
+            continue;
+        ASSERT_GE(std::floor(std::log(std::fabs(x)) / 2.302585092994046), 0);
+        ASSERT_LE(std::floor(std::log(std::fabs(x)) / 2.302585092994046), 9);
+        EXPECT_EQ(generalFmtNum(x), stripDecimal(normalizeExp(smallExp(x).toUpper()))) << x;
+    }
+}
+
 TEST(GeneralDigits, FixedSignificantAndExponential)
 {
     EXPECT_EQ(fixedDigits(1234.567, 2), "1234.57");

@@ -186,12 +186,13 @@ TEST(NumberFormat, NumberPartLengthsComeFromTheDefaultText)
 
 TEST(NumberFormat, CommaSeparators)
 {
-    const NumberFormat state;
-    EXPECT_EQ(state.printCommaSep(u"1234567"_s), u"1,234,567"_s);
-    EXPECT_EQ(state.printCommaSep(u"1250%"_s), u"1,250%"_s);
-    EXPECT_EQ(state.printCommaSep(u"1234.50"_s), u"1,234.50"_s);
-    EXPECT_EQ(state.printCommaSep(u"123"_s), u"123"_s);
-    EXPECT_EQ(state.printCommaSep(u"1.23E+04"_s), u"1.23E+04"_s);
+    EXPECT_EQ(withThousandsSeparators("1234567"), "1,234,567");
+    EXPECT_EQ(withThousandsSeparators("1250%"), "1,250%");
+    EXPECT_EQ(withThousandsSeparators("1234.50"), "1,234.50");
+    EXPECT_EQ(withThousandsSeparators("123"), "123");
+    EXPECT_EQ(withThousandsSeparators("1.23E+04"), "1.23E+04");
+    EXPECT_EQ(withThousandsSeparators("1234.5678"), "1,234.5678");
+    EXPECT_EQ(withThousandsSeparators(""), "");
 }
 
 TEST(NumberFormat, AberthFindsTheBestFraction)
