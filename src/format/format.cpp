@@ -60,6 +60,13 @@ QString render(const Value &value, const QString &formatCode, CellType cellType)
             code = u"m/d/yy"_s;
     }
 
+    return formatThroughSections(value, code, cellType);
+}
+
+} // namespace
+
+QString formatThroughSections(const Value &value, const QString &code, CellType cellType)
+{
     NumberFormat state;
     state.sections = fmtCache().sections(code);
     state.cellType = cellType;
@@ -82,8 +89,6 @@ QString render(const Value &value, const QString &formatCode, CellType cellType)
     }
     return state.value;
 }
-
-} // namespace
 
 QString format(const Value &value, const QString &formatCode, CellType cellType)
 {

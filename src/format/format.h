@@ -15,4 +15,9 @@ class Value;
 // default text.
 QString format(const Value &value, const QString &formatCode, CellType cellType);
 
+// The general path of `format` for a code other than "General": the code's sections walked
+// cell by cell, without the shortcuts for plain number codes. May throw where `format`
+// would fall back to the default text.
+QString formatThroughSections(const Value &value, const QString &code, CellType cellType);
+
 } // namespace plenwick

@@ -49,24 +49,7 @@ std::vector<double> numbers()
 // (General aside, which has its own).
 QString throughSections(const Value &value, const QString &code, CellType cellType)
 {
-    NumberFormat state;
-    state.sections = fmtCache().sections(code);
-    state.cellType = cellType;
-    state.value = value.defaultText();
-    state.getValueSectionType(value);
-    state.prepareNumberic(value);
-    const auto &sections = *state.sections;
-    for (size_t i = 0; i < sections.size(); ++i) {
-        if (sections[i].type != state.valueSectionType)
-            continue;
-        state.sectionIndex = int(i);
-        if (!state.numeric)
-            return state.textHandler();
-        if (sections[i].type == nfp::sections::Positive)
-            return state.positiveHandler();
-        return state.negativeHandler();
-    }
-    return state.value;
+    return formatThroughSections(value, code, cellType);
 }
 
 struct CodeCase {
