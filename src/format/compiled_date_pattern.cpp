@@ -8,10 +8,6 @@ namespace plenwick {
 
 namespace {
 
-constexpr int64_t microsPerSecond = 1'000'000;
-constexpr int64_t microsPerMinute = 60 * microsPerSecond;
-constexpr int64_t microsPerHour = 60 * microsPerMinute;
-constexpr int64_t microsPerDay = 24 * microsPerHour;
 constexpr int maxYearDigits = 4;
 
 bool isAsciiLetter(char16_t c)

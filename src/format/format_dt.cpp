@@ -20,7 +20,6 @@ namespace {
 
 namespace types = nfp::types;
 
-constexpr int64_t microsPerSecond = 1'000'000;
 
 QString renderThroughCode(const QString &dateTemplate, const QString &locale, const DateTime &dt)
 {

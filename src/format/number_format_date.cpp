@@ -16,6 +16,7 @@
 #include "format/lcid.h"
 #include "format/number_format.h"
 #include "format/serial_date.h"
+#include "platform/civil_date.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,9 +29,6 @@ namespace plenwick {
 namespace types = nfp::types;
 
 namespace {
-
-    constexpr int64_t microsPerSecond = 1'000'000;
-    constexpr int64_t microsPerDay = 86'400'000'000;
 
     bool isAmPmMarker(const QString &upper)
     {

@@ -7,7 +7,6 @@
 namespace plenwick {
 
 namespace {
-constexpr int64_t microsPerDay = 86'400'000'000;
 // Serials (and Julian dates) beyond this many days lie outside the date-time range (1e8 days
 // either side of 1970); rejecting them first keeps the integer arithmetic below in range.
 constexpr double dayLimit = 1.01e8;

@@ -4,6 +4,12 @@
 
 namespace plenwick {
 
+// Microseconds in the fixed units of wall-clock arithmetic.
+inline constexpr int64_t microsPerSecond = 1'000'000;
+inline constexpr int64_t microsPerMinute = 60 * microsPerSecond;
+inline constexpr int64_t microsPerHour = 60 * microsPerMinute;
+inline constexpr int64_t microsPerDay = 24 * microsPerHour;
+
 // Proleptic Gregorian calendar arithmetic on day numbers counted from 1970-01-01.
 struct CivilDate {
     int64_t year = 1970;

@@ -10,7 +10,6 @@ namespace plenwick {
 
 namespace {
 constexpr int64_t microsPerMs = 1000;
-constexpr int64_t microsPerDay = 86'400'000'000;
 
 bool inRange(__int128 microseconds)
 {

@@ -14,9 +14,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int64_t microsPerDay = 86'400'000'000;
-constexpr int64_t microsPerHour = 3'600'000'000;
-
 int64_t wall(int64_t year, int month, int day, int hour = 0, int minute = 0, int second = 0,
     int microsecond = 0)
 {

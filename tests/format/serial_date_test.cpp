@@ -171,7 +171,6 @@ TEST(SerialDate, FractionOfADayRoundsToTheMicrosecond)
 
 TEST(SerialDate, FractionOfADayRoundTrips)
 {
-    constexpr int64_t microsPerDay = 86'400'000'000;
     for (int64_t micros = 0; micros < microsPerDay; micros += 999'983'777) {
         for (const int64_t probe : {micros, micros + 1, micros + 499'999}) {
             const TimeOfDay time = fractionOfADay(double(probe) / double(microsPerDay));

@@ -10,10 +10,6 @@ namespace plenwick {
 
 namespace {
 
-constexpr int64_t microsPerSecond = 1'000'000;
-constexpr int64_t microsPerMinute = 60 * microsPerSecond;
-constexpr int64_t microsPerHour = 60 * microsPerMinute;
-constexpr int64_t microsPerDay = 24 * microsPerHour;
 
 // No amount beyond this can stay in range in any unit (the range spans 1.7e13 seconds),
 // and below it the products stay exact in 128 bits.
@@ -236,7 +232,6 @@ int compareDays(const DateTime &a, const DateTime &b)
 {
     // The day numbers of the wall-clock times: what fields() would give, without the
     // calendar round trip.
-    constexpr int64_t microsPerDay = 86'400'000'000;
     const int64_t dayA = floorDiv(a.wallMicroseconds(), microsPerDay);
     const int64_t dayB = floorDiv(b.wallMicroseconds(), microsPerDay);
     return dayA < dayB ? -1 : (dayA > dayB ? 1 : 0);
