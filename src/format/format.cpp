@@ -40,8 +40,9 @@ const std::optional<PlainNumberCode> &plainCode(const QString &code)
 
 QString render(const Value &value, const QString &formatCode, CellType cellType)
 {
+    const bool general = isGeneral(formatCode);
     const bool asNumber = cellType == CellType::number || cellType == CellType::date;
-    if (asNumber && value.isNumber() && !isGeneral(formatCode)) {
+    if (asNumber && value.isNumber() && !general) {
         if (const auto &plain = plainCode(formatCode)) {
             if (std::optional<QString> text = plain->render(value.numberAsDouble()))
                 return *std::move(text);
@@ -49,7 +50,7 @@ QString render(const Value &value, const QString &formatCode, CellType cellType)
     }
 
     QString code = formatCode;
-    if (isGeneral(code)) {
+    if (general) {
         if (value.isNumber()) {
             const double number = value.numberAsDouble();
             return std::isfinite(number) ? generalFmtNum(number) : value.defaultText();

@@ -20,7 +20,6 @@ namespace {
 
 namespace types = nfp::types;
 
-
 QString renderThroughCode(const QString &dateTemplate, const QString &locale, const DateTime &dt)
 {
     try {
