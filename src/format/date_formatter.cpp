@@ -10,6 +10,7 @@
 #include <unicode/gregocal.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
+#include <unicode/uchar.h>
 #include <unicode/ures.h>
 #include <vector>
 
@@ -60,6 +61,24 @@ bool hasFractionLetters(const QString &pattern)
         if (c == u'\'')
             quoted = !quoted;
         else if (c == u'S' && !quoted)
+            return true;
+    }
+    return false;
+}
+
+// The engine scales a fractional-second field of n digits by 10^(n - 3) in 32-bit
+// arithmetic: from 35 digits on the factor wraps round to zero, and the division by it ends
+// the program. A text holding such a run of digits (of any script) is not given to it.
+constexpr int longestEngineDigitRun = 34;
+
+// Digits as the engine counts them (its own character data, which may know more digits than
+// Qt's).
+bool hasLongerDigitRun(const icu::UnicodeString &text, int longest)
+{
+    int run = 0;
+    for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1)) {
+        run = u_isdigit(text.char32At(i)) ? run + 1 : 0;
+        if (run > longest)
             return true;
     }
     return false;
@@ -201,6 +220,8 @@ std::optional<DateTime> DateFormatter::parse(const QString &text) const
             return read;
     }
     const icu::UnicodeString source = toIcu(text);
+    if (m_hasFraction && hasLongerDigitRun(source, longestEngineDigitRun))
+        return std::nullopt;
     icu::ParsePosition position(0);
     m_parseCalendar->clear();
     m_format->parse(source, *m_parseCalendar, position);

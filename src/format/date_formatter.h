@@ -44,7 +44,8 @@ public:
     bool isCompiled() const { return m_compiled.has_value(); }
     // Reads the pattern's fields in order from the start of the text; trailing text is
     // ignored and field values roll over (month 13 is January). None when the text does
-    // not fit. The result is local time.
+    // not fit, and for a pattern with fractional seconds when the text holds a run of more
+    // than 34 digits. The result is local time.
     std::optional<DateTime> parse(const QString &text) const;
 
 private:

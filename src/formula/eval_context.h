@@ -2,6 +2,8 @@
 
 #include "core/value.h"
 #include "formula/column_index.h"
+#include "formula/evaluate_exception.h"
+#include "formula/size_limits.h"
 
 #include <QHash>
 #include <QString>
@@ -15,7 +17,8 @@ using Variables = QHash<QString, Value>;
 
 // What one evaluation reads: the column index of the stage, the current row's cells and
 // the variables. A stage builds the index once and moves the context from row to row with
-// setRow(), so evaluating a row allocates nothing of its own.
+// setRow(), so evaluating a row allocates nothing of its own. It also counts what the
+// operations that multiply their arguments make for the row (size_limits.h).
 class EvalContext {
 public:
     EvalContext(
@@ -30,12 +33,28 @@ public:
     std::span<const Value> row() const { return m_row; }
     const Variables &variables() const { return *m_variables; }
 
-    void setRow(std::span<const Value> row) { m_row = row; }
+    void setRow(std::span<const Value> row)
+    {
+        m_row = row;
+        m_made = 0;
+    }
+
+    // Counts characters that a multiplying operation is about to make for this row; fails
+    // with a range error once the row would make more than maxMadeTextLength.
+    void chargeMade(qsizetype characters) const
+    {
+        if (characters > maxMadeTextLength - m_made)
+            throw EvaluationError::range(
+                QStringLiteral("the formula would make more than %1 characters for one row")
+                    .arg(maxMadeTextLength));
+        m_made += characters;
+    }
 
 private:
     const ColumnIndex *m_columns;
     std::span<const Value> m_row;
     const Variables *m_variables;
+    mutable qsizetype m_made = 0;
 };
 
 } // namespace plenwick

@@ -52,17 +52,16 @@ Value valueFromJson(const nlohmann::ordered_json &json)
     return {};
 }
 
-QString selectionText(const JsonPathQuery::NodeList &nodes)
+QString selectionText(const JsonPathQuery::NodeList &nodes, qsizetype documentLength)
 {
     QString text;
     for (size_t i = 0; i < nodes.size(); ++i) {
         if (i > 0)
             text += u',';
         valueFromJson(*nodes[i]).appendDefaultText(text);
-        // A query may select the same large node many times over.
-        if (text.size() > maxMadeTextLength)
+        if (!maySelectText(text.size(), documentLength))
             throw EvaluationError::range(
-                u"JSONPATH would make a text longer than %1 characters"_s.arg(maxMadeTextLength));
+                u"JSONPATH would write its document out more than twice"_s);
     }
     return text;
 }

@@ -14,7 +14,8 @@ Value valueFromJson(const nlohmann::ordered_json &json);
 
 // The values of a JSONPath selection, each in its default text, joined by "," ("" when
 // nothing was selected): texts unquoted, objects as "{a: 1}", arrays as "[1, 2.5]". A text
-// longer than maxMadeTextLength fails with a range error.
-QString selectionText(const JsonPathQuery::NodeList &nodes);
+// that maySelectText refuses for a document of documentLength characters fails with a
+// range error.
+QString selectionText(const JsonPathQuery::NodeList &nodes, qsizetype documentLength = 0);
 
 } // namespace plenwick

@@ -258,6 +258,27 @@ TEST_P(DateTemplateZone, ParseReadsWhatFormatWrites)
     }
 }
 
+// The date engine divides by zero on a fractional-second field of 35 digits or more: such
+// texts do not fit, in every script's digits, instead of ending the program.
+TEST(ParseDT, LongDigitRunsInFractionalSecondsDoNotFit)
+{
+    const QString fraction = u"{::ss}.{::SSS}"_s;
+    const std::vector<QString> digits = { u"1"_s, u"\u0661"_s, u"\U0001D7CF"_s, u"\U00011F51"_s };
+    for (const QString &digit : digits) {
+        const QString text = u"07."_s + digit.repeated(35);
+        EXPECT_FALSE(tryParseDT(fraction, text)) << text.toStdString();
+        EXPECT_THROW(parseDT(fraction, text), DateTemplateError) << text.toStdString();
+        EXPECT_FALSE(tryParseDT(u"{::SSS}"_s, digit.repeated(40), u"ar-EG"_s));
+    }
+    // Shorter runs still go to the engine, and anything else ends a run.
+    EXPECT_TRUE(tryParseDT(fraction, u"07."_s + QString(u'1').repeated(34)));
+    const QString twoRuns = QString(u'9').repeated(20) + u' ' + QString(u'9').repeated(20);
+    EXPECT_EQ(
+        parseDT(fraction, u"07.250 "_s + twoRuns).defaultText(), u"1970-01-01 00:00:07.250"_s);
+    // Patterns without fractions never meet the fault.
+    EXPECT_TRUE(tryParseDT(u"{::ss}"_s, u"07 "_s + QString(u'9').repeated(40)));
+}
+
 INSTANTIATE_TEST_SUITE_P(Zones, DateTemplateZone, testing::Values(u"UTC"_s, u"Europe/Berlin"_s),
     [](const auto &info) { return info.param.toStdString().substr(0, 3); });
 

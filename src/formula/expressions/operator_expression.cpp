@@ -56,13 +56,20 @@ QString symbol(TokenType op)
         symbol(op), Value::kindName(left.kind()), Value::kindName(right.kind())));
 }
 
-Value repeated(const QString &text, int64_t count)
+qsizetype repeatedLength(const QString &text, int64_t count)
 {
     if (count <= 0 || text.isEmpty())
-        return QString();
+        return 0;
     if (count > maxMadeTextLength / text.size())
         throw EvaluationError::range(
             u"repeated text longer than %1 characters"_s.arg(maxMadeTextLength));
+    return text.size() * qsizetype(count);
+}
+
+Value repeated(const QString &text, int64_t count)
+{
+    if (repeatedLength(text, count) == 0)
+        return QString();
     return text.repeated(qsizetype(count));
 }
 
@@ -102,6 +109,8 @@ Value OperatorExpression::value(const EvalContext &context) const
 {
     const Value left = m_left->value(context);
     const Value right = m_right->value(context);
+    if (m_operator == TokenType::asterisk && left.isText() && right.isInt())
+        context.chargeMade(repeatedLength(left.text(), right.toInt()));
     return apply(m_operator, left, right);
 }
 

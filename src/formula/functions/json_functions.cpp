@@ -6,6 +6,8 @@
 #include "platform/json_reader.h"
 #include "platform/jsonpath/jsonpath_query.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace plenwick {
@@ -43,7 +45,10 @@ Value JSONPath::value(const Arguments &args, const EvalContext &context, CallSta
     }
     const nlohmann::ordered_json document = readDocument(json);
     try {
-        return selectionText(query->select(document));
+        const QString text = selectionText(query->select(document), json.size());
+        // Writing out more than the document is made, as a repeated text is.
+        context.chargeMade(std::max<qsizetype>(text.size() - json.size(), 0));
+        return text;
     } catch (const JsonPathLimitError &error) {
         throw EvaluationError::range(QString::fromUtf8(error.what()));
     }

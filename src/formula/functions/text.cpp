@@ -79,16 +79,20 @@ Value Split::value(const Arguments &args, const EvalContext &context, CallState 
 Value Join::value(const Arguments &args, const EvalContext &context, CallState &) const
 {
     const QString separator = strArgument(args, 0, context);
+    // A long separator put in between every two arguments multiplies: nested in the
+    // separator of another JOIN, it grows the text threefold a level.
+    if (separator.size() > maxFreeSeparatorLength && args.size() > 2) {
+        const qsizetype separators = qsizetype(args.size()) - 2;
+        if (separators > maxMadeTextLength / separator.size())
+            throw EvaluationError::range(
+                u"JOIN's separators would make more than %1 characters"_s.arg(maxMadeTextLength));
+        context.chargeMade(separators * separator.size());
+    }
     QString joined;
     for (size_t i = 1; i < args.size(); ++i) {
-        const QString piece = strArgument(args, i, context);
-        const qsizetype added = (i > 1 ? separator.size() : 0) + piece.size();
-        if (added > maxMadeTextLength - joined.size())
-            throw EvaluationError::range(
-                u"JOIN would make a text longer than %1 characters"_s.arg(maxMadeTextLength));
         if (i > 1)
             joined += separator;
-        joined += piece;
+        joined += strArgument(args, i, context);
     }
     return joined;
 }

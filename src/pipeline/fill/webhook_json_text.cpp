@@ -7,7 +7,6 @@
 #include "platform/jsonpath/jsonpath_query.h"
 
 #include <QDebug>
-#include <string>
 
 namespace plenwick {
 
@@ -36,10 +35,9 @@ QString jsonPathText(const QString &query, const QString &body)
         if (i > 0)
             out += u',';
         out += jsonPlainText(*nodes[i]);
-        // A query may select the same large node many times over.
-        if (out.size() > maxMadeTextLength)
-            throw JsonPathLimitError("the selected values make a text longer than "
-                + std::to_string(maxMadeTextLength) + " characters");
+        if (!maySelectText(out.size(), body.size()))
+            throw JsonPathLimitError(
+                "the selected values would write the reply out more than twice");
     }
     return out;
 }

@@ -12,7 +12,8 @@ QString statusAndContentText(int status, const QString &body);
 
 // The plain texts of the values the JSONPath query selects in the body's JSON, joined with
 // ","; "" when nothing matches. Throws when the body is not JSON, the query does not read,
-// or the selection is too large (JsonPathLimitError; the text at most maxMadeTextLength).
+// or the selection is too large (JsonPathLimitError: see JsonPathQuery::select and
+// maySelectText).
 QString jsonPathText(const QString &query, const QString &body);
 
 } // namespace plenwick

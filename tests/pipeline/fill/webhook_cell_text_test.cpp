@@ -78,7 +78,12 @@ TEST_P(WebhookCellTextFailure, Throws)
 INSTANTIATE_TEST_SUITE_P(Webhook, WebhookCellTextFailure,
     testing::Values(FailureCase { "bodyNotJson", "<html>", u"$"_s },
         FailureCase { "emptyBody", "", u"$"_s }, FailureCase { "badQuery", "{}", u"$["_s },
-        FailureCase { "queryWithoutRoot", "{}", u"a.b"_s }),
+        FailureCase { "queryWithoutRoot", "{}", u"a.b"_s },
+        // Selections that would write the reply out many times over, or never end.
+        FailureCase { "pathNamingALargeNodeOften", "[\"" + QByteArray(65'536, 'x') + "\"]",
+            u"$[0"_s + u",0"_s.repeated(40) + u"]"_s },
+        FailureCase { "pathMultiplyingSelectors", QByteArray(16, '[') + "1" + QByteArray(16, ']'),
+            u"$"_s + u"[*,*,*,*,*,*,*,*]"_s.repeated(12) }),
     [](const auto &info) { return std::string(info.param.label); });
 
 } // namespace
