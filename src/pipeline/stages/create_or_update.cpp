@@ -126,6 +126,11 @@ void removeAddedColumn(RuntimeContext &ctx, const QString &id, size_t index)
     }
 }
 
+bool isAiSource(ValueSource source)
+{
+    return source == ValueSource::aiText || source == ValueSource::aiImage;
+}
+
 void checkAiService(const RuntimeContext &ctx)
 {
     if (!ctx.servicePack || !ctx.servicePack->aiService())
@@ -179,7 +184,7 @@ QCoro::Task<void> fillRows(
     FillRun &run, CellFill &fill, std::span<TableRow *const> rows, YieldClock &clock)
 {
     const ValueSource source = fill.source();
-    const bool aiSource = source == ValueSource::aiText || source == ValueSource::aiImage;
+    const bool aiSource = isAiSource(source);
     for (const std::span<TableRow *const> chunk : partition(rows, chunkSize)) {
         for (size_t i = 0; i < chunk.size(); ++i) {
             TableRow *row = chunk[i];
@@ -219,7 +224,7 @@ QCoro::Task<void> createOrUpdate(const TableColumn &column, PageContext &context
     // failed stage never leaves the map and the rows out of step.
     FillRun run { context, ctx, reporter, column, targetFor(column, append, ctx), 0, 0, {}, false };
     SourceExpression expression = SourceExpression::prepare(column);
-    if (expression.source() == ValueSource::aiText || expression.source() == ValueSource::aiImage)
+    if (isAiSource(expression.source()))
         checkAiService(ctx);
     std::optional<FilterMatcher> matcher;
     if (filter)
