@@ -71,8 +71,10 @@ QWidget *pickList(
         QLabel *type = nullptr;
         if (showType) {
             type = new QLabel(columnTypeName(column->type));
-            type->setStyleSheet(u"color: %1;"_s.arg(
-                QColor::fromRgba(currentColorScheme().onSurfaceVariant).name()));
+            QPalette palette = type->palette();
+            palette.setColor(
+                QPalette::WindowText, QColor::fromRgba(currentColorScheme().onSurfaceVariant));
+            type->setPalette(palette);
         }
         auto *tile = new PickTile(column->name, type);
         tile->setObjectName(u"column_pick_"_s + column->id);
@@ -85,6 +87,9 @@ QWidget *pickList(
     }
     rows->addStretch(1);
     scroll->setWidget(list);
+    // The sheet's own surface shows through.
+    scroll->viewport()->setAutoFillBackground(false);
+    list->setAutoFillBackground(false);
     outer->addWidget(scroll);
     if (Navigator *navigator = Navigator::of(context))
         content->setMaximumHeight(int(navigator->height() * pickListScreenShare));

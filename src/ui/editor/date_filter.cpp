@@ -285,6 +285,8 @@ void DateSelector::build(const QString &label)
     });
     m_unit = new QLabel(m_relative);
     m_unit->setObjectName(u"date_unit"_s);
+    // Level with the text inside the fields, below their label room.
+    m_unit->setContentsMargins(0, 8, 0, 0);
     m_direction = new OutlinedDropdown(QString(), m_relative);
     m_direction->setObjectName(u"date_direction"_s);
     m_direction->comboBox()->setAccessibleName(u"Direction"_s);

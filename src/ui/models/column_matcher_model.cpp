@@ -81,29 +81,21 @@ ColumnMatcherState::ColumnMatcherState(
         kept.set(column->id, mapping);
     }
     m_config->mapColumnConfig = std::move(kept);
-}
-
-ColumnList ColumnMatcherState::fileColumns() const
-{
-    ColumnList columns;
-    columns.reserve(size_t(m_sourceColumns.size()));
-    for (qsizetype i = 0; i < m_sourceColumns.size(); ++i) {
+    m_fileColumns.reserve(size_t(n));
+    for (qsizetype i = 0; i < n; ++i) {
         const QString &header = m_sourceColumns[i];
         const QString name = header.isEmpty() ? u"Column %1"_s.arg(i) : header;
-        columns.push_back(
+        m_fileColumns.push_back(
             std::make_shared<TableColumn>(name, ColumnType::text, QString::number(i)));
     }
-    return columns;
 }
 
 ColumnPtr ColumnMatcherState::selectedFileColumn(const QString &columnId) const
 {
     const int64_t index = mapping(columnId).fileIndex;
-    if (index < 0 || index >= m_sourceColumns.size())
+    if (index < 0 || index >= qsizetype(m_fileColumns.size()))
         return nullptr;
-    const QString &header = m_sourceColumns[qsizetype(index)];
-    const QString name = header.isEmpty() ? u"Column %1"_s.arg(index) : header;
-    return std::make_shared<TableColumn>(name, ColumnType::text, QString::number(index));
+    return m_fileColumns[size_t(index)];
 }
 
 MapColumnConfig ColumnMatcherState::mapping(const QString &columnId) const

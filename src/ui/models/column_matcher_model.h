@@ -36,7 +36,8 @@ public:
 
     const QStringList &sourceColumns() const { return m_sourceColumns; }
     // The file columns to choose from: ids "0", "1", ...; an empty header is "Column <i>".
-    ColumnList fileColumns() const;
+    // Made once: the headers do not change while the page is open.
+    const ColumnList &fileColumns() const { return m_fileColumns; }
     // The file column a mapping feeds from, none for -1.
     ColumnPtr selectedFileColumn(const QString &columnId) const;
 
@@ -59,6 +60,7 @@ private:
 
     std::shared_ptr<RuntimeConfig> m_config;
     QStringList m_sourceColumns;
+    ColumnList m_fileColumns;
 };
 
 } // namespace plenwick

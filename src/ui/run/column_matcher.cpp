@@ -19,6 +19,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
 #include <QToolButton>
@@ -34,9 +35,12 @@ constexpr int previewMaxHeight = 600;
 constexpr int cardGap = 10;
 constexpr int headingGap = 20;
 
-QString greyStyle()
+// Grey text through the palette, which costs nothing per label, unlike a style sheet.
+void makeGrey(QWidget *label)
 {
-    return u"color: %1;"_s.arg(QColor::fromRgba(currentColorScheme().onSurfaceVariant).name());
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QColor::fromRgba(currentColorScheme().onSurfaceVariant));
+    label->setPalette(palette);
 }
 
 QLabel *heading(const QString &text, QWidget *parent)
@@ -51,7 +55,7 @@ QLabel *heading(const QString &text, QWidget *parent)
 
 // One input column's card. It is made once and re-synced from the mapping after each change,
 // so the control in use is never replaced.
-class MatchCard : public QFrame {
+class MatchCard : public QWidget {
 public:
     MatchCard(const ColumnPtr &column, std::shared_ptr<ColumnMatcherState> state,
         std::shared_ptr<ProcessorService> processor, bool wide) :
@@ -61,11 +65,6 @@ public:
     {
         const QString id = column->id;
         setObjectName(u"match_card_"_s + id);
-        // Ids may start with a digit, which a style sheet's "#name" cannot match.
-        setProperty("matchCard", true);
-        setStyleSheet(
-            u"QFrame[matchCard=\"true\"] { border: 1px solid %1; border-radius: 12px; }"_s.arg(
-                QColor::fromRgba(currentColorScheme().outlineVariant).name()));
         auto *card = new QVBoxLayout(this);
         card->setContentsMargins(16, 10, 12, 12);
         card->setSpacing(10);
@@ -79,7 +78,7 @@ public:
         name->setFont(font);
         auto *type = new QLabel(columnTypeName(column->type), this);
         type->setObjectName(u"match_type"_s);
-        type->setStyleSheet(greyStyle());
+        makeGrey(type);
         m_enable = new SwitchButton(this);
         m_enable->setObjectName(u"match_enable_"_s + id);
         m_enable->setAccessibleName(u"Match "_s + column->name);
@@ -171,6 +170,17 @@ public:
         }
     }
 
+protected:
+    // Drawn, not styled: a style sheet would restyle every control of a hundred cards.
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor::fromRgba(currentColorScheme().outlineVariant), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    }
+
 private:
     ColumnPtr m_column;
     std::shared_ptr<ColumnMatcherState> m_state;
@@ -198,7 +208,7 @@ QWidget *matcherBody(const RunWizard &wizard, const std::shared_ptr<ColumnMatche
         "file. You can also leave a column empty by disabling the match."_s,
         form);
     note->setWordWrap(true);
-    note->setStyleSheet(greyStyle());
+    makeGrey(note);
     QFont small = note->font();
     small.setPointSizeF(small.pointSizeF() * 0.9);
     note->setFont(small);
@@ -250,7 +260,7 @@ QWidget *previewRow(int number, const QString &value, QWidget *parent)
     layout->setContentsMargins(16, 6, 16, 6);
     layout->setSpacing(16);
     auto *index = new QLabel(QString::number(number), row);
-    index->setStyleSheet(greyStyle());
+    makeGrey(index);
     index->setMinimumWidth(index->fontMetrics().horizontalAdvance(u"000"_s));
     index->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     layout->addWidget(index);
@@ -327,6 +337,9 @@ void showPreviewSheet(QWidget *context, const QStringList &values, bool wide)
             rows->addWidget(previewRow(int(i + 1), values[i], list));
         rows->addStretch(1);
         scroll->setWidget(list);
+        // The sheet's own surface shows through.
+        scroll->viewport()->setAutoFillBackground(false);
+        list->setAutoFillBackground(false);
         column->addWidget(scroll, 1);
         return content;
     };
