@@ -49,7 +49,8 @@ RunDialogStandIn::RunDialogStandIn(const PipelineDetail &detail, const RuntimeCo
     // Read by tests and by whoever inspects the open dialog.
     setProperty("rowCount", rowCount());
     setProperty("pipelineName", m_name);
-    setFixedWidth(420);
+    // As wide as a narrow window allows, at most 420.
+    setMaximumWidth(420);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 16);
     auto *title = new QLabel(m_name, this);

@@ -4,10 +4,12 @@
 #include "support/fake_service.h"
 #include "support/run_task.h"
 #include "ui/editor/column_selector.h"
+#include "ui/editor/date_filter.h"
 #include "ui/kit/push_widget.h"
 #include "ui/run/column_matcher.h"
 #include "ui/run/empty_loader.h"
 #include "ui/run/file_loader.h"
+#include "ui/run/run_dialog.h"
 #include "ui/run/run_flow_support.h"
 #include "ui/run/run_picker.h"
 #include "ui/run/variable_input.h"
@@ -149,6 +151,15 @@ TEST_P(RunScreens, ActionsSharingPickerAndLoaders)
         new VariableInput({ withVariables, variableConfig,
             std::make_shared<EmptyProcessorService>(), shell.servicePack.get(), c.wide }));
     shoot(u"variable_input"_s);
+
+    // The pickers of an exact date, and the run dialog stand-in with the run's variables.
+    pickDate(list, QDate(1990, 7, 23));
+    shoot(u"date_picker"_s);
+    pickTime(list, { 13, 22 });
+    shoot(u"time_picker"_s);
+    openRunDialog(list, withVariables, variableConfig, std::vector<TableRow>(3), *shell.servicePack,
+        c.wide, std::nullopt, false);
+    shoot(u"run_dialog"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screenshots, RunScreens,
