@@ -3,7 +3,9 @@
 #include "ui/kit/outlined_text_field.h"
 #include "ui/ui_test_support.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -163,6 +165,32 @@ TEST(ColumnSelector, TheNarrowFieldShowsTheOwnersNewChoiceAfterItsRebuild)
     EXPECT_EQ(stored, columns[2]);
     EXPECT_EQ(selector->field(), field);
     EXPECT_EQ(field->text(), u"day"_s);
+}
+
+TEST(ColumnSelector, TheKeyboardOpensTheListAndPicksATile)
+{
+    auto navigator = test::makeNavigator({ 420, 800 });
+    const ColumnList columns = threeColumns();
+    ColumnPtr picked;
+    ColumnSelectorOptions options;
+    options.columns = columns;
+    options.onSelected = [&](const ColumnPtr &column) { picked = column; };
+    auto *selector = new ColumnSelector(options, navigator->topContent());
+    selector->show();
+    settle();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(selector->field()->lineEdit(), &enter);
+    settle();
+    ASSERT_EQ(navigator->depth(), 2);
+    QWidget *tile = find(navigator->topContent(), u"column_pick_c2"_s);
+    ASSERT_TRUE(tile);
+    EXPECT_EQ(tile->accessibleName(), u"amount"_s);
+    EXPECT_NE(tile->focusPolicy() & Qt::TabFocus, 0);
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, u" "_s);
+    QApplication::sendEvent(tile, &space);
+    settle();
+    EXPECT_EQ(picked, columns[1]);
+    EXPECT_EQ(navigator->depth(), 1);
 }
 
 TEST(ColumnSelector, TheDropDownReportsThePickedEntry)

@@ -110,6 +110,24 @@ TEST(ColumnMatcher, CardsOfferTheRulesOfTheirType)
     EXPECT_EQ(page.config->mapColumnConfig.find(u"n"_s)->fileIndex, 1);
 }
 
+TEST(ColumnMatcher, WideCardsPickTheFileColumnFromADropDown)
+{
+    test::Shell shell;
+    MatcherPage page(shell, { 1280, 860 });
+    ASSERT_TRUE(page.open(typedPipeline(), preprocessedCsv(typedCsv), true));
+    auto *selector = page.control<ColumnSelector>(u"file_column_t"_s);
+    ASSERT_EQ(selector->look(), ColumnSelector::Look::dropdown);
+    QComboBox *box = selector->dropdown()->comboBox();
+    EXPECT_EQ(box->currentText(), u"Name"_s);
+    box->setCurrentIndex(2);
+    Q_EMIT box->activated(2);
+    settle();
+    EXPECT_EQ(page.config->mapColumnConfig.find(u"t"_s)->fileIndex, 2);
+    EXPECT_EQ(selector->shownText(), u"Day"_s);
+    // The same control after the card's re-sync.
+    EXPECT_EQ(page.control<ColumnSelector>(u"file_column_t"_s)->dropdown()->comboBox(), box);
+}
+
 TEST(ColumnMatcher, PreviewListsTheFirstFiftyCellsOfTheChosenColumn)
 {
     QByteArray csv = "c1,c2,c3,\"\"\n";
