@@ -95,7 +95,7 @@ TEST(VariableInput, OpeningDropsDeletedVariablesAndTheirCompanions)
     EXPECT_EQ(entries[0].key, u"d"_s);
     EXPECT_EQ(entries[0].initialValue, u"TODAY()"_s);
     EXPECT_EQ(entries[1].variable->type, ColumnType::number);
-    // A new date variable has the empty text, which is a value; the number has none yet.
+    // The new number variable holds the empty text, which is no number.
     EXPECT_FALSE(state.savable());
 }
 
