@@ -1,13 +1,29 @@
 // How long the window would freeze on the first steps of a run: the largest event-loop gap
 // while a 1,000,000-row CSV and XLSX file loads (the run picker's load), while the file
-// loader's "Next" applies its settings (preprocess), and while the empty-table loader builds
-// 1,000,000 rows. A repeating zero-delay timer marks every turn of the loop; the counter
-// max_gap_ms is the longest time between two turns. Steps over 50 ms belong on a worker.
+// loader's "Next" applies its settings (preprocess), while the empty-table loader builds
+// 1,000,000 rows, and from the column matcher's "Next" to the run dialog over a 1,000,000-row
+// CSV with ten mapped columns. A repeating zero-delay timer marks every turn of the loop; the
+// counter max_gap_ms is the longest time between two turns. Steps over 50 ms belong on a
+// worker. Also timed: opening a column matcher of 100 input columns, and re-syncing each of
+// its cards once.
 #include "bench_support.h"
 #include "pipeline/io/csv_processor.h"
 #include "pipeline/io/empty_processor.h"
 #include "pipeline/io/excel_processor.h"
+#include "pipeline/services/account_service.h"
+#include "pipeline/services/api_client.h"
+#include "pipeline/services/global_account_service.h"
+#include "pipeline/services/http_analytics_service.h"
+#include "pipeline/services/local_pipeline_service.h"
+#include "pipeline/services/memory_preference_store.h"
+#include "pipeline/services/service_pack.h"
+#include "platform/allocator_tuning.h"
+#include "ui/kit/navigator.h"
+#include "ui/kit/push_widget.h"
+#include "ui/run/column_matcher.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QDir>
@@ -193,18 +209,167 @@ void BM_BuildEmptyTable(benchmark::State &state)
     state.counters["max_gap_ms"] = gap;
 }
 
+QByteArray tenColumnCsv()
+{
+    QByteArray csv = "c0,c1,c2,c3,c4,c5,c6,c7,c8,c9\n";
+    csv.reserve(rowCount * 64);
+    for (int row = 0; row < rowCount; ++row) {
+        csv += "row ";
+        csv += QByteArray::number(row);
+        for (int column = 1; column < 10; ++column) {
+            csv += ',';
+            if (column % 2)
+                csv += QByteArray::number((row * column) % 100003);
+            else
+                csv += "text";
+        }
+        csv += '\n';
+    }
+    return csv;
+}
+
+const QByteArray &tenColumnBytes()
+{
+    static const QByteArray bytes = tenColumnCsv();
+    return bytes;
+}
+
+// The services a page needs, in memory.
+struct Services {
+    std::shared_ptr<MemoryPreferenceStore> prefs = std::make_shared<MemoryPreferenceStore>();
+    std::shared_ptr<ApiClient> apiClient
+        = std::make_shared<ApiClient>(QStringLiteral("https://api.example.invalid"));
+    std::unique_ptr<ServicePack> pack
+        = std::make_unique<ServicePack>(std::make_shared<LocalPipelineService>(prefs), nullptr,
+            std::make_shared<GlobalAccountService>(*apiClient), prefs, apiClient, nullptr, nullptr,
+            std::make_shared<HttpAnalyticsService>());
+};
+
+// Input columns c0 ... named like the file's headers, so each is mapped on opening; the odd
+// ones are numbers.
+PipelineDetail mappedPipeline(int columns)
+{
+    PipelineInput input;
+    for (int c = 0; c < columns; ++c)
+        input.columns.push_back(std::make_shared<TableColumn>(u"c%1"_s.arg(c),
+            c % 2 && c < 10 ? ColumnType::number : ColumnType::text, u"id%1"_s.arg(c)));
+    PipelineDetail detail(u"bench"_s, u""_s, std::move(input), {});
+    detail.id = u"bench1"_s;
+    return detail;
+}
+
+void settleEvents()
+{
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
+void BM_MatcherNextToRunDialog(benchmark::State &state)
+{
+    Services services;
+    auto loader = std::make_shared<CsvProcessorService>(ByteStream::fromBytes(tenColumnBytes()));
+    largestGap([&]() -> QCoro::Task<void> { co_await loader->load(); });
+    loader->preprocess(LoadTableConfig());
+    const PipelineDetail detail = mappedPipeline(10);
+    Navigator navigator;
+    navigator.resize(1000, 700);
+    navigator.push(new QWidget);
+    double gap = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto config = std::make_shared<RuntimeConfig>();
+        auto *matcher = new ColumnMatcher({ detail, config, loader, services.pack.get(), true });
+        pushWidget(navigator.topContent(), true, matcher);
+        settleEvents();
+        state.ResumeTiming();
+        gap = std::max(gap, largestGap([&]() -> QCoro::Task<void> {
+            co_await matcher->next();
+            if (navigator.topContent()->objectName() != u"run_dialog"_s)
+                std::abort();
+        }));
+        // The rows go with the dialog, outside the measure.
+        state.PauseTiming();
+        navigator.popUntilFirst();
+        settleEvents();
+        state.ResumeTiming();
+    }
+    state.counters["max_gap_ms"] = gap;
+}
+
+void BM_OpenAndResyncMatcherOf100Columns(benchmark::State &state)
+{
+    Services services;
+    QByteArray csv;
+    for (int c = 0; c < 100; ++c)
+        csv += (c ? "," : "") + QByteArray("c") + QByteArray::number(c);
+    csv += '\n';
+    for (int row = 0; row < 60; ++row) {
+        for (int c = 0; c < 100; ++c)
+            csv += (c ? "," : "") + QByteArray::number(row * c);
+        csv += '\n';
+    }
+    auto loader = std::make_shared<CsvProcessorService>(ByteStream::fromBytes(csv));
+    largestGap([&]() -> QCoro::Task<void> { co_await loader->load(); });
+    loader->preprocess(LoadTableConfig());
+    const PipelineDetail detail = mappedPipeline(100);
+    Navigator navigator;
+    navigator.resize(1000, 700);
+    navigator.push(new QWidget);
+    double openMs = 0;
+    double resyncMs = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        auto config = std::make_shared<RuntimeConfig>();
+        auto *matcher = new ColumnMatcher({ detail, config, loader, services.pack.get(), true });
+        pushWidget(navigator.topContent(), true, matcher);
+        settleEvents();
+        openMs = std::max(openMs, clock.nsecsElapsed() / 1e6);
+        clock.restart();
+        // Each card's switch stores a change and re-syncs that card.
+        for (int c = 0; c < 100; ++c) {
+            auto *enable = matcher->findChild<QAbstractButton *>(u"match_enable_id%1"_s.arg(c));
+            if (!enable)
+                std::abort();
+            enable->click();
+        }
+        settleEvents();
+        resyncMs = std::max(resyncMs, clock.nsecsElapsed() / 1e6);
+        state.PauseTiming();
+        navigator.popUntilFirst();
+        settleEvents();
+        state.ResumeTiming();
+    }
+    state.counters["open_ms"] = openMs;
+    state.counters["resync_ms"] = resyncMs;
+}
+
 BENCHMARK(BM_LoadCsv)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_LoadXlsx)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_PreprocessCsv)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_PreprocessXlsx)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_BuildEmptyTable)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_MatcherNextToRunDialog)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_OpenAndResyncMatcherOf100Columns)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
+// The matcher's pages need a widget application; without a display they draw off screen.
 int main(int argc, char **argv)
 {
-    return bench::runBenchmarks(argc, argv, [] {
-        csvBytes();
-        workbookBytes();
-    });
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    tuneAllocator();
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    csvBytes();
+    workbookBytes();
+    tenColumnBytes();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }

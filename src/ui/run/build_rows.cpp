@@ -1,6 +1,11 @@
 #include "ui/run/build_rows.h"
 
+#include "ui/kit/loader_dialog.h"
+#include "ui/kit/navigator_page_context.h"
+#include "ui/run/run_dialog.h"
+
 #include <QCoroFuture>
+#include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 #include <exception>
 
@@ -34,6 +39,25 @@ QCoro::Task<BuiltRows> buildRows(std::shared_ptr<ProcessorService> processor, Pi
         buildOnWorker, std::move(processor), std::move(detail), std::move(config));
     const std::shared_ptr<BuiltRows> built = co_await future;
     co_return std::move(*built);
+}
+
+QCoro::Task<SaveResult> openRunWithBuiltRows(QWidget *page, RunWizard wizard)
+{
+    QPointer<QWidget> self(page);
+    BuiltRows built;
+    {
+        LoaderGuard loader(page);
+        built = co_await buildRows(wizard.processor, wizard.detail, wizard.config);
+    }
+    if (!self)
+        co_return SaveResult::stayOpen;
+    if (built.failure) {
+        co_await showError(self, *built.failure);
+        co_return SaveResult::stayOpen;
+    }
+    openRunDialog(self, wizard.detail, wizard.config, std::move(built.rows), *wizard.pack,
+        wizard.wide, std::nullopt, false);
+    co_return SaveResult::close;
 }
 
 } // namespace plenwick

@@ -4,9 +4,12 @@
 #include "pipeline/model/pipeline_detail.h"
 #include "pipeline/model/runtime_config.h"
 #include "pipeline/model/table_row.h"
+#include "ui/kit/form_save.h"
+#include "ui/run/run_wizard.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
+#include <QWidget>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -24,5 +27,10 @@ struct BuiltRows {
 // worker reads them; both are held until it is done.
 QCoro::Task<BuiltRows> buildRows(std::shared_ptr<ProcessorService> processor, PipelineDetail detail,
     std::shared_ptr<RuntimeConfig> config);
+
+// The last step of a wizard page's "Next": builds the rows under a loader, then opens the run
+// dialog over page without waiting for it (the page stays below until the run is done). A
+// failed build is shown and the page stays open.
+QCoro::Task<SaveResult> openRunWithBuiltRows(QWidget *page, RunWizard wizard);
 
 } // namespace plenwick

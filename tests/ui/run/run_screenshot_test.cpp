@@ -1,15 +1,22 @@
+#include "pipeline/io/csv_processor.h"
 #include "pipeline/io/empty_processor.h"
 #include "pipeline/io/excel_processor.h"
 #include "support/fake_service.h"
 #include "support/run_task.h"
+#include "ui/editor/column_selector.h"
+#include "ui/editor/date_filter.h"
 #include "ui/kit/push_widget.h"
+#include "ui/run/column_matcher.h"
 #include "ui/run/empty_loader.h"
 #include "ui/run/file_loader.h"
+#include "ui/run/run_dialog.h"
 #include "ui/run/run_flow_support.h"
 #include "ui/run/run_picker.h"
+#include "ui/run/variable_input.h"
 #include "ui/shell/pipeline_operator.h"
 #include "ui/ui_test_support.h"
 
+#include <QAbstractButton>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -90,6 +97,69 @@ TEST_P(RunScreens, ActionsSharingPickerAndLoaders)
         new EmptyLoader({ detail, std::make_shared<RuntimeConfig>(),
             std::make_shared<EmptyProcessorService>(), shell.servicePack.get(), c.wide }));
     shoot(u"empty_loader"_s);
+
+    // Matching a file's columns, with the preview and the pick list.
+    PipelineDetail typed = detail;
+    typed.input.columns = { std::make_shared<TableColumn>(u"region"_s, ColumnType::text, u"t"_s),
+        std::make_shared<TableColumn>(u"revenue"_s, ColumnType::number, u"n"_s),
+        std::make_shared<TableColumn>(u"week"_s, ColumnType::date, u"d"_s),
+        std::make_shared<TableColumn>(u"comment"_s, ColumnType::text, u"c"_s) };
+    QByteArray csv = "Region,REVENUE,Week,\"\"\n";
+    for (int row = 1; row <= 60; ++row)
+        csv += "North " + QByteArray::number(row) + "," + QByteArray::number(row * 137.5)
+            + ",2024-01-" + QByteArray::number(row % 28 + 1) + ",\n";
+    auto table = std::make_shared<CsvProcessorService>(ByteStream::fromBytes(csv));
+    runTask(table->load());
+    table->preprocess(LoadTableConfig());
+    auto matcherConfig = std::make_shared<RuntimeConfig>();
+    auto openMatcher = [&] {
+        pushWidget(list, c.wide,
+            new ColumnMatcher({ typed, matcherConfig, table, shell.servicePack.get(), c.wide }));
+        settle();
+    };
+    openMatcher();
+    shoot(u"column_matcher"_s);
+    openMatcher();
+    if (auto *preview = test::find<QAbstractButton>(navigator->topContent(), u"preview_n"_s))
+        preview->click();
+    shoot(u"column_matcher_preview"_s);
+    openMatcher();
+    ColumnList fileColumns;
+    for (const char *name : { "Region", "REVENUE", "Week", "Column 3" })
+        fileColumns.push_back(std::make_shared<TableColumn>(
+            QString::fromUtf8(name), ColumnType::text, QString::number(fileColumns.size())));
+    showColumnSelectSheet(fileColumns, navigator->topContent(), {}, false, c.wide);
+    shoot(u"column_pick_list"_s);
+
+    // Every kind of variable, the dates exact with time and weeks from their start.
+    PipelineDetail withVariables = detail;
+    auto region = std::make_shared<TableColumn>(u"region"_s, ColumnType::text, u"vr"_s);
+    region->options = QStringList { u"North"_s, u"South"_s, u"East"_s };
+    withVariables.input.variables
+        = { std::make_shared<TableColumn>(u"title"_s, ColumnType::text, u"vt"_s),
+              std::make_shared<TableColumn>(u"minimum"_s, ColumnType::number, u"vn"_s), region,
+              std::make_shared<TableColumn>(u"since"_s, ColumnType::date, u"vd"_s),
+              std::make_shared<TableColumn>(u"until"_s, ColumnType::date, u"vw"_s) };
+    auto variableConfig = std::make_shared<RuntimeConfig>();
+    variableConfig->variables.set(u"vt"_s, u"Weekly report"_s);
+    variableConfig->variables.set(u"vn"_s, u"-12.5"_s);
+    variableConfig->variables.set(u"vr"_s, u"South"_s);
+    variableConfig->variables.set(u"vd"_s, u"DATE(1990,7,23,13,22,59)"_s);
+    variableConfig->variables.set(
+        u"vw"_s, uR"(STARTOF(DATEADD(TODAY(),-1,"weeks"), "weeks-sun"))"_s);
+    pushWidget(list, c.wide,
+        new VariableInput({ withVariables, variableConfig,
+            std::make_shared<EmptyProcessorService>(), shell.servicePack.get(), c.wide }));
+    shoot(u"variable_input"_s);
+
+    // The pickers of an exact date, and the run dialog stand-in with the run's variables.
+    pickDate(list, QDate(1990, 7, 23));
+    shoot(u"date_picker"_s);
+    pickTime(list, { 13, 22 });
+    shoot(u"time_picker"_s);
+    openRunDialog(list, withVariables, variableConfig, std::vector<TableRow>(3), *shell.servicePack,
+        c.wide, std::nullopt, false);
+    shoot(u"run_dialog"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screenshots, RunScreens,
