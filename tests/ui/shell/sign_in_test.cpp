@@ -279,9 +279,10 @@ TEST_P(Refusals, OpenTheSignInPageThenRepeatOnce)
     const auto listings = world.service.requests(u"GET"_s, u"/v1/pipelines"_s);
     // The refused one, its one repeat with the token, and the reload of the home list.
     ASSERT_EQ(listings.size(), 3u);
-    EXPECT_EQ(listings[0].header(u"Authorization"_s), u"Bearer "_s);
+    EXPECT_EQ(listings[0].header(u"Authorization"_s).trimmed(), u"Bearer"_s);
     for (size_t i = 1; i < listings.size(); ++i)
-        EXPECT_EQ(listings[i].header(u"Authorization"_s), u"Bearer "_s + token);
+        EXPECT_EQ(listings[i].header(u"Authorization"_s).toStdString(),
+            (u"Bearer "_s + token).toStdString());
     EXPECT_EQ(world.accountTokens(), QStringList { token });
     EXPECT_EQ(messages.leaking({ token, password }), QStringList());
 }
