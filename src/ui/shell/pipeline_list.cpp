@@ -424,10 +424,12 @@ QCoro::Task<void> PipelineList::openEditor(PipelineDetail detail)
 QCoro::Task<void> PipelineList::openAllSamples()
 {
     QPointer self(this);
-    co_await openDemoList(this, m_wide, m_servicePack, [self] {
+    // Held here: a temporary inside the awaited call would not outlive the suspension.
+    const std::function<void()> onDone = [self] {
         if (self)
             self->refresh();
-    });
+    };
+    co_await openDemoList(this, m_wide, m_servicePack, onDone);
 }
 
 void PipelineList::openSettings()

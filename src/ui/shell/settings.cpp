@@ -206,11 +206,13 @@ QCoro::Task<void> Settings::openDemos()
     if (!m_config.pack)
         co_return;
     m_config.pack->analyticsService().logEvent(u"OpenSettingsDemos"_s);
+    // Built before the await: a temporary inside the awaited call would not outlive it.
     const std::function<void()> refresh = m_config.refresh;
-    co_await openDemoList(this, m_config.wide, *m_config.pack, [refresh] {
+    const std::function<void()> onDone = [refresh] {
         if (refresh)
             refresh();
-    });
+    };
+    co_await openDemoList(this, m_config.wide, *m_config.pack, onDone);
     // Back from the samples, the settings page closes too.
     if (self)
         closeRoute(self);
