@@ -8,6 +8,7 @@
 #include "ui/kit/navigator_page_context.h"
 #include "ui/kit/outlined_text_field.h"
 #include "ui/kit/push_widget.h"
+#include "ui/shell/password_field.h"
 #include "ui/shell/pin_code_dialog.h"
 #include "ui/shell/session.h"
 #include "ui/shell/sign_up_page.h"
@@ -25,13 +26,6 @@ namespace plenwick {
 namespace {
 
 constexpr int dialogSize = 450;
-
-// Typing into a password field shows only "•".
-void hideCharacters(OutlinedTextField *field)
-{
-    field->lineEdit()->setEchoMode(QLineEdit::Password);
-    field->lineEdit()->setStyleSheet(u"lineedit-password-character: 8226;"_s);
-}
 
 } // namespace
 
@@ -52,10 +46,7 @@ AuthGate::AuthGate(ServicePack &servicePack, bool wide, QWidget *parent) :
     m_userName = new OutlinedTextField({ .label = u"Username"_s }, content);
     m_userName->setObjectName(u"username_input"_s);
     m_userName->lineEdit()->setAccessibleName(u"Username"_s);
-    m_password = new OutlinedTextField({ .label = u"Password"_s }, content);
-    m_password->setObjectName(u"password_input"_s);
-    m_password->lineEdit()->setAccessibleName(u"Password"_s);
-    hideCharacters(m_password);
+    m_password = makePasswordField(u"Password"_s, u"password_input"_s, content);
     auto *logInButton = makeButton(u"Log in"_s, ButtonVariant::filled, content);
     logInButton->setObjectName(u"login_button"_s);
     logInButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

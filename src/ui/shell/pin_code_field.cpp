@@ -17,6 +17,16 @@ namespace {
 constexpr int cellWidth = 40;
 constexpr int cellHeight = 48;
 
+QString cellStyle()
+{
+    const ColorScheme &scheme = currentColorScheme();
+    return u"QLineEdit { border: 1px solid %1; border-radius: 10px; background: transparent; "
+           "color: %2; }"
+           "QLineEdit:focus { border: 2px solid %3; }"_s.arg(
+               QColor::fromRgba(scheme.outline).name(), QColor::fromRgba(scheme.onSurface).name(),
+               QColor::fromRgba(scheme.primary).name());
+}
+
 } // namespace
 
 PinCodeField::PinCodeField(QWidget *parent) : QWidget(parent)
@@ -40,6 +50,7 @@ PinCodeField::PinCodeField(QWidget *parent) : QWidget(parent)
         font.setPixelSize(22);
         cell->setFont(font);
         cell->installEventFilter(this);
+        cell->setStyleSheet(cellStyle());
         connect(cell, &QLineEdit::textEdited, this,
             [this, i](const QString &text) { edited(i, text); });
         m_cells.push_back(cell);
@@ -81,7 +92,12 @@ bool PinCodeField::eventFilter(QObject *watched, QEvent *event)
     const int index = int(std::find(m_cells.begin(), m_cells.end(), cell) - m_cells.begin());
     if (event->type() == QEvent::FocusIn) {
         // A digit typed into a filled cell replaces it.
-        QTimer::singleShot(0, cell, [cell] { cell->selectAll(); });
+        QTimer::singleShot(0, cell, [cell] {
+            if (cell->hasFocus())
+                cell->selectAll();
+        });
+    } else if (event->type() == QEvent::FocusOut) {
+        cell->deselect();
     } else if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Backspace && cell->text().isEmpty() && index > 0) {

@@ -8,6 +8,7 @@
 #include "ui/kit/outlined_text_field.h"
 #include "ui/kit/push_widget.h"
 #include "ui/kit/theme.h"
+#include "ui/shell/password_field.h"
 #include "ui/shell/pin_code_dialog.h"
 
 #include <QLabel>
@@ -24,16 +25,6 @@ namespace {
 
 constexpr int formMargin = 15;
 
-OutlinedTextField *passwordField(const QString &label, const QString &key, QWidget *parent)
-{
-    auto *field = new OutlinedTextField({ .label = label }, parent);
-    field->setObjectName(key);
-    field->lineEdit()->setAccessibleName(label);
-    field->lineEdit()->setEchoMode(QLineEdit::Password);
-    field->lineEdit()->setStyleSheet(u"lineedit-password-character: 8226;"_s);
-    return field;
-}
-
 } // namespace
 
 SignupForm::SignupForm(ServicePack &servicePack, bool wide, QWidget *parent) :
@@ -46,8 +37,8 @@ SignupForm::SignupForm(ServicePack &servicePack, bool wide, QWidget *parent) :
     m_email = new OutlinedTextField({ .label = u"Email"_s }, this);
     m_email->setObjectName(u"email_input"_s);
     m_email->lineEdit()->setAccessibleName(u"Email"_s);
-    m_password = passwordField(u"Password"_s, u"signup_password_input"_s, this);
-    m_repeat = passwordField(u"Repeat password"_s, u"repeat_password_input"_s, this);
+    m_password = makePasswordField(u"Password"_s, u"signup_password_input"_s, this);
+    m_repeat = makePasswordField(u"Repeat password"_s, u"repeat_password_input"_s, this);
     m_error = new QLabel(this);
     m_error->setObjectName(u"signup_error"_s);
     m_error->setWordWrap(true);
