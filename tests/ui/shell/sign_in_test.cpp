@@ -269,10 +269,13 @@ TEST_P(Refusals, OpenTheSignInPageThenRepeatOnce)
     test::typeInto(gate, u"password_input"_s, password);
     press(gate, u"login_button"_s);
     PipelineList *list = test::listOf(*root);
+    // The repeat may come after the reload of the list has answered.
     ASSERT_TRUE(test::waitUntil([&] {
         return root->navigator()->depth() == 1 && !list->isLoading()
-            && list->pipelines().size() == 1;
+            && list->pipelines().size() == 1
+            && world.service.requests(u"GET"_s, u"/v1/pipelines"_s).size() == 3;
     }));
+    settle();
     EXPECT_EQ(list->pipelines()[0].name, u"Server pipeline"_s);
     EXPECT_FALSE(list->hasFailed());
     const QString token = world.identity.sessionTokens().value(0);

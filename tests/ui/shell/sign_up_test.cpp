@@ -8,6 +8,8 @@
 #include "ui/shell/sign_up_page.h"
 #include "ui/ui_test_support.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -433,6 +435,56 @@ TEST(SignupPage, WideIsAFixedDialogThatScrolls)
     EXPECT_EQ(flow.root->navigator()->kindAt(top), RouteKind::dialog);
     EXPECT_EQ(flow.page->size(), QSize(400, 300));
     EXPECT_TRUE(find(flow.page, u"page_scroll"_s));
+}
+
+} // namespace
+} // namespace plenwick
+
+namespace plenwick {
+namespace {
+
+TEST(PinCodeField, TypingMovesOnAndBackspaceGoesBack)
+{
+    QWidget window;
+    auto *field = new PinCodeField(&window);
+    window.show();
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    field->cell(0)->setFocus();
+    settle();
+    if (!field->cell(0)->hasFocus())
+        GTEST_SKIP() << "this platform gives no keyboard focus";
+    test::keyClick(field->cell(0), Qt::Key_4, u"4"_s);
+    settle();
+    EXPECT_TRUE(field->cell(1)->hasFocus());
+    test::keyClick(field->cell(1), Qt::Key_2, u"2"_s);
+    settle();
+    EXPECT_TRUE(field->cell(2)->hasFocus());
+    test::keyClick(field->cell(2), Qt::Key_Backspace);
+    settle();
+    EXPECT_TRUE(field->cell(1)->hasFocus());
+    EXPECT_EQ(field->code(), u"4"_s);
+}
+
+TEST(AuthGate, EscapeClosesTheNarrowPage)
+{
+    test::IdentityWorld world;
+    auto root = world.shell.showRoot();
+    AuthGate *gate = test::openAuthGate(*root, world.pack(), false);
+    root->activateWindow();
+    QApplication::setActiveWindow(root.get());
+    find<OutlinedTextField>(gate, u"username_input"_s)->lineEdit()->setFocus();
+    settle();
+    QWidget *focused = QApplication::focusWidget();
+    if (!focused)
+        GTEST_SKIP() << "this platform gives no keyboard focus";
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+    // Through the application, so shortcuts see it as they see a real key.
+    QApplication::sendEvent(focused, &press);
+    QApplication::sendEvent(focused, &release);
+    settle();
+    EXPECT_EQ(root->navigator()->depth(), 1);
 }
 
 } // namespace
