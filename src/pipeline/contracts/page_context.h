@@ -18,8 +18,8 @@ public:
     virtual QCoro::Task<void> showError(QString message) = 0;
     // The "Not enough token" dialog with its "Close" button; completes when closed.
     virtual QCoro::Task<void> showNotEnoughToken() = 0;
-    // Pushes the sign-in page as a full page and completes when it is closed, whether or
-    // not the user signed in.
+    // Pushes the sign-in page (a full page, or a dialog in the wide layout) and completes
+    // when it is closed, whether or not the user signed in.
     virtual QCoro::Task<void> openSignIn() = 0;
 };
 

@@ -113,6 +113,14 @@ QWidget *AdaptiveScaffold::buildAppBar()
     column->setSpacing(0);
     auto *row = new QHBoxLayout;
     row->setContentsMargins(8, 8, 8, 8);
+    if (m_options.showBack) {
+        m_back = makeButton(u"\u2190"_s, ButtonVariant::text, bar, true);
+        m_back->setObjectName(u"back_button"_s);
+        m_back->setToolTip(u"Back"_s);
+        m_back->setAccessibleName(u"Back"_s);
+        connect(m_back, &QPushButton::clicked, this, &AdaptiveScaffold::cancel);
+        row->addWidget(m_back);
+    }
     if (m_options.showSaveCancel) {
         m_cancel = makeButton(u"Cancel"_s, ButtonVariant::text, bar);
         row->addWidget(m_cancel);
@@ -130,7 +138,7 @@ QWidget *AdaptiveScaffold::buildAppBar()
         m_save = makeButton(m_options.saveText, ButtonVariant::filled, bar, true);
         row->addWidget(m_save);
     }
-    if (!m_options.title.isEmpty() || m_options.showSaveCancel)
+    if (!m_options.title.isEmpty() || m_options.showSaveCancel || m_options.showBack)
         column->addLayout(row);
     else
         delete row; // a bar of tabs only
@@ -145,7 +153,8 @@ QWidget *AdaptiveScaffold::buildNarrow()
     auto *column = new QVBoxLayout(frame);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    if (m_options.showSaveCancel || !m_options.tabs.isEmpty() || !m_options.title.isEmpty())
+    if (m_options.showSaveCancel || !m_options.tabs.isEmpty() || !m_options.title.isEmpty()
+        || m_options.showBack)
         column->addWidget(buildAppBar());
     if (m_options.banner)
         column->addWidget(m_options.banner);

@@ -34,6 +34,9 @@ struct ScaffoldOptions {
     bool popOnSave = true;
     QWidget *banner = nullptr;
     bool resizeToAvoidBottomInset = false;
+    // Narrow only: a leading back button (tooltip "Back") that closes the route, for pages
+    // with no Cancel of their own.
+    bool showBack = false;
 };
 
 // The page frame: wide, a tab strip, a row of action buttons and the body (optionally as a
@@ -52,6 +55,7 @@ public:
     QPushButton *saveButton() const { return m_save; }
     QPushButton *cancelButton() const { return m_cancel; }
     QPushButton *floatingButton() const { return m_floating; }
+    QPushButton *backButton() const { return m_back; }
     // Asks savable again; pages call it after a change it depends on.
     void refresh();
     QSize sizeHint() const override;
@@ -73,6 +77,7 @@ private:
     QPushButton *m_save = nullptr;
     QPushButton *m_cancel = nullptr;
     QPushButton *m_floating = nullptr;
+    QPushButton *m_back = nullptr;
     bool m_saving = false;
 };
 

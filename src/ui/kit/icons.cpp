@@ -102,6 +102,33 @@ void drawPreview(QPainter &painter, const QColor &colour)
     painter.drawEllipse(QPointF(12, 12), 3.2, 3.2);
 }
 
+void drawLightMode(QPainter &painter, const QColor &colour)
+{
+    // A sun: a disc and eight short rays.
+    painter.setPen(strokeOf(colour));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(QPointF(12, 12), 4, 4);
+    for (int ray = 0; ray < 8; ++ray) {
+        painter.save();
+        painter.translate(12, 12);
+        painter.rotate(45.0 * ray);
+        painter.drawLine(QPointF(0, -7), QPointF(0, -9.5));
+        painter.restore();
+    }
+}
+
+void drawDarkMode(QPainter &painter, const QColor &colour)
+{
+    // A crescent: a disc with a smaller disc cut away at its upper right.
+    QPainterPath disc;
+    disc.addEllipse(QPointF(12, 12), 8, 8);
+    QPainterPath cut;
+    cut.addEllipse(QPointF(16.5, 8), 6.5, 6.5);
+    painter.setPen(strokeOf(colour, 1.6));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(disc.subtracted(cut));
+}
+
 const std::map<QString, Drawing> &drawings()
 {
     static const std::map<QString, Drawing> table = {
@@ -111,6 +138,8 @@ const std::map<QString, Drawing> &drawings()
         { u"share"_s, drawShare },
         { u"delete"_s, drawDelete },
         { u"preview"_s, drawPreview },
+        { u"light_mode"_s, drawLightMode },
+        { u"dark_mode"_s, drawDarkMode },
     };
     return table;
 }

@@ -70,12 +70,13 @@ QCoro::Task<void> NavigatorPageContext::openSignIn()
 {
     if (!isAlive() || !m_signIn)
         co_return;
-    QWidget *signIn = m_signIn();
-    if (!signIn)
+    const SignInRoute signIn = m_signIn();
+    if (!signIn.page)
         co_return;
     RouteOptions options;
     options.name = u"sign_in"_s;
-    co_await Navigator::of(m_page)->push(signIn, options);
+    options.kind = signIn.asDialog ? RouteKind::dialog : RouteKind::page;
+    co_await Navigator::of(m_page)->push(signIn.page, options);
 }
 
 } // namespace plenwick

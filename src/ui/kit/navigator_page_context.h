@@ -8,12 +8,20 @@
 
 namespace plenwick {
 
+// The sign-in page to push and how: a dialog route when the layout is wide, else a page.
+struct SignInRoute {
+    SignInRoute(QWidget *page = nullptr, bool asDialog = false) : page(page), asDialog(asDialog) {}
+
+    QWidget *page;
+    bool asDialog;
+};
+
 // The engine's view of the page that started a run, over that page's navigator. It holds the
 // page weakly: once the page has gone every dialog is skipped and completes at once.
 class NavigatorPageContext : public PageContext {
 public:
     // Makes the sign-in page; the application supplies it.
-    using SignInFactory = std::function<QWidget *()>;
+    using SignInFactory = std::function<SignInRoute()>;
 
     explicit NavigatorPageContext(QWidget *page, SignInFactory signIn = {});
 

@@ -262,6 +262,14 @@ QPushButton[segmentPosition="last"] {
     border-top-right-radius: 18px; border-bottom-right-radius: 18px;
 }
 QPushButton[segmentPosition="only"] { border-radius: 18px; margin-left: 0px; }
+QPushButton[variant="segment"][density="compact"] { padding: 3px 12px; min-height: 20px; }
+QPushButton[density="compact"][segmentPosition="first"] {
+    border-top-left-radius: 13px; border-bottom-left-radius: 13px;
+}
+QPushButton[density="compact"][segmentPosition="last"] {
+    border-top-right-radius: 13px; border-bottom-right-radius: 13px;
+}
+QPushButton[density="compact"][segmentPosition="only"] { border-radius: 13px; }
 QTabBar::tab {
     background: transparent; border: none; border-bottom: 1px solid %11;
     padding: 10px 16px; color: %12; font-weight: 600;

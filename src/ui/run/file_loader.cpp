@@ -16,6 +16,7 @@
 #include "ui/models/empty_loader_model.h"
 #include "ui/models/file_loader_model.h"
 #include "ui/run/column_matcher.h"
+#include "ui/shell/session.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -222,7 +223,7 @@ QCoro::Task<bool> storeRunSettings(QWidget *page, const RunWizard &wizard)
     if (!savesRunSettings(*wizard.config))
         co_return true;
     QPointer<QWidget> guard(page);
-    NavigatorPageContext context(page);
+    NavigatorPageContext context(page, signInFactory(*wizard.pack));
     const auto store = wizard.pack->sharedPipelineService();
     std::optional<QString> failure;
     try {

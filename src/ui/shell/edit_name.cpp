@@ -7,6 +7,7 @@
 #include "ui/kit/navigator_page_context.h"
 #include "ui/kit/outlined_text_field.h"
 #include "ui/kit/push_widget.h"
+#include "ui/shell/session.h"
 
 #include <QPointer>
 #include <QVBoxLayout>
@@ -27,7 +28,7 @@ QCoro::Task<void> importShare(QPointer<QWidget> form, std::shared_ptr<NameSheetM
     ServicePack *servicePack, QString code, NameSave onSave)
 {
     model->beginImport();
-    NavigatorPageContext context(form);
+    NavigatorPageContext context(form, signInFactory(*servicePack));
     std::optional<QString> failure;
     try {
         LoaderGuard loader(form);

@@ -13,6 +13,7 @@
 #include "ui/kit/overlay_loader.h"
 #include "ui/kit/push_widget.h"
 #include "ui/kit/theme.h"
+#include "ui/shell/demo_list_stand_in.h"
 #include "ui/shell/demo_pipelines.h"
 #include "ui/shell/edit_name.h"
 #include "ui/shell/editor_stand_in.h"
@@ -20,6 +21,8 @@
 #include "ui/shell/pipeline_tile.h"
 #include "ui/shell/pipeline_validity.h"
 #include "ui/shell/placeholder_page.h"
+#include "ui/shell/session.h"
+#include "ui/shell/settings.h"
 
 #include <QCoreApplication>
 #include <QFrame>
@@ -47,12 +50,6 @@ struct CreationFlow {
     bool shareImport = false;
     PipelineDetail detail;
 };
-
-QWidget *signInPlaceholder()
-{
-    return new PlaceholderPage(
-        u"Sign in"_s, u"Signing in with an e-mail address and a password will be here."_s);
-}
 
 QFrame *divider()
 {
@@ -106,12 +103,12 @@ QCoro::Task<void> addThenRefresh(QPointer<PipelineList> page)
 
 } // namespace
 
-PipelineList::PipelineList(
-    SetThemeMode setThemeMode, QString themeMode, ServicePack &servicePack, QWidget *parent) :
+PipelineList::PipelineList(SetThemeMode setThemeMode, QString themeMode, ServicePack &servicePack,
+    ProductLinks links, QWidget *parent) :
     QWidget(parent),
     m_setThemeMode(std::move(setThemeMode)), m_themeMode(std::move(themeMode)),
-    m_servicePack(servicePack),
-    m_context(std::make_shared<NavigatorPageContext>(this, signInPlaceholder))
+    m_servicePack(servicePack), m_links(std::move(links)),
+    m_context(pageContextFor(this, servicePack))
 {
     setObjectName(u"pipeline_list"_s);
     auto *outer = new QVBoxLayout(this);
@@ -426,22 +423,31 @@ QCoro::Task<void> PipelineList::openEditor(PipelineDetail detail)
 
 QCoro::Task<void> PipelineList::openAllSamples()
 {
-    QStringList names;
-    for (const DemoPipeline &demo : etlDemos())
-        names.append(demo.name);
-    co_await pushWidget(this, m_wide,
-        new PlaceholderPage(u"ETL Demo"_s,
-            u"The sample pipelines (%1) to open, run and clone "
-            "will be here."_s.arg(names.join(u", "_s))));
+    QPointer self(this);
+    // Held here: a temporary inside the awaited call would not outlive the suspension.
+    const std::function<void()> onDone = [self] {
+        if (self)
+            self->refresh();
+    };
+    co_await openDemoList(this, m_wide, m_servicePack, onDone);
 }
 
 void PipelineList::openSettings()
 {
-    const QString version = QCoreApplication::applicationVersion();
-    pushWidget(this, m_wide,
-        new PlaceholderPage(u"Settings"_s,
-            u"Live demos, appearance (current: %1), tutorials, release "
-            "notes and the account will be here.\nVersion: %2"_s.arg(m_themeMode, version)));
+    // The refresh finds the list that is home when it runs: a theme chosen on the page
+    // replaces this one, and a sign-out must reach the new one.
+    QPointer<Navigator> navigator = Navigator::of(this);
+    SettingsConfig config {
+        .setThemeMode = m_setThemeMode,
+        .themeMode = m_themeMode,
+        .pack = &m_servicePack,
+        .refresh = [navigator] { refreshHomeList(navigator); },
+        .wide = m_wide,
+        .version = QCoreApplication::applicationVersion(),
+        .pages = m_links.pages,
+        .urlOpener = m_links.opener,
+    };
+    pushWidget(this, m_wide, new Settings(std::move(config)));
 }
 
 void PipelineList::openTutorial()

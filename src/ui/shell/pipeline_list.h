@@ -2,6 +2,7 @@
 
 #include "pipeline/model/pipeline_detail.h"
 #include "ui/kit/navigator_page_context.h"
+#include "ui/shell/url_opener.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -37,7 +38,7 @@ class PipelineList : public QWidget {
     Q_PROPERTY(bool failed READ hasFailed)
 public:
     PipelineList(SetThemeMode setThemeMode, QString themeMode, ServicePack &servicePack,
-        QWidget *parent = nullptr);
+        ProductLinks links = {}, QWidget *parent = nullptr);
     ~PipelineList() override;
 
     static bool wideFor(QSize size);
@@ -52,6 +53,8 @@ public:
 
     // Lists the pipelines again; the newest request wins.
     void refresh();
+    // The settings page, without waiting for it.
+    void openSettings();
     // The creation flow: the name sheet, then the store, then (narrow) the editor.
     QCoro::Task<void> addPipeline();
     // Stores a copy of the first sample pipeline under a new id, then refreshes.
@@ -70,7 +73,6 @@ private:
     QCoro::Task<void> load(int generation);
     QCoro::Task<void> openEditor(PipelineDetail detail);
     QCoro::Task<void> openAllSamples();
-    void openSettings();
     void openTutorial();
     void openActions(const PipelineDetail &detail, bool valid);
     void logEvent(const QString &name);
@@ -87,6 +89,7 @@ private:
     SetThemeMode m_setThemeMode;
     QString m_themeMode;
     ServicePack &m_servicePack;
+    ProductLinks m_links;
     // Shared with running store calls, which may outlive the page.
     std::shared_ptr<NavigatorPageContext> m_context;
     std::vector<PipelineDetail> m_pipelines;

@@ -22,6 +22,7 @@
 #include "ui/run/variable_input.h"
 #include "ui/shell/edit_name.h"
 #include "ui/shell/editor_stand_in.h"
+#include "ui/shell/session.h"
 #include "ui/shell/share_link_config.h"
 
 #include <QKeyEvent>
@@ -167,7 +168,7 @@ PipelineOperator::PipelineOperator(Config config) :
     m_parentContext(config.parentContext), m_pageContext(std::move(config.pageContext))
 {
     if (!m_pageContext)
-        m_pageContext = std::make_shared<NavigatorPageContext>(config.parentContext);
+        m_pageContext = pageContextFor(config.parentContext, *config.pack);
 }
 
 void PipelineOperator::refreshList() const

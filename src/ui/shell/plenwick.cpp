@@ -24,10 +24,11 @@ QCoro::Task<void> setThemeModeOf(QPointer<Plenwick> root, QString value)
 } // namespace
 
 Plenwick::Plenwick(std::optional<QString> uid, std::shared_ptr<PreferenceStore> prefs,
-    ServicePack &servicePack, bool isShared, QWidget *parent) :
+    ServicePack &servicePack, bool isShared, ProductLinks links, QWidget *parent) :
     QWidget(parent),
     m_uid(std::move(uid)), m_prefs(std::move(prefs)), m_servicePack(servicePack),
-    m_isShared(isShared), m_navigator(new Navigator(this)), m_homeHolder(new QWidget)
+    m_isShared(isShared), m_links(std::move(links)), m_navigator(new Navigator(this)),
+    m_homeHolder(new QWidget)
 {
     setObjectName(u"plenwick"_s);
     setWindowTitle(title);
@@ -76,7 +77,7 @@ void Plenwick::build()
         applyTheme(plenwickColorScheme(m_brightness));
         m_home = new PipelineList(
             [self = QPointer(this)](QString value) { return setThemeModeOf(self, value); },
-            themeMode, m_servicePack);
+            themeMode, m_servicePack, m_links);
     }
     m_homeHolder->layout()->addWidget(m_home);
 }

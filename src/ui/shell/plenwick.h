@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/kit/theme.h"
+#include "ui/shell/url_opener.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -24,8 +25,10 @@ public:
     static inline const QString themeModeKey = QStringLiteral("themeMode");
     static inline const QString title = QStringLiteral("Plenwick");
 
+    // links: the product's pages and their opener, for the settings page.
     Plenwick(std::optional<QString> uid, std::shared_ptr<PreferenceStore> prefs,
-        ServicePack &servicePack, bool isShared, QWidget *parent = nullptr);
+        ServicePack &servicePack, bool isShared, ProductLinks links = {},
+        QWidget *parent = nullptr);
     ~Plenwick() override;
 
     // Stores value ("dark", "light" or "system") under "themeMode" and builds anew: the one
@@ -45,6 +48,7 @@ private:
     std::shared_ptr<PreferenceStore> m_prefs;
     ServicePack &m_servicePack;
     bool m_isShared;
+    ProductLinks m_links;
     Brightness m_brightness = Brightness::dark;
     Navigator *m_navigator;
     QWidget *m_homeHolder;

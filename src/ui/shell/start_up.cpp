@@ -14,6 +14,7 @@
 #include "pipeline/services/settings_preference_store.h"
 #include "ui/shell/file_picker.h"
 #include "ui/shell/plenwick.h"
+#include "ui/shell/url_opener.h"
 
 #include <unicode/uclean.h>
 
@@ -88,8 +89,14 @@ QCoro::Task<void> startUp(Application &app, StartUpOptions options)
 
     initialiseDateFormatting();
 
+    ProductLinks links {
+        .pages = { .tutorialsPage = options.settings.tutorialsPage,
+            .releaseNotesPage = options.settings.releaseNotesPage,
+            .communityChat = options.settings.communityChat },
+        .opener = options.urlOpener ? options.urlOpener : std::make_shared<UrlOpener>(),
+    };
     app.root = std::make_unique<Plenwick>(
-        app.sharedMode.uid, app.prefs, *app.servicePack, app.sharedMode.isShared);
+        app.sharedMode.uid, app.prefs, *app.servicePack, app.sharedMode.isShared, std::move(links));
     app.root->resize(initialWindowSize);
     app.root->show();
 }

@@ -17,6 +17,7 @@ class IdentityClient;
 class Plenwick;
 class PreferenceStore;
 class ServicePack;
+class UrlOpener;
 
 // What start-up takes from its surroundings; tests replace the parts that touch the machine.
 struct StartUpOptions {
@@ -31,6 +32,8 @@ struct StartUpOptions {
     std::function<void()> removeOutputFolder;
     // None: the platform's file dialogs.
     std::shared_ptr<FilePicker> filePicker;
+    // None: the system's browser.
+    std::shared_ptr<UrlOpener> urlOpener;
 };
 
 // Everything start-up makes, for the program's lifetime. The root view goes first, then the

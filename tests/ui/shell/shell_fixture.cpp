@@ -80,17 +80,19 @@ QCoro::Task<void> FailingStore::createFromShare(PageContext &context, QString co
 }
 
 Shell::Shell(std::shared_ptr<PreferenceStore> givenPrefs, std::shared_ptr<PipelineService> store,
-    QString baseAddress) :
+    QString baseAddress, QString identityAddress) :
     prefs(givenPrefs ? std::move(givenPrefs) : std::make_shared<MemoryPreferenceStore>()),
     analytics(std::make_shared<HttpAnalyticsService>()),
     apiClient(std::make_shared<ApiClient>(baseAddress)), picker(std::make_shared<ScriptedPicker>())
 {
     runTask(analytics->init());
+    if (!identityAddress.isEmpty())
+        identityClient = std::make_shared<IdentityClient>(identityAddress);
     if (!store)
         store = std::make_shared<LocalPipelineService>(prefs);
     servicePack = std::make_unique<ServicePack>(store, nullptr,
-        std::make_shared<GlobalAccountService>(*apiClient), prefs, apiClient, nullptr, picker,
-        analytics);
+        std::make_shared<GlobalAccountService>(*apiClient), prefs, apiClient, identityClient,
+        picker, analytics);
 }
 
 QCoro::Task<std::optional<PickedFile>> ScriptedPicker::pickFile(QWidget *, QStringList extensions)

@@ -3,6 +3,7 @@
 #include "pipeline/model/pipeline_detail.h"
 #include "pipeline/services/api_client.h"
 #include "pipeline/services/http_analytics_service.h"
+#include "pipeline/services/identity_client.h"
 #include "pipeline/services/memory_preference_store.h"
 #include "pipeline/services/pipeline_service.h"
 #include "pipeline/services/service_pack.h"
@@ -71,12 +72,15 @@ struct Shell {
     std::shared_ptr<HttpAnalyticsService> analytics;
     std::shared_ptr<ApiClient> apiClient;
     std::shared_ptr<ScriptedPicker> picker;
+    std::shared_ptr<IdentityClient> identityClient;
     std::unique_ptr<ServicePack> servicePack;
 
-    // Over the local store of `prefs` (a new memory store when none), or over `store`.
+    // Over the local store of `prefs` (a new memory store when none), or over `store`; with
+    // an identity client only when identityAddress is given.
     explicit Shell(std::shared_ptr<PreferenceStore> prefs = {},
         std::shared_ptr<PipelineService> store = {},
-        QString baseAddress = QStringLiteral("https://api.example.invalid"));
+        QString baseAddress = QStringLiteral("https://api.example.invalid"),
+        QString identityAddress = {});
     ~Shell();
 
     QStringList eventNames() const;

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "ui/kit/navigator_page_context.h"
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <memory>
+
+namespace plenwick {
+
+class ServicePack;
+
+// The one sign-in page of every page context: `AuthGate` over the asking page's bundle,
+// laid out as the REST client's layout flag says at the moment of the refusal (a dialog
+// route when wide, else a full page).
+NavigatorPageContext::SignInFactory signInFactory(ServicePack &pack);
+// A page context over page whose sign-in page is the one above.
+std::shared_ptr<NavigatorPageContext> pageContextFor(QWidget *page, ServicePack &pack);
+
+// Lists the pipelines again on the pipeline list that is the home page of context's window
+// now (a theme change replaces it); nothing in shared mode or outside a window.
+void refreshHomeList(QWidget *context);
+
+// Signs in with a session token: `setToken`, the account registered with the REST service,
+// then the home list reloaded from the new store. A failed registration is the REST
+// client's to show (or only printed when it could not connect); the sign-in stands.
+QCoro::Task<void> signInWithToken(QPointer<QWidget> context, ServicePack &pack, QString token);
+
+} // namespace plenwick

@@ -1,0 +1,132 @@
+#include "pipeline/services/service_pack.h"
+#include "support/run_task.h"
+#include "ui/shell/auth_gate.h"
+#include "ui/shell/identity_fixture.h"
+#include "ui/shell/pin_code_dialog.h"
+#include "ui/shell/settings.h"
+#include "ui/shell/sign_up_page.h"
+#include "ui/ui_test_support.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+#include <ostream>
+
+namespace plenwick {
+namespace {
+
+using namespace Qt::StringLiterals;
+using test::press;
+using test::settle;
+
+enum class Screen {
+    authGate,
+    signupEmpty,
+    signupMessages,
+    pinCounting,
+    pinReady,
+    settingsSignedOut,
+    settingsSignedIn
+};
+
+struct ScreenShot {
+    const char *name;
+    Screen screen;
+};
+
+const ScreenShot screens[] = {
+    { "auth_gate", Screen::authGate },
+    { "signup_empty", Screen::signupEmpty },
+    { "signup_messages", Screen::signupMessages },
+    { "pin_code_counting", Screen::pinCounting },
+    { "pin_code_ready", Screen::pinReady },
+    { "settings_signed_out", Screen::settingsSignedOut },
+    { "settings_signed_in", Screen::settingsSignedIn },
+};
+
+struct ShotCase {
+    ScreenShot screen;
+    bool light;
+    bool wide;
+
+    std::string name() const
+    {
+        return std::string(screen.name) + (light ? "_light" : "_dark")
+            + (wide ? "_wide" : "_narrow");
+    }
+};
+
+void PrintTo(const ShotCase &c, std::ostream *os)
+{
+    *os << c.name();
+}
+
+std::vector<ShotCase> allShots()
+{
+    std::vector<ShotCase> shots;
+    for (const ScreenShot &screen : screens)
+        for (bool light : { true, false })
+            for (bool wide : { true, false })
+                shots.push_back({ screen, light, wide });
+    return shots;
+}
+
+class SignInShots : public testing::TestWithParam<ShotCase> {};
+
+TEST_P(SignInShots, LookRight)
+{
+    const ShotCase &c = GetParam();
+    QCoreApplication::setApplicationVersion(u"0.1.0"_s);
+    test::IdentityWorld world;
+    world.shell.prefs->setString(u"themeMode"_s, c.light ? u"light"_s : u"dark"_s);
+    if (c.screen.screen == Screen::settingsSignedIn)
+        runTask(world.pack().setToken(u"tok-shot"_s));
+    auto root = world.shell.showRoot(c.wide ? QSize(1200, 760) : QSize(420, 800));
+    QWidget *top = root->navigator()->topContent();
+    switch (c.screen.screen) {
+    case Screen::authGate:
+        test::openAuthGate(*root, world.pack(), c.wide);
+        break;
+    case Screen::signupEmpty:
+    case Screen::signupMessages: {
+        AuthGate *gate = test::openAuthGate(*root, world.pack(), c.wide);
+        press(gate, u"sign_up_button"_s);
+        if (c.screen.screen == Screen::signupMessages) {
+            auto *page = root->navigator()->topContent();
+            test::typeInto(page, u"email_input"_s, u"ann@"_s);
+            test::typeInto(page, u"signup_password_input"_s, u"short"_s);
+            press(page, u"signup_submit"_s);
+        }
+        break;
+    }
+    case Screen::pinCounting:
+    case Screen::pinReady: {
+        test::watch(showPinDialog(top, u"verification-1"_s, world.pack(), world.pack().authClient(),
+            u"tok"_s, u"ann@example.com"_s));
+        settle();
+        PinCodeDialog *dialog = test::topPinDialog(*root);
+        ASSERT_TRUE(dialog);
+        for (int i = 0; i < 17; ++i)
+            dialog->tick();
+        if (c.screen.screen == Screen::pinReady) {
+            for (int i = 0; i < 43; ++i)
+                dialog->tick();
+            test::typeCode(dialog, u"482913"_s);
+        }
+        break;
+    }
+    case Screen::settingsSignedOut:
+    case Screen::settingsSignedIn:
+        press(root.get(), u"settings_button"_s);
+        break;
+    }
+    settle();
+    const QString path = test::saveScreenshot(root.get(), QString::fromStdString(c.name()));
+    EXPECT_GT(QFileInfo(path).size(), 1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screenshots, SignInShots, testing::ValuesIn(allShots()),
+    [](const auto &info) { return info.param.name(); });
+
+} // namespace
+} // namespace plenwick
