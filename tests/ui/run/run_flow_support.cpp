@@ -117,10 +117,13 @@ void openPipelineActions(Plenwick &root, const QString &id)
 {
     PipelineList *list = listOf(root);
     ASSERT_TRUE(waitUntil([&] { return !list->isLoading(); }));
+    // Lays the loaded tiles out before one is tapped where it is drawn.
+    settle();
     QWidget *tile = find(&root, id);
     ASSERT_TRUE(tile) << id.toStdString();
     tap(tile);
-    ASSERT_EQ(topName(root), u"pipeline_actions"_s);
+    ASSERT_TRUE(waitUntil([&] { return topName(root) == u"pipeline_actions"_s; }))
+        << topName(root).toStdString();
 }
 
 void runWithFile(
