@@ -6,6 +6,9 @@
 #include "pipeline/stages/cell_fill.h"
 #include "pipeline/stages/filter_config.h"
 #include "pipeline/stages/filter_matcher.h"
+#include "pipeline/stages/group_config.h"
+#include "pipeline/stages/parallel_sort.h"
+#include "pipeline/stages/sort_config.h"
 #include "pipeline/stages/update_column_config.h"
 #include "platform/parallel_ranges.h"
 #include "platform/random_seed.h"
@@ -13,6 +16,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <numeric>
 #include <ostream>
 
 using namespace plenwick;
@@ -139,12 +143,53 @@ INSTANTIATE_TEST_SUITE_P(Parallel, StageThreadCases,
                     formulaColumn(u"t"_s, ColumnType::text, uR"(=LOWER(COLUMN("t")))"_s),
                     leaf(u"n"_s, Operator::numLt, u"30"_s)));
             } },
+        StageCase { "SortOnTwoKeysWithTies",
+            [] {
+                auto config = std::make_shared<SortConfig>();
+                config->conditions = { SortBy { u"t"_s, false }, SortBy { u"n"_s, true } };
+                return config;
+            } },
+        StageCase { "SortOnADateThenNothingElse",
+            [] {
+                auto config = std::make_shared<SortConfig>();
+                config->conditions = { SortBy { u"d"_s, true } };
+                return config;
+            } },
+        StageCase { "GroupAggregation",
+            [] {
+                return std::make_shared<GroupConfig>(QStringList { u"t"_s }, 0, 0,
+                    GroupMode::aggregation,
+                    std::vector<AggColumn> {
+                        AggColumn(u"count"_s, GroupOperator::count, u"n"_s, u"count1"_s),
+                        AggColumn(u"sum"_s, GroupOperator::sum, u"n"_s, u"sum1"_s) });
+            } },
         StageCase { "UpdatedColumnWithAPick",
             [] {
                 return std::make_shared<UpdateColumnConfig>(ColumnUpdater(
                     formulaColumn(u"t"_s, ColumnType::text, uR"(=SEQPICK("a", "b", "c"))"_s)));
             } }),
     [](const testing::TestParamInfo<StageCase> &info) { return std::string(info.param.name); });
+
+TEST(ParallelStages, TheParallelSortEqualsAStableSortForAnyWorkerCount)
+{
+    // Few distinct keys, so most comparisons tie and only stability fixes the order.
+    std::vector<int> keys(10007);
+    uint32_t state = 12345;
+    for (int &key : keys) {
+        state = state * 1103515245u + 12345u;
+        key = int(state >> 16) % 13;
+    }
+    const auto less = [&](size_t a, size_t b) { return keys[a] < keys[b]; };
+    std::vector<size_t> expected(keys.size());
+    std::iota(expected.begin(), expected.end(), size_t(0));
+    std::stable_sort(expected.begin(), expected.end(), less);
+    for (const size_t workers : { 1, 2, 3, 5, 8 }) {
+        std::vector<size_t> order(keys.size());
+        std::iota(order.begin(), order.end(), size_t(0));
+        runTask(stableSortParallel(order, less, workers));
+        EXPECT_EQ(order, expected) << workers << " workers";
+    }
+}
 
 TEST(ParallelStages, AStatefulFormulaKeepsTableOrderOnEightThreads)
 {
