@@ -3,6 +3,8 @@
 #include "formula/evaluate_exception.h"
 #include "formula/expressions/name_expression.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace plenwick {
@@ -68,6 +70,17 @@ const FunctionI &CallExpression::function(const EvalContext &context) const
     m_function = entry->function;
     m_functionGeneration = registry.generation();
     return *m_function;
+}
+
+bool CallExpression::pure() const
+{
+    if (!m_calleeName || error())
+        return false;
+    const RegisteredFunction *entry = availableFunctions().find(m_calleeName->name());
+    if (!entry || !entry->function->pure)
+        return false;
+    return std::all_of(
+        m_args.begin(), m_args.end(), [](const ExpressionPtr &arg) { return arg->pure(); });
 }
 
 Value CallExpression::value(const EvalContext &context) const

@@ -20,6 +20,9 @@ public:
     std::optional<int> end() const override { return m_end; }
     CallState &callState() const { return m_callState; }
 
+    // A call whose callee is not a plain name is never pure: which function it calls is only
+    // known row by row.
+    bool pure() const override;
     Value value(const EvalContext &context) const override;
     void appendCompactText(QString &out) const override;
 

@@ -33,6 +33,10 @@ public:
     // trees deeper than evaluation can safely recurse.
     int depth() const { return m_depth; }
 
+    // True when every call in the tree names a pure function (FunctionI::pure) as the
+    // registry stands now: the tree's value for a row depends on that row alone.
+    virtual bool pure() const { return true; }
+
     // Throws FormulaError (or whatever a function lets through) when it fails.
     virtual Value value(const EvalContext &context) const = 0;
 

@@ -25,6 +25,8 @@ public:
     // The operator table by value kind, shared with anything that combines two values.
     static Value apply(TokenType op, const Value &left, const Value &right);
 
+    bool pure() const override { return m_left->pure() && m_right->pure(); }
+
 private:
     ExpressionPtr m_left;
     ExpressionPtr m_right;

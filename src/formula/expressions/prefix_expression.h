@@ -21,6 +21,8 @@ public:
     Value value(const EvalContext &context) const override;
     void appendCompactText(QString &out) const override;
 
+    bool pure() const override { return m_operand->pure(); }
+
 private:
     ExpressionPtr m_operand;
     TokenType m_operator;

@@ -28,6 +28,10 @@ public:
     QString description; // Markdown
     QString example;
     QString exampleOutput;
+    // A pure function keeps nothing in its call state and reads nothing but its arguments
+    // and the row: a formula of pure calls may run over the rows in any order, on several
+    // threads. Only the built-in table says so; any other function runs row by row.
+    bool pure = false;
 
     virtual Value value(
         const Arguments &args, const EvalContext &context, CallState &callState) const = 0;

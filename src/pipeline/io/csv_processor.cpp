@@ -43,9 +43,13 @@ class CsvBuildSource final : public BuildSource {
 public:
     explicit CsvBuildSource(const CsvTableView &rows) : m_rows(rows) {}
 
+    std::unique_ptr<BuildSource> forRange() const override
+    {
+        return std::make_unique<CsvBuildSource>(m_rows);
+    }
     qsizetype rowCount() const override { return m_rows.rowCount(); }
     qsizetype positionCount(qsizetype row) const override { return m_rows.cellCount(row); }
-    ConvertedCell cellData(qsizetype row, qsizetype fileIndex, TableColumn &column) override
+    ConvertedCell cellData(qsizetype row, qsizetype fileIndex, const TableColumn &column) override
     {
         if (fileIndex < 0 || fileIndex >= m_rows.cellCount(row))
             return ConvertedCell::failed(missingCellError(row, fileIndex));

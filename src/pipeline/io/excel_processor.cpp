@@ -71,21 +71,43 @@ private:
     std::vector<std::pair<Key, int>> m_counts;
 };
 
-// The data rows as the shared build loop reads them.
+// The date template and locale searchDateFormat gives, by file column.
+using FoundDateFormats = std::map<qsizetype, std::pair<QString, QString>>;
+
+// The data rows as the shared build loop reads them. A date column without a date
+// template takes one from the file at its first text cell (searchDateFormat): the ranges
+// read with the template found beforehand, and the columns are given theirs afterwards, for
+// the ranges that met such a cell before the build stopped.
 class ExcelBuildSource final : public BuildSource {
 public:
-    explicit ExcelBuildSource(ExcelProcessorService &loader) :
-        m_loader(loader), m_rows(loader.dataRows())
+    ExcelBuildSource(ExcelProcessorService &loader, std::shared_ptr<const FoundDateFormats> found) :
+        m_loader(loader), m_rows(loader.dataRows()), m_found(std::move(found))
     {
     }
 
+    std::unique_ptr<BuildSource> forRange() const override
+    {
+        return std::make_unique<ExcelBuildSource>(m_loader, m_found);
+    }
+    void adopt(BuildSource &range) override
+    {
+        for (const auto &[column, found] : static_cast<ExcelBuildSource &>(range).m_searched)
+            std::tie(column->format, column->locale) = found;
+    }
     qsizetype rowCount() const override { return m_rows.rowCount(); }
     qsizetype positionCount(qsizetype) const override { return m_rows.columnCount(); }
-    ConvertedCell cellData(qsizetype row, qsizetype fileIndex, TableColumn &column) override
+    ConvertedCell cellData(qsizetype row, qsizetype fileIndex, const TableColumn &column) override
     {
         if (fileIndex < 0 || fileIndex >= m_rows.columnCount())
             return ConvertedCell::failed(missingCellError(row, fileIndex));
-        return m_loader.cellData(fileIndex, m_rows.cell(row, fileIndex), column);
+        const XlsxCell cell = m_rows.cell(row, fileIndex);
+        if (column.type == ColumnType::date && column.format.isEmpty() && cell.hasValue()
+            && excelCellValue(cell).isText()) {
+            const std::pair<QString, QString> &found = m_found->at(fileIndex);
+            m_searched.emplace(const_cast<TableColumn *>(&column), found);
+            return excelCellDate(cell, found.first);
+        }
+        return m_loader.cellData(fileIndex, cell, column);
     }
     RawCell rawCell(qsizetype row, qsizetype position) const override
     {
@@ -95,6 +117,9 @@ public:
 private:
     ExcelProcessorService &m_loader;
     const SheetGrid &m_rows;
+    std::shared_ptr<const FoundDateFormats> m_found;
+    // The date columns this range met a text cell of, and what they take.
+    std::map<TableColumn *, std::pair<QString, QString>> m_searched;
 };
 
 } // namespace
@@ -215,7 +240,7 @@ ColumnList ExcelProcessorService::tableColumns()
 }
 
 ConvertedCell ExcelProcessorService::cellData(
-    qsizetype index, const XlsxCell &cell, TableColumn &column)
+    qsizetype index, const XlsxCell &cell, const TableColumn &column) const
 {
     if (!cell.hasValue())
         return ConvertedCell { u""_s, QString() };
@@ -224,12 +249,10 @@ ConvertedCell ExcelProcessorService::cellData(
         break;
     case ColumnType::number:
         return excelCellNumber(cell);
-    case ColumnType::date: {
-        const bool textValue = excelCellValue(cell).isText();
-        if (textValue && column.format.isEmpty())
-            std::tie(column.format, column.locale) = searchDateFormat(index);
+    case ColumnType::date:
+        if (excelCellValue(cell).isText() && column.format.isEmpty())
+            return excelCellDate(cell, searchDateFormat(index).first);
         return excelCellDate(cell, column.format);
-    }
     }
     return ConvertedCell { excelCellText(cell), QString() };
 }
@@ -260,7 +283,17 @@ std::pair<QString, QString> ExcelProcessorService::searchDateFormat(qsizetype in
 std::vector<TableRow> ExcelProcessorService::build(
     const PipelineDetail &detail, RuntimeConfig &config)
 {
-    ExcelBuildSource source(*this);
+    // searchDateFormat keeps what it found without a lock, so it is asked here, before the
+    // ranges start, for every column that may need it.
+    auto found = std::make_shared<FoundDateFormats>();
+    for (const ColumnPtr &column : detail.input.columns) {
+        const MapColumnConfig *entry = config.mapColumnConfig.find(column->id);
+        if (column->type == ColumnType::date && column->format.isEmpty() && entry && entry->enable
+            && entry->fileIndex >= 0 && entry->fileIndex < m_dataRows.columnCount())
+            found->emplace(
+                qsizetype(entry->fileIndex), searchDateFormat(qsizetype(entry->fileIndex)));
+    }
+    ExcelBuildSource source(*this, std::move(found));
     return buildMappedRows(detail, config, m_headerNames, source);
 }
 

@@ -41,9 +41,10 @@ public:
     ValueList dataRow(qsizetype index) const override;
 
     // Converts the cell of file column `index` for `column`: "" for an empty cell; a text
-    // column shows it, a number column reads a number, a date column a date-time. A date
-    // column without format takes one from searchDateFormat first (changing `column`).
-    ConvertedCell cellData(qsizetype index, const XlsxCell &cell, TableColumn &column);
+    // column shows it, a number column reads a number, a date column a date-time. A text
+    // cell of a date column without format is read with searchDateFormat's template (the
+    // build then gives the column that template and its locale).
+    ConvertedCell cellData(qsizetype index, const XlsxCell &cell, const TableColumn &column) const;
     // The date template and locale of the first preview cell of a column whose code is
     // neither empty nor "General"; both "" when there is none.
     std::pair<QString, QString> searchDateFormat(qsizetype index) const;

@@ -2,8 +2,11 @@
 
 #include "pipeline/io/processor_error.h"
 #include "platform/allocator_tuning.h"
+#include "platform/parallel_ranges.h"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
 #include <optional>
 
 namespace plenwick {
@@ -74,29 +77,46 @@ QString missingCellError(qsizetype row, qsizetype fileIndex)
     return u"#ERROR: Missing cell %1 in row %2"_s.arg(fileIndex + 1).arg(row + 1);
 }
 
-std::vector<TableRow> buildMappedRows(const PipelineDetail &detail, RuntimeConfig &config,
-    const QStringList &headerNames, BuildSource &source)
+namespace {
+
+// A range below this many rows is not worth a thread of its own.
+constexpr qsizetype minimumRangeRows = 4096;
+
+// What one range of rows gives: its kept rows, written into the shared list from the
+// range's first row on (a range keeps at most as many rows as it reads), or the failure
+// that stopped it.
+struct RangeResult {
+    qsizetype kept = 0;
+    qsizetype firstKeptRow = -1;
+    std::exception_ptr failure;
+};
+
+// What the ranges of one build share, read only.
+struct RangeBuild {
+    const std::vector<ResolvedMapping> &mappings;
+    bool keepUnmapped;
+    const std::vector<qsizetype> &usedPositions;
+    std::vector<TableRow> &rows;
+    // The lowest range that failed so far: the ranges after it stop early, since the build
+    // throws that range's failure whatever they find.
+    std::atomic<size_t> &firstFailed;
+};
+
+void markFailed(const RangeBuild &build, size_t index)
 {
-    config.extraHeaders.clear();
-    const std::vector<ResolvedMapping> mappings = resolveMappings(detail, config);
-    std::vector<qsizetype> usedPositions;
-    for (const ResolvedMapping &mapping : mappings) {
-        if (mapping.fileIndex != -1)
-            usedPositions.push_back(mapping.fileIndex);
-    }
-    std::sort(usedPositions.begin(), usedPositions.end());
-    const bool keepUnmapped = detail.input.keepUnmapped;
+    size_t failed = build.firstFailed.load();
+    while (index < failed && !build.firstFailed.compare_exchange_weak(failed, index)) {}
+}
 
-    const qsizetype rowCount = source.rowCount();
-    qsizetype rowsToTake = rowCount;
-    if (config.limit)
-        rowsToTake = qsizetype(std::clamp<int64_t>(*config.limit, 0, rowCount));
-
-    std::vector<TableRow> rows;
-    rows.reserve(size_t(rowsToTake));
-    adviseHugePages(rows.data(), rows.capacity() * sizeof(TableRow));
-    bool kept = false;
-    for (qsizetype r = 0; r < rowsToTake; ++r) {
+void buildRows(const RangeBuild &build, BuildSource &source, IndexRange range, size_t index,
+    RangeResult &result)
+{
+    const std::vector<ResolvedMapping> &mappings = build.mappings;
+    qsizetype next = range.begin;
+    for (qsizetype r = range.begin; r < range.end; ++r) {
+        if ((r - range.begin) % 1024 == 1023
+            && build.firstFailed.load(std::memory_order_relaxed) < index)
+            return;
         ValueList values(mappings.size());
         bool dropped = false;
         for (size_t i = 0; i < mappings.size() && !dropped; ++i) {
@@ -112,8 +132,11 @@ std::vector<TableRow> buildMappedRows(const PipelineDetail &detail, RuntimeConfi
             }
             switch (mapping.invalidOp.value_or(InvalidOp::stop)) {
             case InvalidOp::stop:
-            case InvalidOp::stopD:
-                throw ProcessorError(cell.error);
+            case InvalidOp::stopD: {
+                result.failure = std::make_exception_ptr(ProcessorError(cell.error));
+                markFailed(build, index);
+                return;
+            }
             case InvalidOp::skip:
             case InvalidOp::skipD:
                 dropped = true;
@@ -129,24 +152,103 @@ std::vector<TableRow> buildMappedRows(const PipelineDetail &detail, RuntimeConfi
         }
         if (dropped)
             continue;
-        TableRow row(std::move(values));
-        if (keepUnmapped) {
-            auto used = usedPositions.begin();
+        TableRow &row = build.rows[size_t(next++)];
+        row.values = std::move(values);
+        if (build.keepUnmapped) {
+            auto used = build.usedPositions.begin();
             const qsizetype positions = source.positionCount(r);
             for (qsizetype p = 0; p < positions; ++p) {
-                while (used != usedPositions.end() && *used < p)
+                while (used != build.usedPositions.end() && *used < p)
                     ++used;
-                if (used != usedPositions.end() && *used == p)
+                if (used != build.usedPositions.end() && *used == p)
                     continue;
-                if (!kept)
-                    config.extraHeaders.append(
-                        p < headerNames.size() ? headerNames[p] : u"unknown"_s);
                 row.rawCells.push_back(source.rawCell(r, p));
             }
         }
-        rows.push_back(std::move(row));
-        kept = true;
+        if (result.firstKeptRow == -1)
+            result.firstKeptRow = r;
     }
+    result.kept = next - range.begin;
+}
+
+// A source may throw as well as fail a cell: either stops the range at that row.
+void buildRange(const RangeBuild &build, BuildSource &source, IndexRange range, size_t index,
+    RangeResult &result)
+{
+    try {
+        buildRows(build, source, range, index, result);
+    } catch (...) {
+        result.failure = std::current_exception();
+        markFailed(build, index);
+    }
+}
+
+} // namespace
+
+std::vector<TableRow> buildMappedRows(const PipelineDetail &detail, RuntimeConfig &config,
+    const QStringList &headerNames, BuildSource &source)
+{
+    config.extraHeaders.clear();
+    const std::vector<ResolvedMapping> mappings = resolveMappings(detail, config);
+    std::vector<qsizetype> usedPositions;
+    for (const ResolvedMapping &mapping : mappings) {
+        if (mapping.fileIndex != -1)
+            usedPositions.push_back(mapping.fileIndex);
+    }
+    std::sort(usedPositions.begin(), usedPositions.end());
+
+    const qsizetype rowCount = source.rowCount();
+    qsizetype rowsToTake = rowCount;
+    if (config.limit)
+        rowsToTake = qsizetype(std::clamp<int64_t>(*config.limit, 0, rowCount));
+
+    // Every range writes its rows into this one list, so the join moves rows down within it
+    // rather than into a second list.
+    std::vector<TableRow> rows(static_cast<size_t>(rowsToTake));
+    adviseHugePages(rows.data(), rows.capacity() * sizeof(TableRow));
+    const std::vector<IndexRange> ranges = splitIndexRange(rowsToTake, minimumRangeRows);
+    std::vector<std::unique_ptr<BuildSource>> sources;
+    for (size_t i = 0; i < ranges.size(); ++i)
+        sources.push_back(source.forRange());
+    std::vector<RangeResult> results(ranges.size());
+    std::atomic<size_t> firstFailed { ranges.size() };
+    const RangeBuild build { mappings, detail.input.keepUnmapped, usedPositions, rows,
+        firstFailed };
+    runTasks(
+        ranges.size(), [&](size_t i) { buildRange(build, *sources[i], ranges[i], i, results[i]); });
+
+    // What the ranges up to the one that stopped the build did, as one pass would have
+    // done it before it stopped: the first kept row names the carried cells.
+    const size_t stoppedAt = firstFailed.load();
+    const size_t reached = std::min(stoppedAt + 1, ranges.size());
+    for (size_t i = 0; i < reached; ++i)
+        source.adopt(*sources[i]);
+    const auto named = std::find_if(results.begin(), results.begin() + qsizetype(reached),
+        [](const RangeResult &result) { return result.firstKeptRow != -1; });
+    if (detail.input.keepUnmapped && named != results.begin() + qsizetype(reached)) {
+        auto used = usedPositions.begin();
+        const qsizetype positions = source.positionCount(named->firstKeptRow);
+        for (qsizetype p = 0; p < positions; ++p) {
+            while (used != usedPositions.end() && *used < p)
+                ++used;
+            if (used != usedPositions.end() && *used == p)
+                continue;
+            config.extraHeaders.append(p < headerNames.size() ? headerNames[p] : u"unknown"_s);
+        }
+    }
+    if (stoppedAt < ranges.size())
+        std::rethrow_exception(results[stoppedAt].failure);
+
+    qsizetype joined = 0;
+    for (size_t i = 0; i < ranges.size(); ++i) {
+        const qsizetype from = ranges[i].begin;
+        if (from != joined) {
+            std::move(
+                rows.begin() + from, rows.begin() + from + results[i].kept, rows.begin() + joined);
+        }
+        joined += results[i].kept;
+    }
+    rows.erase(rows.begin() + joined, rows.end());
     return rows;
 }
 

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 namespace plenwick {
@@ -22,16 +23,28 @@ struct ConvertedCell {
     static ConvertedCell failed(QString text) { return ConvertedCell { Value(), std::move(text) }; }
 };
 
-// What the shared build loop asks of a loader's data rows.
+// What the shared build loop asks of a loader's data rows. The loop reads the rows in
+// ranges on several threads: each range reads through its own source (forRange), which
+// keeps its own caches and changes nothing that the others read.
 class BuildSource {
 public:
     virtual ~BuildSource() = default;
 
+    // A source over the same rows for one range, used on one thread at a time.
+    virtual std::unique_ptr<BuildSource> forRange() const = 0;
+    // Called on the source the build was given, once per range source in file order, for
+    // every range up to the one that stopped the build (all of them when none did): what a
+    // range did that a build done in one pass leaves behind (a date template found for a
+    // column) is done here.
+    virtual void adopt(BuildSource &) {}
+
     virtual qsizetype rowCount() const = 0;
     // The positions of a row that unmapped cells are taken from, 0 to this count - 1.
     virtual qsizetype positionCount(qsizetype row) const = 0;
-    // Converts the cell at fileIndex (which may lie outside the row) for column.
-    virtual ConvertedCell cellData(qsizetype row, qsizetype fileIndex, TableColumn &column) = 0;
+    // Converts the cell at fileIndex (which may lie outside the row) for column, which it
+    // only reads: the rows of other ranges read it at the same time.
+    virtual ConvertedCell cellData(qsizetype row, qsizetype fileIndex, const TableColumn &column)
+        = 0;
     // The cell at a position below positionCount(row), carried unmapped.
     virtual RawCell rawCell(qsizetype row, qsizetype position) const = 0;
 };
@@ -44,6 +57,9 @@ public:
 // carries the cells at unused positions as raw cells, and the first kept row names them in
 // config.extraHeaders, which the build empties first (so a build after a failed one does
 // not repeat the names). A position without a header name is named "unknown".
+//
+// The rows are converted in ranges on workerThreads() threads and joined in file order;
+// the result, and the failure (the first in file order), are those of one pass.
 std::vector<TableRow> buildMappedRows(const PipelineDetail &detail, RuntimeConfig &config,
     const QStringList &headerNames, BuildSource &source);
 

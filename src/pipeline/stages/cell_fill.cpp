@@ -70,6 +70,21 @@ CellFill::CellFill(
 
 CellFill::~CellFill() = default;
 
+bool CellFill::pure() const
+{
+    switch (source()) {
+    case ValueSource::formula:
+    case ValueSource::dateFormula:
+    case ValueSource::constant:
+        return !m_webhook && m_expression.pure();
+    case ValueSource::aiText:
+    case ValueSource::aiImage:
+    case ValueSource::webhook:
+        break;
+    }
+    return false;
+}
+
 Value CellFill::computedValue(const TableRow &row)
 {
     return converted(evaluated(row));

@@ -36,6 +36,11 @@ public:
     // sources compute it at once.
     bool sendsRequests() const { return m_webhook != nullptr; }
 
+    // Whether the cells are a constant or a formula of pure calls (Expression::pure), sent
+    // nowhere: then fills of the same column may compute rows on several threads, one fill
+    // per thread.
+    bool pure() const;
+
     // The cell of one row, for a source that sends no request.
     Value computedValue(const TableRow &row);
     // The cell of one row from any source. A web hook's request is answered, and its

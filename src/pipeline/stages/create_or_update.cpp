@@ -9,6 +9,7 @@
 #include "pipeline/services/service_pack.h"
 #include "pipeline/stages/cell_fill.h"
 #include "pipeline/stages/filter_matcher.h"
+#include "pipeline/stages/parallel_rows.h"
 #include "pipeline/stages/partition.h"
 #include "pipeline/stages/row_prefetch.h"
 #include "pipeline/stages/value_source.h"
@@ -162,20 +163,65 @@ size_t addColumn(RuntimeContext &ctx, const TableColumn &column)
 
 // The rows to fill, in table order: every row, or those that pass the filter. The filter
 // chooses every row before any cell changes, so it reads the old values.
-QCoro::Task<std::vector<TableRow *>> chooseRows(
-    RuntimeContext &ctx, const FilterMatcher *matcher, YieldClock &clock)
+QCoro::Task<std::vector<TableRow *>> chooseRows(RuntimeContext &ctx, const FilterMatcher *matcher,
+    const FilterCondition *filter, YieldClock &clock)
 {
     std::vector<TableRow *> rows;
     rows.reserve(ctx.rows.size());
+    if (!matcher) {
+        for (TableRow &row : ctx.rows) {
+            rows.push_back(&row);
+            if (clock.due())
+                co_await clock.yield();
+        }
+        co_return rows;
+    }
+    const std::vector<uint8_t> passed = co_await matchRows(*matcher, *filter, ctx, [](size_t) {});
     for (size_t n = 0; n < ctx.rows.size(); ++n) {
-        if (matcher && n + 1 < ctx.rows.size())
-            prefetchRow(ctx.rows[n + 1]);
-        if (!matcher || matcher->passes(ctx.rows[n]))
+        if (passed[n])
             rows.push_back(&ctx.rows[n]);
-        if (clock.due())
-            co_await clock.yield();
     }
     co_return rows;
+}
+
+// A pure formula's cells on several threads, each with its own fill (its own parsed
+// formula); false, with nothing written, when the rows are better filled one by one: a
+// source that is not a pure formula or constant, few rows, or an updated column that some
+// row lacks (the row-by-row path fails there, after the rows before it).
+QCoro::Task<bool> fillRowsInParallel(
+    FillRun &run, const CellFill &fill, std::span<TableRow *const> rows)
+{
+    const size_t workers = parallelWorkersFor(rows.size());
+    if (workers <= 1 || !fill.pure())
+        co_return false;
+    if (!run.target.append) {
+        for (const TableRow *row : rows) {
+            if (run.target.index >= row->values.size())
+                co_return false;
+        }
+    }
+    std::vector<std::unique_ptr<CellFill>> fills;
+    for (size_t w = 0; w < workers; ++w) {
+        fills.push_back(
+            std::make_unique<CellFill>(run.column, SourceExpression::prepare(run.column), run.ctx));
+    }
+    size_t reported = 0;
+    co_await forEachRowRange(
+        rows.size(), workers,
+        [&](size_t worker, size_t begin, size_t end) {
+            CellFill &own = *fills[worker];
+            for (size_t n = begin; n < end; ++n) {
+                if (n + 1 < end)
+                    prefetchRow(*rows[n + 1]);
+                run.target.write(*rows[n], own.computedValue(*rows[n]));
+            }
+        },
+        [&](size_t done) {
+            run.countRows(done - reported);
+            run.reporter.refresh();
+            reported = done;
+        });
+    co_return true;
 }
 
 // The rows' cells, chunk by chunk: each row's cell is written, then an AI source fills the
@@ -236,10 +282,11 @@ QCoro::Task<void> createOrUpdate(const TableColumn &column, PageContext &context
 
     YieldClock clock;
     const std::vector<TableRow *> rows
-        = co_await chooseRows(ctx, matcher ? &*matcher : nullptr, clock);
+        = co_await chooseRows(ctx, matcher ? &*matcher : nullptr, filter, clock);
     run.total = double(rows.size());
     try {
-        co_await fillRows(run, fill, rows, clock);
+        if (!co_await fillRowsInParallel(run, fill, rows))
+            co_await fillRows(run, fill, rows, clock);
     } catch (...) {
         // A failure part-way (a web-hook or AI prompt that cannot be filled for a row) ends
         // the stage; an added column is taken out again so every row keeps one cell per

@@ -25,19 +25,14 @@ QCoro::Task<void> FilterConfig::execute(PageContext &, RuntimeContext &ctx, Stag
 {
     const FilterMatcher matcher(condition, ctx);
     const size_t total = ctx.rows.size();
+    const std::vector<uint8_t> passed = co_await matchRows(matcher, condition, ctx,
+        [&](size_t done) { reporter.reportProgress(double(done) / double(total)).refresh(); });
     std::vector<size_t> kept;
-    YieldClock clock;
-    for (size_t n = 0; n < total;) {
-        if (n + 1 < total)
-            prefetchRow(ctx.rows[n + 1]);
-        if (matcher.passes(ctx.rows[n]))
+    for (size_t n = 0; n < total; ++n) {
+        if (passed[n])
             kept.push_back(n);
-        ++n;
-        if (n % 10 == 0)
-            reporter.reportProgress(double(n) / double(total)).refresh();
-        if (clock.due())
-            co_await clock.yield();
     }
+    YieldClock clock;
     // Dropped rows are let go as the kept ones move, with turns for the event loop: freeing
     // most of a big table at once takes long enough to freeze a window.
     std::vector<TableRow> rows;

@@ -3,9 +3,14 @@
 #include "formula/cast.h"
 #include "formula/lexer.h"
 #include "formula/wick_parser.h"
+#include "pipeline/contracts/yield_clock.h"
 #include "pipeline/model/runtime_context.h"
 #include "pipeline/stages/filter_condition.h"
 #include "pipeline/stages/filter_literals.h"
+#include "pipeline/stages/parallel_rows.h"
+#include "pipeline/stages/row_prefetch.h"
+
+#include <memory>
 
 namespace plenwick {
 
@@ -44,6 +49,47 @@ bool FilterMatcher::passes(const TableRow &row) const
     const EvalContext context(m_columns, row.values, m_variables);
     const Converted<bool> kept = Cast(m_tree->value(context)).toBool();
     return kept.ok && kept.value.value_or(false);
+}
+
+QCoro::Task<std::vector<uint8_t>> matchRows(const FilterMatcher &matcher,
+    const FilterCondition &condition, const RuntimeContext &ctx,
+    std::function<void(size_t done)> afterRows)
+{
+    const std::vector<TableRow> &rows = ctx.rows;
+    const size_t total = rows.size();
+    std::vector<uint8_t> passed(total, 0);
+    const size_t workers = parallelWorkersFor(total);
+    if (workers > 1 && matcher.pure()) {
+        // Each thread evaluates its own tree: call nodes keep what they found in the
+        // registry between rows.
+        std::vector<std::unique_ptr<FilterMatcher>> matchers;
+        for (size_t w = 0; w < workers; ++w)
+            matchers.push_back(std::make_unique<FilterMatcher>(condition, ctx));
+        co_await forEachRowRange(
+            total, workers,
+            [&](size_t worker, size_t begin, size_t end) {
+                const FilterMatcher &own = *matchers[worker];
+                for (size_t n = begin; n < end; ++n) {
+                    if (n + 1 < end)
+                        prefetchRow(rows[n + 1]);
+                    passed[n] = own.passes(rows[n]) ? 1 : 0;
+                }
+            },
+            afterRows);
+        co_return passed;
+    }
+    YieldClock clock;
+    for (size_t n = 0; n < total;) {
+        if (n + 1 < total)
+            prefetchRow(rows[n + 1]);
+        passed[n] = matcher.passes(rows[n]) ? 1 : 0;
+        ++n;
+        if (n % 10 == 0)
+            afterRows(n);
+        if (clock.due())
+            co_await clock.yield();
+    }
+    co_return passed;
 }
 
 } // namespace plenwick

@@ -2,6 +2,7 @@
 
 #include "pipeline/contracts/yield_clock.h"
 #include "pipeline/stages/group_key.h"
+#include "pipeline/stages/parallel_rows.h"
 #include "pipeline/stages/row_prefetch.h"
 
 #include <algorithm>
@@ -92,15 +93,28 @@ QCoro::Task<RowGroups> group(const std::vector<TableRow> &rows, const std::vecto
     GroupIndex index;
     std::vector<size_t> groupOfRow(rows.size());
     std::vector<size_t> counts;
+    // The keys' hashes depend on each row alone, so a big table has them made on several
+    // threads first; the groups are then found in table order as before.
+    std::vector<size_t> hashes;
+    if (const size_t workers = parallelWorkersFor(rows.size()); workers > 1) {
+        hashes.resize(rows.size());
+        co_await forEachRowRange(
+            rows.size(), workers,
+            [&](size_t, size_t begin, size_t end) {
+                for (size_t row = begin; row < end; ++row)
+                    hashes[row] = rowKeyHash(rows[row], indexes);
+            },
+            [](size_t) {});
+    }
     YieldClock clock;
     for (size_t row = 0; row < rows.size(); ++row) {
         if (row + 1 < rows.size())
             prefetchRow(rows[row + 1]);
         const size_t fresh = groups.m_firstRows.size();
-        const size_t found
-            = index.findOrAdd(rowKeyHash(rows[row], indexes), fresh, [&](size_t group) {
-                  return sameKey(rows[groups.m_firstRows[group]], rows[row], indexes);
-              });
+        const size_t hash = hashes.empty() ? rowKeyHash(rows[row], indexes) : hashes[row];
+        const size_t found = index.findOrAdd(hash, fresh, [&](size_t group) {
+            return sameKey(rows[groups.m_firstRows[group]], rows[row], indexes);
+        });
         if (found == fresh) {
             groups.m_firstRows.push_back(row);
             counts.push_back(0);

@@ -4,6 +4,8 @@
 #include "pipeline/model/runtime_context.h"
 #include "pipeline/model/stage_context.h"
 #include "pipeline/model/stage_reporter.h"
+#include "pipeline/stages/parallel_rows.h"
+#include "pipeline/stages/parallel_sort.h"
 #include "pipeline/stages/sort_keys.h"
 #include "pipeline/stages/yielding_sort.h"
 
@@ -36,19 +38,9 @@ QCoro::Task<void> SortConfig::execute(PageContext &, RuntimeContext &ctx, StageR
     for (const SortBy &by : conditions)
         keys.emplace_back(by, ctx);
     YieldClock clock;
-    for (const TableRow &row : ctx.rows) {
-        for (SortKeys &key : keys)
-            key.add(row);
-        if (clock.due())
-            co_await clock.yield();
-    }
-
     std::vector<size_t> order(total);
     std::iota(order.begin(), order.end(), size_t(0));
-    size_t comparisons = 0;
-    const auto less = [&](size_t a, size_t b) {
-        if (++comparisons == total)
-            reporter.reportProgress(0.5).refresh();
+    const auto firstDiffering = [&](size_t a, size_t b) {
         for (const SortKeys &key : keys) {
             switch (key.compare(a, b)) {
             case KeyOrder::first:
@@ -63,7 +55,34 @@ QCoro::Task<void> SortConfig::execute(PageContext &, RuntimeContext &ctx, StageR
         }
         return false;
     };
-    co_await stableSortYielding(order, less);
+    if (const size_t workers = parallelWorkersFor(total); workers > 1) {
+        // Keys are converted and compared without formulas, so any table may take this path.
+        co_await forEachRowRange(
+            total, workers,
+            [&](size_t, size_t begin, size_t end) {
+                for (size_t row = begin; row < end; ++row) {
+                    for (SortKeys &key : keys)
+                        key.set(row, ctx.rows[row]);
+                }
+            },
+            [](size_t) {});
+        co_await stableSortParallel(order, firstDiffering, workers);
+        reporter.reportProgress(0.5).refresh();
+    } else {
+        for (const TableRow &row : ctx.rows) {
+            for (SortKeys &key : keys)
+                key.add(row);
+            if (clock.due())
+                co_await clock.yield();
+        }
+        size_t comparisons = 0;
+        const auto less = [&](size_t a, size_t b) {
+            if (++comparisons == total)
+                reporter.reportProgress(0.5).refresh();
+            return firstDiffering(a, b);
+        };
+        co_await stableSortYielding(order, less);
+    }
 
     // The run keeps its list of rows; only their order changes. The rows are moved along
     // the cycles of the permutation, so no second list of rows is made.

@@ -35,30 +35,30 @@ SortKeys::SortKeys(const SortBy &by, const RuntimeContext &ctx) : m_ascending(by
     m_cellIndex = size_t(entry->index);
     m_type = entry->column->type;
     const size_t rows = ctx.rows.size();
-    m_states.reserve(rows);
+    m_states.resize(rows, State::none);
     switch (m_type) {
     case ColumnType::number:
-        m_numbers.reserve(rows);
+        m_numbers.resize(rows);
         break;
     case ColumnType::date:
-        m_instants.reserve(rows);
+        m_instants.resize(rows);
         break;
     case ColumnType::text:
-        m_texts.reserve(rows);
+        m_texts.resize(rows);
         break;
     }
 }
 
-void SortKeys::add(const TableRow &row)
+void SortKeys::set(size_t index, const TableRow &row)
 {
     if (!m_present)
         return;
     // Rows keep a cell at every index; a short row reads as none rather than past its end.
     static const Value none;
-    convert(m_cellIndex < row.values.size() ? row.values[m_cellIndex] : none);
+    convert(index, m_cellIndex < row.values.size() ? row.values[m_cellIndex] : none);
 }
 
-void SortKeys::convert(const Value &cell)
+void SortKeys::convert(size_t index, const Value &cell)
 {
     State state = State::none;
     double number = 0;
@@ -94,16 +94,16 @@ void SortKeys::convert(const Value &cell)
             break;
         }
     }
-    m_states.push_back(state);
+    m_states[index] = state;
     switch (m_type) {
     case ColumnType::number:
-        m_numbers.push_back(number);
+        m_numbers[index] = number;
         break;
     case ColumnType::date:
-        m_instants.push_back(instant);
+        m_instants[index] = instant;
         break;
     case ColumnType::text:
-        m_texts.push_back(std::move(text));
+        m_texts[index] = std::move(text);
         break;
     }
 }

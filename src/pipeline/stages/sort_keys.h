@@ -31,7 +31,10 @@ public:
     SortKeys(const SortBy &by, const RuntimeContext &ctx);
 
     // Converts the key's cell of the next row; call once per row, in row order.
-    void add(const TableRow &row);
+    void add(const TableRow &row) { set(m_added++, row); }
+    // Converts the key's cell of the row at `index`, below the run's row count. Rows of
+    // different indexes may be set on different threads at once.
+    void set(size_t index, const TableRow &row);
 
     // Throws RunError with an empty text when the key's column is not in the run.
     KeyOrder compare(size_t a, size_t b) const;
@@ -41,10 +44,11 @@ private:
 
     // One row's key is its state and, when converted, the entry of the column type's list
     // at the row's position; the other lists stay empty, so a key takes little memory.
-    void convert(const Value &cell);
+    void convert(size_t index, const Value &cell);
     // <0, 0, >0 in ascending order; both rows converted.
     int compareConverted(size_t a, size_t b) const;
 
+    size_t m_added = 0;
     bool m_present = false;
     bool m_ascending = true;
     size_t m_cellIndex = 0;

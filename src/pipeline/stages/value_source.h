@@ -27,6 +27,8 @@ public:
     static SourceExpression prepare(const TableColumn &column);
 
     ValueSource source() const { return m_source; }
+    // A constant, or an expression whose calls are all pure.
+    bool pure() const { return !m_expression || m_expression->pure(); }
     // Throws what the formula's evaluation throws.
     Value value(const EvalContext &context) const
     {
