@@ -115,15 +115,8 @@ void dismissError(Plenwick &root)
 
 void openPipelineActions(Plenwick &root, const QString &id)
 {
-    PipelineList *list = listOf(root);
-    ASSERT_TRUE(waitUntil([&] { return !list->isLoading(); }));
-    // Lays the loaded tiles out before one is tapped where it is drawn.
-    settle();
-    QWidget *tile = find(&root, id);
-    ASSERT_TRUE(tile) << id.toStdString();
-    tap(tile);
-    ASSERT_TRUE(waitUntil([&] { return topName(root) == u"pipeline_actions"_s; }))
-        << topName(root).toStdString();
+    ASSERT_TRUE(tapListedPipeline(root, id)) << id.toStdString();
+    ASSERT_EQ(topName(root), u"pipeline_actions"_s);
 }
 
 void runWithFile(

@@ -48,11 +48,7 @@ struct SignedIn {
 
 void openActions(Plenwick &root, const QString &id)
 {
-    PipelineList *list = test::listOf(root);
-    ASSERT_TRUE(test::waitUntil([&] { return !list->isLoading(); }));
-    QWidget *tile = find(&root, id);
-    ASSERT_TRUE(tile) << id.toStdString();
-    test::tap(tile);
+    ASSERT_TRUE(test::tapListedPipeline(root, id)) << id.toStdString();
     ASSERT_EQ(test::topName(root), u"pipeline_actions"_s);
 }
 

@@ -149,6 +149,21 @@ bool waitUntil(const std::function<bool()> &done, int limit)
     return done();
 }
 
+bool tapListedPipeline(Plenwick &root, const QString &id)
+{
+    QWidget *tile = nullptr;
+    const bool shown = waitUntil([&] {
+        settle();
+        PipelineList *list = listOf(root);
+        tile = list && !list->isLoading() ? find(&root, id) : nullptr;
+        return tile && tile->isVisible();
+    });
+    if (!shown)
+        return false;
+    tap(tile);
+    return true;
+}
+
 void typeInto(QWidget *root, const QString &fieldName, const QString &text)
 {
     auto *field = find<OutlinedTextField>(root, fieldName);

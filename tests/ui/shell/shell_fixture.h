@@ -91,6 +91,11 @@ struct Shell {
 PipelineList *listOf(Plenwick &root);
 // Processes events until `done` holds or `limit` ms have gone; returns `done()`.
 bool waitUntil(const std::function<bool()> &done, int limit = 10000);
+
+// Taps the tile of pipeline `id` once the home list has loaded and laid it out (a list that is
+// reloading, or whose tiles have no place yet, would take the tap elsewhere); false when no
+// such tile appears.
+bool tapListedPipeline(Plenwick &root, const QString &id);
 // Sets the text of a kit text field found by objectName, as typing it would.
 void typeInto(QWidget *root, const QString &fieldName, const QString &text);
 
