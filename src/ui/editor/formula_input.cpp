@@ -167,6 +167,7 @@ void FormulaInput::textListener()
 
 void FormulaInput::validateNow()
 {
+    ++m_validations;
     m_state.validate();
     showState();
 }

@@ -48,6 +48,8 @@ public:
     QString statusText() const { return m_state.statusText(); }
     bool statusIsError() const;
     bool savable() const { return m_state.canSave(); }
+    // How many validations have run since the page opened (the first one included).
+    int validationCount() const { return m_validations; }
 
     // Picks an option as a tap on its tile does.
     void selectSuggestion(const FormulaInputOption &option);
@@ -70,6 +72,7 @@ private:
     QListView *m_list = nullptr;
     FormulaSuggestionModel *m_model = nullptr;
     AdaptiveScaffold *m_scaffold = nullptr;
+    int m_validations = 1;
 };
 
 // Opens the formula editor over context's navigator (a dialog when wide) and completes when
