@@ -3,8 +3,10 @@
 #include "ui/editor/chips/chip_text_field.h"
 #include "ui/editor/chips/formula_input_chip.h"
 #include "ui/kit/adaptive_bottom_sheet.h"
+#include "ui/kit/icons.h"
 #include "ui/kit/push_widget.h"
 #include "ui/kit/snack_bar.h"
+#include "ui/kit/theme.h"
 #include "ui/models/formula_display.h"
 
 #include <QListWidget>
@@ -130,9 +132,21 @@ void ColumnAwareTextField::openPicker()
         list->setObjectName(u"column_picker"_s);
         list->setAccessibleName(u"Columns and variables"_s);
         list->setFrameShape(QFrame::NoFrame);
+        list->setIconSize(QSize(18, 18));
+        const ColorScheme &scheme = currentColorScheme();
+        list->setStyleSheet(
+            u"QListWidget { background: transparent; }"
+            u"QListWidget::item { padding: 8px 6px; border-radius: 8px; color: %1; }"
+            u"QListWidget::item:selected { background: %2; color: %3; }"_s.arg(
+                QColor(scheme.onSurface).name(), QColor(scheme.secondaryContainer).name(),
+                QColor(scheme.onSecondaryContainer).name()));
+        const QColor iconColour(currentColorScheme().onSurfaceVariant);
         auto add = [&](const ColumnList &columns, bool isVar) {
             for (const ColumnPtr &column : columns) {
-                auto *item = new QListWidgetItem(column->name, list);
+                const QString icon = column->type == ColumnType::text ? u"text_fields"_s
+                    : column->type == ColumnType::number || isVar     ? u"numbers"_s
+                                                                      : u"calendar"_s;
+                auto *item = new QListWidgetItem(kitIcon(icon, iconColour), column->name, list);
                 item->setData(idRole, column->id);
                 item->setData(isVarRole, isVar);
             }

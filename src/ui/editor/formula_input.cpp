@@ -92,6 +92,8 @@ FormulaInput::FormulaInput(ColumnList columns, ColumnList variables, bool wide,
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setMouseTracking(true);
     m_list->setUniformItemSizes(false);
+    m_list->setMinimumHeight(300);
+    m_list->setStyleSheet(u"QListView { background: transparent; }"_s);
     // A tap on a tile leaves the focus in the formula; Tab still reaches the list.
     m_list->setFocusPolicy(Qt::TabFocus);
     auto *delegate = new FormulaSuggestion(m_list);

@@ -1,6 +1,8 @@
 #include "ui/editor/chips/chips_input.h"
 
-#include <QTimer>
+#include "ui/kit/theme.h"
+
+#include <QColor>
 
 using namespace Qt::StringLiterals;
 
@@ -18,6 +20,10 @@ ChipsInput::ChipsInput(
     setFont(fieldFont);
     document()->setDefaultFont(fieldFont);
     setLineRange(1, 6);
+    const ColorScheme &scheme = currentColorScheme();
+    setStyleSheet(
+        u"QTextEdit { background: transparent; border: none; border-bottom: 1px solid %1; }"_s.arg(
+            QColor(scheme.outline).name()));
 }
 
 void ChipsInput::showEvent(QShowEvent *event)

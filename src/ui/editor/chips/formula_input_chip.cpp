@@ -129,8 +129,8 @@ QSizeF FormulaInputChip::size(const QFont &font, const QString &label)
         metrics.height() + 2 * ChipMetrics::verticalPadding };
 }
 
-void FormulaInputChip::paint(
-    QPainter &painter, const QRectF &rect, const QString &label, bool known, bool underlined)
+void FormulaInputChip::paint(QPainter &painter, const QRectF &rect, const QString &label,
+    bool known, bool underlined, double baseline)
 {
     const ColorScheme &scheme = currentColorScheme();
     const QRectF card = rect.adjusted(ChipMetrics::margin, 0, -ChipMetrics::margin, 0);

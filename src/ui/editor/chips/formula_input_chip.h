@@ -37,9 +37,10 @@ public:
     QCoro::Task<void> tap(QWidget *context);
 
     static QSizeF size(const QFont &font, const QString &label);
-    // Draws the card into rect (the margin included). underlined: inside a parse error.
-    static void paint(
-        QPainter &painter, const QRectF &rect, const QString &label, bool known, bool underlined);
+    // Draws the card into rect (the margin included), the label on the given baseline.
+    // underlined: inside a parse error.
+    static void paint(QPainter &painter, const QRectF &rect, const QString &label, bool known,
+        bool underlined, double baseline);
 
 private:
     ColumnPtr m_column;
