@@ -91,7 +91,8 @@ FormulaInput::FormulaInput(ColumnList columns, ColumnList variables, bool wide,
     m_list->setModel(m_model);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setMouseTracking(true);
-    m_list->setUniformItemSizes(false);
+    // Headers and tiles share one height, so a reset lays out no row it does not show.
+    m_list->setUniformItemSizes(true);
     m_list->setMinimumHeight(300);
     m_list->setStyleSheet(u"QListView { background: transparent; }"_s);
     // A tap on a tile leaves the focus in the formula; Tab still reaches the list.

@@ -16,8 +16,7 @@ namespace plenwick {
 
 namespace {
 
-constexpr int headerHeight = 26;
-constexpr int tileHeight = 36;
+constexpr int tileHeight = 34;
 constexpr int sidePadding = 16;
 constexpr int iconSize = 18;
 
@@ -70,10 +69,9 @@ void FormulaSuggestion::paint(
     painter->restore();
 }
 
-QSize FormulaSuggestion::sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const
+QSize FormulaSuggestion::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
 {
-    const bool header = index.data(FormulaSuggestionModel::IsHeaderRole).toBool();
-    return { 200, header ? headerHeight : tileHeight };
+    return { 200, tileHeight };
 }
 
 bool FormulaSuggestion::editorEvent(QEvent *event, QAbstractItemModel *,

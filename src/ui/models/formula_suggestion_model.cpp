@@ -61,6 +61,8 @@ QVariant FormulaSuggestionModel::data(const QModelIndex &index, int role) const
 
 Qt::ItemFlags FormulaSuggestionModel::flags(const QModelIndex &index) const
 {
+    if (!index.isValid())
+        return Qt::NoItemFlags;
     if (!optionAt(index.row()))
         return Qt::ItemIsEnabled;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable;

@@ -247,6 +247,18 @@ TEST(FormulaInput, TappingANumberChipEditsItsTestValueAndValidates)
     EXPECT_EQ(utf8(editor.status()), "= 42");
 }
 
+TEST(FormulaInput, F2AfterAChipOpensItsSheetFromTheKeyboard)
+{
+    Editor editor(uR"(VAR("x"))"_s);
+    const int depth = editor.navigator->depth();
+    test::pressKey(editor.field(), Qt::Key_End);
+    test::pressKey(editor.field(), Qt::Key_F2);
+    settle();
+    ASSERT_EQ(editor.navigator->depth(), depth + 1);
+    EXPECT_NE(
+        editor.navigator->topContent()->findChild<QLineEdit *>(u"chip_text_input"_s), nullptr);
+}
+
 TEST(FormulaInput, AnUnknownChipIgnoresTaps)
 {
     Editor editor(uR"(COLUMN("nope"))"_s);
@@ -301,6 +313,13 @@ struct ChipSheet {
     TestValuesPtr testData = std::make_shared<TestValues>();
     int changes = 0;
     std::shared_ptr<test::Outcome> outcome;
+
+    // A sheet still open completes from the event loop and calls back into this.
+    ~ChipSheet()
+    {
+        navigator->popUntilFirst();
+        settle();
+    }
 
     void open(ColumnPtr column)
     {

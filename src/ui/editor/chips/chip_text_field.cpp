@@ -48,33 +48,36 @@ public:
 protected:
     void highlightBlock(const QString &text) override
     {
+        // Runs of one look get one format: a key per character, a format per run.
         const int base = currentBlock().position();
-        int runStart = 0;
-        QTextCharFormat runFormat;
-        auto formatAt = [&](int i) {
-            QTextCharFormat format;
+        auto keyAt = [&](int i) {
             const CharBlock *cell = m_field->cellAt(base + i);
             if (!cell)
-                return format;
-            if (cell->color)
-                format.setForeground(cellColour(*cell->color));
-            if (cell->underlined && !cell->isChip) {
+                return 0;
+            const int colour = cell->color ? int(*cell->color) + 1 : 0;
+            return colour * 2 + (cell->underlined && !cell->isChip ? 1 : 0);
+        };
+        auto formatOf = [](int key) {
+            QTextCharFormat format;
+            if (key / 2 > 0)
+                format.setForeground(cellColour(CellColour(key / 2 - 1)));
+            if (key % 2) {
                 format.setUnderlineStyle(QTextCharFormat::WaveUnderline);
                 format.setUnderlineColor(QColor(currentColorScheme().error));
             }
             return format;
         };
-        for (int i = 0; i < text.size(); ++i) {
-            QTextCharFormat format = formatAt(i);
-            if (i > runStart && format != runFormat) {
-                setFormat(runStart, i - runStart, runFormat);
-                runStart = i;
-            }
-            if (i == runStart)
-                runFormat = format;
+        int runStart = 0;
+        int runKey = text.isEmpty() ? 0 : keyAt(0);
+        for (int i = 1; i <= text.size(); ++i) {
+            const int key = i < text.size() ? keyAt(i) : -1;
+            if (key == runKey)
+                continue;
+            if (runKey != 0)
+                setFormat(runStart, i - runStart, formatOf(runKey));
+            runStart = i;
+            runKey = key;
         }
-        if (runStart < text.size())
-            setFormat(runStart, int(text.size()) - runStart, runFormat);
     }
 
 private:
@@ -99,6 +102,13 @@ ChipTextField::ChipTextField(
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_chipObject = new ChipObject(this);
     document()->documentLayout()->registerHandler(chipObjectType, m_chipObject);
+    // The owner hears of an edit before the highlighter lays out the changed line, so that
+    // one layout already uses the new cells.
+    connect(document(), &QTextDocument::contentsChange, this, [this] {
+        m_inContentsChange = true;
+        documentEdited();
+        m_inContentsChange = false;
+    });
     m_highlighter = new CellHighlighter(this);
     connect(m_controller, &ChipsInputEditingController::changed, this,
         &ChipTextField::syncFromController);
@@ -220,7 +230,9 @@ void ChipTextField::documentEdited()
 
 void ChipTextField::redraw()
 {
-    m_highlighter->rehighlight();
+    // Within an edit of a one-line text the highlighter redraws the changed line next.
+    if (!m_inContentsChange || document()->blockCount() > 1)
+        m_highlighter->rehighlight();
     viewport()->update();
 }
 
@@ -242,7 +254,8 @@ void ChipTextField::fitHeight()
     content = std::max(content, m_minLines * line);
     if (m_maxLines > 0)
         content = std::min(content, m_maxLines * line);
-    setFixedHeight(content + frame);
+    if (height() != content + frame || minimumHeight() != maximumHeight())
+        setFixedHeight(content + frame);
 }
 
 void ChipTextField::resizeEvent(QResizeEvent *event)

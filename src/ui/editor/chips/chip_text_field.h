@@ -76,6 +76,7 @@ private:
     QSyntaxHighlighter *m_highlighter = nullptr;
     QObject *m_chipObject = nullptr;
     bool m_syncing = false;
+    bool m_inContentsChange = false;
     int m_minLines = 1;
     int m_maxLines = 0;
 };
