@@ -107,6 +107,7 @@ TEST(ColumnAwareTextField, ATypedFieldCollapsesToItsInnerText)
 {
     AwareField aware { QString() };
     test::typeText(aware.text(), u"{::COLUMN:DLQjOK}"_s);
+    settle();
     EXPECT_EQ(utf8(aware.text()->ownerText()), "COLUMN:DLQjOK");
     EXPECT_EQ(aware.text()->textCursor().position(), 13);
     EXPECT_EQ(utf8(aware.encoder->toRawText()), "COLUMN:DLQjOK");

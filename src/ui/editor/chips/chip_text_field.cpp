@@ -189,6 +189,21 @@ void ChipTextField::syncFromController()
 {
     if (m_syncing || !m_controller)
         return;
+    if (m_inContentsChange) {
+        // An owner that rewrites the text as it is typed: the document is not edited from
+        // inside its own change notice, but right after it.
+        if (!m_syncQueued) {
+            m_syncQueued = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_syncQueued = false;
+                    syncFromController();
+                },
+                Qt::QueuedConnection);
+        }
+        return;
+    }
     m_syncing = true;
     const QString &want = m_controller->text();
     const QString have = ownerText();

@@ -77,6 +77,7 @@ private:
     QObject *m_chipObject = nullptr;
     bool m_syncing = false;
     bool m_inContentsChange = false;
+    bool m_syncQueued = false;
     int m_minLines = 1;
     int m_maxLines = 0;
 };
