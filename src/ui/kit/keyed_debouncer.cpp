@@ -1,5 +1,7 @@
 #include "ui/kit/keyed_debouncer.h"
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QTimer>
 
 namespace plenwick {
@@ -11,7 +13,8 @@ public:
     int start(int milliseconds, std::function<void()> fire) override
     {
         const int id = m_nextId++;
-        auto *timer = new QTimer;
+        // Owned by the application, so a call still pending at exit goes with it.
+        auto *timer = new QTimer(QCoreApplication::instance());
         timer->setSingleShot(true);
         QObject::connect(timer, &QTimer::timeout, timer, [this, id, fire = std::move(fire)] {
             cancel(id);
@@ -27,18 +30,19 @@ public:
         const auto found = m_timers.find(id);
         if (found == m_timers.end())
             return;
-        found->second->deleteLater();
+        if (found->second)
+            found->second->deleteLater();
         m_timers.erase(found);
     }
 
     ~QtDebounceTimers() override
     {
         for (auto &[id, timer] : m_timers)
-            delete timer;
+            delete timer.data();
     }
 
 private:
-    std::unordered_map<int, QTimer *> m_timers;
+    std::unordered_map<int, QPointer<QTimer>> m_timers;
     int m_nextId = 1;
 };
 
