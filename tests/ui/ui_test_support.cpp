@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMouseEvent>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace plenwick::test {
@@ -113,6 +114,34 @@ QString saveScreenshot(QWidget *widget, const QString &name)
     const QString path = folder + u'/' + name + u".png"_s;
     widget->grab().save(path);
     return path;
+}
+
+int ManualDebounceTimers::start(int milliseconds, std::function<void()> fire)
+{
+    const int id = m_nextId++;
+    m_timers.push_back({ id, m_now + milliseconds, std::move(fire) });
+    return id;
+}
+
+void ManualDebounceTimers::cancel(int id)
+{
+    std::erase_if(m_timers, [id](const Timer &timer) { return timer.id == id; });
+}
+
+void ManualDebounceTimers::advance(int milliseconds)
+{
+    const qint64 until = m_now + milliseconds;
+    for (;;) {
+        auto next = std::min_element(m_timers.begin(), m_timers.end(),
+            [](const Timer &a, const Timer &b) { return a.due < b.due; });
+        if (next == m_timers.end() || next->due > until)
+            break;
+        m_now = next->due;
+        std::function<void()> fire = std::move(next->fire);
+        m_timers.erase(next);
+        fire();
+    }
+    m_now = until;
 }
 
 } // namespace plenwick::test

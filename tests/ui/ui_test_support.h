@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/kit/keyed_debouncer.h"
 #include "ui/kit/navigator.h"
 
 #include <QCoro/QCoroTask>
@@ -9,6 +10,7 @@
 #include <QWidget>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace plenwick::test {
 
@@ -40,5 +42,32 @@ std::unique_ptr<Navigator> makeNavigator(QSize size = { 1000, 700 });
 
 // Saves widget as build/screenshots/<name>.png for a human look; returns the path.
 QString saveScreenshot(QWidget *widget, const QString &name);
+
+// A clock for tests: calls fire when the time is advanced past them, in due order.
+class ManualDebounceTimers : public DebounceTimers {
+public:
+    int start(int milliseconds, std::function<void()> fire) override;
+    void cancel(int id) override;
+    void advance(int milliseconds);
+    int pendingCount() const { return int(m_timers.size()); }
+    qint64 now() const { return m_now; }
+
+private:
+    struct Timer {
+        int id;
+        qint64 due;
+        std::function<void()> fire;
+    };
+    std::vector<Timer> m_timers;
+    qint64 m_now = 0;
+    int m_nextId = 1;
+};
+
+// Puts a manual clock under the program's debouncer for one test and Qt's timers back after.
+struct ManualDebounce {
+    std::shared_ptr<ManualDebounceTimers> timers = std::make_shared<ManualDebounceTimers>();
+    ManualDebounce() { KeyedDebouncer::instance().setTimers(timers); }
+    ~ManualDebounce() { KeyedDebouncer::instance().setTimers({}); }
+};
 
 } // namespace plenwick::test

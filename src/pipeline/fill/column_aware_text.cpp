@@ -23,6 +23,20 @@ ColumnAwareTextError failure(const QString &message)
 
 } // namespace
 
+std::optional<ColumnAwareField> columnAwareField(const QString &inner)
+{
+    const QStringList parts = inner.split(u':');
+    const QString &kind = parts.first();
+    if (kind != u"COLUMN" && kind != u"VAR")
+        return std::nullopt;
+    ColumnAwareField field;
+    field.isVar = kind == u"VAR";
+    field.hasId = parts.size() > 1;
+    if (field.hasId)
+        field.id = parts[1];
+    return field;
+}
+
 ColumnAwareText::ColumnAwareText(const QString &text) : m_text(text)
 {
     SimpleLexer lexer;
@@ -36,16 +50,14 @@ ColumnAwareText::ColumnAwareText(const QString &text) : m_text(text)
             m_literals += token.text;
             continue;
         }
-        const QStringList parts = token.text.split(u':');
-        const QString &kind = parts.first();
-        if (kind != u"COLUMN" && kind != u"VAR")
+        const std::optional<ColumnAwareField> named = columnAwareField(token.text);
+        if (!named)
             continue; // a field of another kind stands for nothing
         Field field;
         field.literalEnd = m_literals.size();
-        field.kind = kind == u"COLUMN" ? FieldKind::column : FieldKind::variable;
-        field.hasId = parts.size() > 1;
-        if (field.hasId)
-            field.id = parts[1];
+        field.kind = named->isVar ? FieldKind::variable : FieldKind::column;
+        field.hasId = named->hasId;
+        field.id = named->id;
         m_fields.push_back(std::move(field));
     }
 }

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -18,6 +19,16 @@ class ColumnAwareTextError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// What a field's inner text names: split at every ":", the first part exactly "COLUMN" or
+// "VAR" (letter case counts), the id the second part when there is one (further parts are
+// ignored). None for a field of another kind. The run and the editors read fields alike.
+struct ColumnAwareField {
+    bool isVar = false;
+    bool hasId = false;
+    QString id;
+};
+std::optional<ColumnAwareField> columnAwareField(const QString &inner);
 
 // A text with "{::COLUMN:<id>}" and "{::VAR:<id>}" fields (AI prompts, web-hook bodies),
 // read once with the template lexer and then filled for one row at a time. A field stands

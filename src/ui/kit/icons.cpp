@@ -129,6 +129,75 @@ void drawDarkMode(QPainter &painter, const QColor &colour)
     painter.drawPath(disc.subtracted(cut));
 }
 
+void drawTextFields(QPainter &painter, const QColor &colour)
+{
+    // A large and a small "T" side by side.
+    painter.setPen(strokeOf(colour, 2.2));
+    painter.drawLine(QPointF(3, 5), QPointF(13, 5));
+    painter.drawLine(QPointF(8, 5), QPointF(8, 19));
+    painter.drawLine(QPointF(13, 11), QPointF(21, 11));
+    painter.drawLine(QPointF(17, 11), QPointF(17, 19));
+}
+
+void drawNumbers(QPainter &painter, const QColor &colour)
+{
+    // A number sign.
+    painter.setPen(strokeOf(colour));
+    painter.drawLine(QPointF(10, 4), QPointF(8, 20));
+    painter.drawLine(QPointF(16, 4), QPointF(14, 20));
+    painter.drawLine(QPointF(4.5, 9), QPointF(20, 9));
+    painter.drawLine(QPointF(4, 15), QPointF(19.5, 15));
+}
+
+void drawCalendar(QPainter &painter, const QColor &colour)
+{
+    painter.setPen(strokeOf(colour));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(4, 5.5, 16, 14.5), 2, 2);
+    painter.drawLine(QPointF(4, 10), QPointF(20, 10));
+    painter.drawLine(QPointF(8.5, 3.5), QPointF(8.5, 7));
+    painter.drawLine(QPointF(15.5, 3.5), QPointF(15.5, 7));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawRect(QRectF(7, 13, 3, 3));
+}
+
+void drawFunctions(QPainter &painter, const QColor &colour)
+{
+    // A sum sign.
+    QPainterPath sigma;
+    sigma.moveTo(18, 5);
+    sigma.lineTo(6, 5);
+    sigma.lineTo(12.5, 12);
+    sigma.lineTo(6, 19);
+    sigma.lineTo(18, 19);
+    painter.setPen(strokeOf(colour));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(sigma);
+}
+
+void drawHelp(QPainter &painter, const QColor &colour)
+{
+    painter.setPen(strokeOf(colour, 1.8));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(QPointF(12, 12), 9, 9);
+    QPainterPath hook;
+    hook.moveTo(9.2, 9.5);
+    hook.cubicTo(9.2, 6.2, 14.8, 6.2, 14.8, 9.5);
+    hook.cubicTo(14.8, 11.8, 12, 11.8, 12, 14.2);
+    painter.drawPath(hook);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawEllipse(QPointF(12, 17.3), 1.2, 1.2);
+}
+
+void drawClose(QPainter &painter, const QColor &colour)
+{
+    painter.setPen(strokeOf(colour));
+    painter.drawLine(QPointF(6, 6), QPointF(18, 18));
+    painter.drawLine(QPointF(18, 6), QPointF(6, 18));
+}
+
 const std::map<QString, Drawing> &drawings()
 {
     static const std::map<QString, Drawing> table = {
@@ -140,6 +209,12 @@ const std::map<QString, Drawing> &drawings()
         { u"preview"_s, drawPreview },
         { u"light_mode"_s, drawLightMode },
         { u"dark_mode"_s, drawDarkMode },
+        { u"text_fields"_s, drawTextFields },
+        { u"numbers"_s, drawNumbers },
+        { u"calendar"_s, drawCalendar },
+        { u"functions"_s, drawFunctions },
+        { u"help"_s, drawHelp },
+        { u"close"_s, drawClose },
     };
     return table;
 }

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "pipeline/model/table_column.h"
+#include "ui/models/test_values.h"
+
+#include <QCoro/QCoroTask>
+#include <QFont>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <functional>
+
+class QPainter;
+
+namespace plenwick {
+
+// The chip's measures, in one place.
+struct ChipMetrics {
+    static constexpr double margin = 3; // left and right of the card
+    static constexpr double padding = 5; // left and right of the label
+    static constexpr double radius = 2;
+    static constexpr double verticalPadding = 1;
+};
+
+// A referenced column or variable inside a chip text. Without column (no column or variable
+// has the id) it reads "Unknown column" in red and ignores taps; with one, a tap opens the
+// test-value sheet, whose editor follows the column's type. onChanged runs on "Update" and
+// once more when the sheet has closed, however it closed.
+class FormulaInputChip {
+public:
+    FormulaInputChip(
+        ColumnPtr column, TestValuesPtr testData, std::function<void()> onChanged, bool wide);
+
+    QString label() const;
+    bool isTappable() const { return m_column != nullptr; }
+    // Opens the test-value sheet over context's navigator; completes when it has closed.
+    QCoro::Task<void> tap(QWidget *context);
+
+    static QSizeF size(const QFont &font, const QString &label);
+    // Draws the card into rect (the margin included), the label on the given baseline.
+    // underlined: inside a parse error.
+    static void paint(QPainter &painter, const QRectF &rect, const QString &label, bool known,
+        bool underlined, double baseline);
+
+private:
+    ColumnPtr m_column;
+    TestValuesPtr m_testData;
+    std::function<void()> m_onChanged;
+    bool m_wide;
+};
+
+// The date-time editor of a date chip's sheet (key "chip_date_input"), starting at the test
+// value, or now when that is no date-time; every change stores the picked date-time. A
+// stand-in until the date value editor's picker is shared.
+QWidget *makeChipDateEditor(TestValuesPtr testData, const QString &id);
+
+} // namespace plenwick

@@ -1,0 +1,125 @@
+#include "ui/editor/text_with_formula_input.h"
+
+#include "ui/editor/formula_input.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/outlined_text_field.h"
+#include "ui/kit/push_widget.h"
+#include "ui/kit/theme.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace plenwick {
+
+TextWithFormulaInput::TextWithFormulaInput(ColumnList columns, ColumnList variables, bool wide,
+    bool isFormula, const QString &value, const QString &label, TextOrFormulaChanged onChanged,
+    TestValuesPtr testData, QWidget *parent) :
+    QWidget(parent),
+    m_columns(std::move(columns)), m_variables(std::move(variables)), m_wide(wide),
+    m_state(value, isFormula), m_onChanged(std::move(onChanged)), m_testData(std::move(testData))
+{
+    setObjectName(u"text_with_formula_input"_s);
+    TextFieldOptions options;
+    options.label = label;
+    m_field = new OutlinedTextField(options);
+    m_field->setObjectName(u"text_with_formula_field"_s);
+    m_field->lineEdit()->setAccessibleName(label);
+    m_field->lineEdit()->setPlaceholderText(u"To use formula, start with an equal(=)"_s);
+    const ColorScheme &scheme = currentColorScheme();
+    m_functions
+        = new QAction(kitIcon(u"functions"_s, QColor(scheme.onSurfaceVariant)), u"Formula"_s, this);
+    m_functions->setObjectName(u"formula_icon"_s);
+    m_clear = new QAction(
+        kitIcon(u"close"_s, QColor(scheme.onSurfaceVariant)), u"Clear formula"_s, this);
+    m_clear->setObjectName(u"formula_clear"_s);
+    m_clear->setToolTip(u"Clear formula"_s);
+    connect(m_clear, &QAction::triggered, this, &TextWithFormulaInput::clear);
+    connect(m_functions, &QAction::triggered, this, [this] { openEditor(m_state.formulaText()); });
+    connect(m_field->lineEdit(), &QLineEdit::textEdited, this, &TextWithFormulaInput::typed);
+    m_field->lineEdit()->installEventFilter(this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_field);
+    m_field->setText(m_state.shownText());
+    showMode();
+}
+
+void TextWithFormulaInput::showMode()
+{
+    QLineEdit *edit = m_field->lineEdit();
+    const bool formula = m_state.isFormula();
+    edit->setReadOnly(formula);
+    edit->removeAction(m_functions);
+    edit->removeAction(m_clear);
+    if (formula) {
+        edit->addAction(m_functions, QLineEdit::LeadingPosition);
+        edit->addAction(m_clear, QLineEdit::TrailingPosition);
+    }
+}
+
+void TextWithFormulaInput::typed(const QString &text)
+{
+    const bool opens = m_state.setTyped(text);
+    if (m_onChanged)
+        m_onChanged(m_state.value(), m_state.isFormula());
+    if (!opens)
+        return;
+    showMode();
+    openEditor(text.mid(1));
+}
+
+void TextWithFormulaInput::openEditor(const QString &formula)
+{
+    if (m_showing)
+        return;
+    m_showing = true;
+    QPointer self(this);
+    auto onSave = [self](const QString &saved) {
+        if (!self)
+            return;
+        self->m_state.setSaved(saved);
+        self->m_field->setText(self->m_state.shownText());
+        self->showMode();
+        if (self->m_onChanged)
+            self->m_onChanged(saved, true);
+    };
+    auto *page = new FormulaInput(m_columns, m_variables, m_wide, formula, onSave, m_testData);
+    [](QPointer<TextWithFormulaInput> self, QWidget *context, bool wide,
+        QWidget *page) -> QCoro::Task<void> {
+        co_await pushWidget(context, wide, page);
+        if (self)
+            self->m_showing = false;
+    }(self, this, m_wide, page);
+}
+
+void TextWithFormulaInput::clear()
+{
+    m_field->setText(QString());
+    m_state.clear();
+    showMode();
+    if (m_onChanged)
+        m_onChanged(QString(), false);
+    m_field->lineEdit()->setFocus(Qt::OtherFocusReason);
+}
+
+bool TextWithFormulaInput::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_field->lineEdit() && m_state.isFormula()) {
+        const bool tapped = event->type() == QEvent::MouseButtonRelease;
+        const bool keyed = event->type() == QEvent::KeyPress
+            && (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Return
+                || static_cast<QKeyEvent *>(event)->key() == Qt::Key_Enter
+                || static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space);
+        if (tapped || keyed) {
+            openEditor(m_state.formulaText());
+            return keyed;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace plenwick
