@@ -3,12 +3,16 @@
 #include "ui/kit/form_save.h"
 #include "ui/kit/scaffold_action.h"
 
+#include <QColor>
 #include <QCoro/QCoroTask>
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <vector>
+
+class QTabBar;
 
 namespace plenwick {
 
@@ -34,6 +38,9 @@ struct ScaffoldOptions {
     bool popOnSave = true;
     QWidget *banner = nullptr;
     bool resizeToAvoidBottomInset = false;
+    // Narrow only: a back arrow ("back_button") in the app bar, for a pushed page without
+    // Cancel.
+    bool backButton = false;
 };
 
 // The page frame: wide, a tab strip, a row of action buttons and the body (optionally as a
@@ -54,6 +61,11 @@ public:
     QPushButton *floatingButton() const { return m_floating; }
     // Asks savable again; pages call it after a change it depends on.
     void refresh();
+    // Re-syncs: the page actions (wide: the row of buttons; narrow: the "+" button, keyed by
+    // the labels joined with "/") and a tab title's colour (an invalid colour restores it).
+    void setActions(std::vector<ScaffoldAction> actions);
+    void setTabTitleColor(int index, const QColor &color);
+    QColor tabTitleColor(int index) const;
     QSize sizeHint() const override;
 
 protected:
@@ -67,12 +79,17 @@ private:
     void cancel();
     void pressFloating();
     void placeFloating();
+    void syncActions();
 
     ScaffoldOptions m_options;
     TabController *m_tabController = nullptr;
     QPushButton *m_save = nullptr;
     QPushButton *m_cancel = nullptr;
     QPushButton *m_floating = nullptr;
+    QTabBar *m_tabBar = nullptr;
+    QHBoxLayout *m_actionRow = nullptr;
+    std::vector<QPushButton *> m_actionButtons;
+    bool m_narrow = false;
     bool m_saving = false;
 };
 

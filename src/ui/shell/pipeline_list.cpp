@@ -6,6 +6,7 @@
 #include "pipeline/services/api_client.h"
 #include "pipeline/services/pipeline_service.h"
 #include "pipeline/services/service_pack.h"
+#include "ui/editor/pipeline_edit.h"
 #include "ui/kit/buttons.h"
 #include "ui/kit/floating_button.h"
 #include "ui/kit/loader_dialog.h"
@@ -15,7 +16,6 @@
 #include "ui/kit/theme.h"
 #include "ui/shell/demo_pipelines.h"
 #include "ui/shell/edit_name.h"
-#include "ui/shell/editor_stand_in.h"
 #include "ui/shell/pipeline_operator.h"
 #include "ui/shell/pipeline_tile.h"
 #include "ui/shell/pipeline_validity.h"
@@ -419,7 +419,8 @@ QCoro::Task<void> PipelineList::loadSamplePipeline()
 QCoro::Task<void> PipelineList::openEditor(PipelineDetail detail)
 {
     QPointer self(this);
-    co_await openPipelineEditor(this, false, m_servicePack, std::move(detail));
+    co_await openPipelineEditor(
+        this, m_servicePack, std::make_shared<PipelineDetail>(std::move(detail)));
     if (self)
         refresh();
 }
