@@ -91,6 +91,13 @@ QCoro::Task<void> editOptionText(
     co_await showAdaptiveBottomSheet(builder, context, true, std::move(options));
 }
 
+// Awaits the caller's save in a frame of its own, which outlives the sheet's options.
+QCoro::Task<SaveResult> saveThenClose(ColumnSave onSave, QWidget *content)
+{
+    co_await onSave(content);
+    co_return SaveResult::close;
+}
+
 } // namespace
 
 const std::vector<ColumnTypeEntry> &columnTypeEntries()
@@ -345,10 +352,8 @@ void showEditDialog(QWidget *context, const StageContext &ctx, std::shared_ptr<T
     options.maxHeight = 800;
     options.expand = !ctx.wide;
     options.savable = [sheet] { return !*sheet || (*sheet)->savable(); };
-    options.onSave = [onSave](QWidget *content, const Refresh &) -> QCoro::Task<SaveResult> {
-        co_await onSave(content);
-        co_return SaveResult::close;
-    };
+    options.onSave
+        = [onSave](QWidget *content, const Refresh &) { return saveThenClose(onSave, content); };
     showAdaptiveBottomSheet(builder, context, ctx.wide, std::move(options));
 }
 

@@ -54,7 +54,8 @@ QCoro::Task<void> loadFileColumns(QWidget *context, bool wide,
     if (excel) {
         choice->sheetNames = excel->sheetNames();
         if (choice->sheetNames.isEmpty()) {
-            co_await showError(context, u"Could not find any spreadsheet"_s);
+            const QString message = u"Could not find any spreadsheet"_s;
+            co_await showError(context, message);
             co_return;
         }
         choice->sheetName = choice->sheetNames.front();

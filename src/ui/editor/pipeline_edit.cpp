@@ -39,6 +39,32 @@ namespace {
 constexpr int bannerAnimationMs = 200;
 constexpr QRgb bannerTint = 0xFFFFF59D;
 
+// The page's add flows run here rather than in a lambda: a lambda's captures go with it
+// while the store answers, this frame's parameters do not.
+QCoro::Task<void> saveNewOn(QPointer<PipelineEdit> page, QWidget *context,
+    std::function<void()> change, std::optional<StageType> addedStage)
+{
+    if (!page)
+        co_return;
+    co_await page->saveNew(context, change, addedStage);
+}
+
+QCoro::Task<void> loadColumnsInto(QPointer<PipelineEdit> page, bool wide, ServicePack *pack,
+    std::shared_ptr<PipelineDetail> detail, QPointer<QWidget> picked,
+    std::shared_ptr<ProcessorService> processor)
+{
+    // The picker's sheet may be gone by now; the page stays.
+    const QPointer<QWidget> context = page ? QPointer<QWidget>(page.data()) : picked;
+    const OnFileColumns onColumns = [page, pack, detail, context](ColumnList columns) {
+        detail->input.columns = mergeLoadedColumns(detail->input.columns, std::move(columns));
+        if (page)
+            page->refresh();
+        // Not awaited: the user goes on while the store answers.
+        storeChange(context, *pack, detail, {}, { .loader = false });
+    };
+    co_await loadFileColumns(context, wide, processor, onColumns);
+}
+
 } // namespace
 
 PipelineEdit::PipelineEdit(PipelineEditOptions options, QWidget *parent) :
@@ -266,12 +292,13 @@ void PipelineEdit::addEntry(QWidget *context, bool variable)
     auto column = std::make_shared<TableColumn>(QString(), ColumnType::text, randomId());
     QPointer self(this);
     const auto detail = m_options.detail;
-    const ColumnSave save = [self, detail, column, variable](QWidget *sheet) -> QCoro::Task<void> {
-        if (!self)
-            co_return;
-        co_await self->saveNew(sheet, [detail, column, variable] {
-            (variable ? detail->input.variables : detail->input.columns).push_back(column);
-        });
+    const ColumnSave save = [self, detail, column, variable](QWidget *sheet) {
+        return saveNewOn(
+            self, sheet,
+            [detail, column, variable] {
+                (variable ? detail->input.variables : detail->input.columns).push_back(column);
+            },
+            std::nullopt);
     };
     showEditDialog(context, m_ctx, column, variable ? EditKind::variable : EditKind::column, save);
 }
@@ -282,17 +309,9 @@ void PipelineEdit::loadColumns(QWidget *context)
     const bool wide = m_options.wide;
     ServicePack *pack = m_options.servicePack;
     const auto detail = m_options.detail;
-    const OnPicked onPicked
-        = [self, wide, pack, detail](QWidget *picked, QString,
-              std::shared_ptr<ProcessorService> processor) -> QCoro::Task<void> {
-        co_await loadFileColumns(
-            picked, wide, processor, [self, pack, detail, picked](ColumnList columns) {
-                detail->input.columns
-                    = mergeLoadedColumns(detail->input.columns, std::move(columns));
-                if (self)
-                    self->refresh();
-                storeChange(picked, *pack, detail, {}, { .loader = false });
-            });
+    const OnPicked onPicked = [self, wide, pack, detail](QWidget *picked, QString,
+                                  std::shared_ptr<ProcessorService> processor) {
+        return loadColumnsInto(self, wide, pack, detail, picked, processor);
     };
     selectRun(context, wide, *pack, false, onPicked);
 }
@@ -302,13 +321,11 @@ void PipelineEdit::addStage(QWidget *context)
     m_options.servicePack->analyticsService().logEvent(u"AddingStage"_s);
     QPointer self(this);
     const auto detail = m_options.detail;
-    openStageSettings(context, m_options.wide, m_ctx,
-        [self, detail](QWidget *page, PipelineStage stage) -> QCoro::Task<void> {
-            if (!self)
-                co_return;
+    openStageSettings(
+        context, m_options.wide, m_ctx, [self, detail](QWidget *page, PipelineStage stage) {
             const StageType type = stage.type;
-            co_await self->saveNew(
-                page, [detail, stage] { detail->stages.push_back(stage); }, type);
+            return saveNewOn(
+                self, page, [detail, stage] { detail->stages.push_back(stage); }, type);
         });
 }
 
@@ -316,11 +333,10 @@ void PipelineEdit::addOutput(QWidget *context)
 {
     QPointer self(this);
     const auto detail = m_options.detail;
-    openExportSettings(context, m_options.wide, m_ctx,
-        [self, detail](QWidget *page, ExportConfig output) -> QCoro::Task<void> {
-            if (!self)
-                co_return;
-            co_await self->saveNew(page, [detail, output] { detail->exports.push_back(output); });
+    openExportSettings(
+        context, m_options.wide, m_ctx, [self, detail](QWidget *page, ExportConfig output) {
+            return saveNewOn(
+                self, page, [detail, output] { detail->exports.push_back(output); }, std::nullopt);
         });
 }
 

@@ -42,6 +42,16 @@ ColumnList::iterator findId(ColumnList &list, const QString &id)
         [&id](const ColumnPtr &column) { return column && column->id == id; });
 }
 
+// Stores a change, then tells the editor. Its parameters live in its own frame: a lambda's
+// captures would go with the lambda while the store answers.
+QCoro::Task<void> storeThenNotify(QPointer<QWidget> context, ServicePack *pack,
+    std::shared_ptr<PipelineDetail> detail, std::function<void()> change,
+    std::function<void()> onChanged)
+{
+    co_await storeChange(context, *pack, detail, change);
+    onChanged();
+}
+
 } // namespace
 
 QString keepUnmappedHelpText()
@@ -229,14 +239,9 @@ void PipelineInput::openHelp()
 void PipelineInput::setKeepUnmapped(bool on)
 {
     const auto detail = m_detail;
-    QPointer self(this);
-    const auto onChanged = m_onChanged;
-    [](QWidget *context, ServicePack &pack, std::shared_ptr<PipelineDetail> detail, bool on,
-        std::function<void()> onChanged) -> QCoro::Task<void> {
-        co_await storeChange(
-            context, pack, detail, [detail, on] { detail->input.keepUnmapped = on; });
-        onChanged();
-    }(this, m_servicePack, detail, on, onChanged);
+    storeThenNotify(
+        this, &m_servicePack, detail, [detail, on] { detail->input.keepUnmapped = on; },
+        m_onChanged);
 }
 
 void PipelineInput::editEntry(const QString &id, bool variable)
@@ -255,15 +260,16 @@ void PipelineInput::editEntry(const QString &id, bool variable)
     const auto detail = m_detail;
     ServicePack *pack = &m_servicePack;
     const auto onChanged = m_onChanged;
-    const ColumnSave save
-        = [detail, pack, onChanged, copy, id, variable](QWidget *context) -> QCoro::Task<void> {
-        co_await storeChange(context, *pack, detail, [detail, copy, id, variable] {
-            ColumnList &entries = variable ? detail->input.variables : detail->input.columns;
-            const auto at = findId(entries, id);
-            if (at != entries.end())
-                *at = copy;
-        });
-        onChanged();
+    const ColumnSave save = [detail, pack, onChanged, copy, id, variable](QWidget *context) {
+        return storeThenNotify(
+            context, pack, detail,
+            [detail, copy, id, variable] {
+                ColumnList &entries = variable ? detail->input.variables : detail->input.columns;
+                const auto at = findId(entries, id);
+                if (at != entries.end())
+                    *at = copy;
+            },
+            onChanged);
     };
     showEditDialog(this, m_ctx, copy, variable ? EditKind::variable : EditKind::column, save);
 }
@@ -271,17 +277,15 @@ void PipelineInput::editEntry(const QString &id, bool variable)
 void PipelineInput::deleteEntry(const QString &id, bool variable)
 {
     const auto detail = m_detail;
-    const auto onChanged = m_onChanged;
-    [](QWidget *context, ServicePack &pack, std::shared_ptr<PipelineDetail> detail, QString id,
-        bool variable, std::function<void()> onChanged) -> QCoro::Task<void> {
-        co_await storeChange(context, pack, detail, [detail, id, variable] {
+    storeThenNotify(
+        this, &m_servicePack, detail,
+        [detail, id, variable] {
             ColumnList &entries = variable ? detail->input.variables : detail->input.columns;
             const auto at = findId(entries, id);
             if (at != entries.end())
                 entries.erase(at);
-        });
-        onChanged();
-    }(this, m_servicePack, detail, id, variable, onChanged);
+        },
+        m_onChanged);
 }
 
 } // namespace plenwick::pages
