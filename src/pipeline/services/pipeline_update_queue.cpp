@@ -3,33 +3,28 @@
 #include "pipeline/contracts/page_context.h"
 #include "pipeline/services/pipeline_service.h"
 
-#include <QCoro/QCoroSignal>
-#include <QObject>
+#include <coroutine>
 #include <exception>
 #include <optional>
+#include <vector>
 
 namespace plenwick {
-
-namespace {
-
-// Tells the callers of one document that it has been stored, or why not.
-class BatchSignal : public QObject {
-    Q_OBJECT
-public:
-    bool finished = false;
-    std::exception_ptr error;
-
-Q_SIGNALS:
-    void done();
-};
-
-} // namespace
 
 // One document and the callers waiting for it.
 struct PipelineUpdateQueue::Batch {
     PipelineDetail detail;
     PageContext *context = nullptr;
-    std::shared_ptr<BatchSignal> signal = std::make_shared<BatchSignal>();
+    bool finished = false;
+    std::exception_ptr error;
+    std::vector<std::coroutine_handle<>> waiters;
+
+    struct Awaiter {
+        Batch *batch;
+        bool await_ready() const { return batch->finished; }
+        void await_suspend(std::coroutine_handle<> handle) { batch->waiters.push_back(handle); }
+        void await_resume() const {}
+    };
+    Awaiter stored() { return { this }; }
 };
 
 struct PipelineUpdateQueue::Slot {
@@ -72,11 +67,9 @@ QCoro::Task<void> PipelineUpdateQueue::update(PageContext &context, PipelineDeta
         batch->detail = std::move(detail);
         batch->context = &context;
     }
-    const std::shared_ptr<BatchSignal> signal = batch->signal;
-    if (!signal->finished)
-        co_await qCoro(signal.get(), &BatchSignal::done);
-    if (signal->error)
-        std::rethrow_exception(signal->error);
+    co_await batch->stored();
+    if (batch->error)
+        std::rethrow_exception(batch->error);
 }
 
 QCoro::Task<void> PipelineUpdateQueue::drive(QString id)
@@ -90,7 +83,7 @@ QCoro::Task<void> PipelineUpdateQueue::drive(QString id)
             const std::shared_ptr<PipelineService> store = m_store();
             co_await store->update(*batch->context, batch->detail);
         } catch (...) {
-            batch->signal->error = std::current_exception();
+            batch->error = std::current_exception();
         }
         if (*alive) {
             slot->inFlight = std::move(slot->waiting);
@@ -98,13 +91,15 @@ QCoro::Task<void> PipelineUpdateQueue::drive(QString id)
             if (!slot->inFlight)
                 m_slots.remove(id);
         }
-        batch->signal->finished = true;
-        Q_EMIT batch->signal->done();
+        batch->finished = true;
+        // A resumed caller may start the next update of this id, or even end the queue.
+        const std::vector<std::coroutine_handle<>> waiters = std::move(batch->waiters);
+        batch->waiters.clear();
+        for (std::coroutine_handle<> waiter : waiters)
+            waiter.resume();
         if (!*alive)
             co_return;
     }
 }
 
 } // namespace plenwick
-
-#include "pipeline_update_queue.moc"
