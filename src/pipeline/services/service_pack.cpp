@@ -5,6 +5,7 @@
 #include "pipeline/services/api_client.h"
 #include "pipeline/services/global_pipeline_service.h"
 #include "pipeline/services/local_pipeline_service.h"
+#include "pipeline/services/pipeline_update_queue.h"
 #include "pipeline/services/preference_store.h"
 
 #include <stdexcept>
@@ -26,6 +27,7 @@ ServicePack::ServicePack(std::shared_ptr<PipelineService> pipelineService,
         throw std::invalid_argument("a service bundle needs its store, account service, "
                                     "preferences, REST client and analytics");
     m_apiClient->setServicePack(this);
+    m_updateQueue = std::make_unique<PipelineUpdateQueue>([this] { return m_pipelineService; });
 }
 
 ServicePack::~ServicePack()

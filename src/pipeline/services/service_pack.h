@@ -10,6 +10,7 @@ class AccountService;
 class AnalyticsService;
 class ApiClient;
 class PipelineService;
+class PipelineUpdateQueue;
 class PreferenceStore;
 // Defined where they are built: the AI service by the AI filling, the identity-service client
 // and the platform's file and folder dialogs by the app. The bundle only holds them.
@@ -51,6 +52,8 @@ public:
         return m_pipelineService;
     }
     void setPipelineService(std::shared_ptr<PipelineService> pipelineService);
+    // Every whole-document update of the pages goes through it, over the current store.
+    PipelineUpdateQueue &updateQueue() const { return *m_updateQueue; }
 
     // May be null where a build has no such service yet (tests, a start without AI).
     GlobalAiService *aiService() const { return m_aiService.get(); }
@@ -71,6 +74,7 @@ private:
     std::shared_ptr<FilePicker> m_filePicker;
     bool m_loggedIn = false;
     std::shared_ptr<AnalyticsService> m_analyticsService;
+    std::unique_ptr<PipelineUpdateQueue> m_updateQueue;
 };
 
 } // namespace plenwick

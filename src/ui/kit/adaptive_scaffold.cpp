@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QTabBar>
 #include <QVBoxLayout>
 
 namespace plenwick {
@@ -57,25 +58,17 @@ QWidget *AdaptiveScaffold::buildWide()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     if (!m_options.tabs.isEmpty()) {
-        column->addWidget(
-            new ElevatedTabBar(m_options.tabs, m_tabController, m_options.tabBarElevation, frame));
+        auto *strip
+            = new ElevatedTabBar(m_options.tabs, m_tabController, m_options.tabBarElevation, frame);
+        m_tabBar = strip->tabBar();
+        column->addWidget(strip);
     }
     if (m_options.banner)
         column->addWidget(m_options.banner);
-    if (!m_options.actions.empty()) {
-        auto *row = new QHBoxLayout;
-        row->addStretch();
-        for (const auto &action : m_options.actions) {
-            auto *button = makeButton(action.label, ButtonVariant::outlined, frame);
-            button->setObjectName(action.label);
-            connect(button, &QPushButton::clicked, this, [this, onPressed = action.onPressed] {
-                if (onPressed)
-                    onPressed(this);
-            });
-            row->addWidget(button);
-        }
-        column->addLayout(row);
-    }
+    m_actionRow = new QHBoxLayout;
+    m_actionRow->addStretch();
+    column->addLayout(m_actionRow);
+    syncActions();
     if (m_options.asDialog && m_options.scrollable) {
         auto *scroll = new QScrollArea(frame);
         scroll->setObjectName(u"scaffold_scroll"_s);
@@ -113,7 +106,7 @@ QWidget *AdaptiveScaffold::buildAppBar()
     column->setSpacing(0);
     auto *row = new QHBoxLayout;
     row->setContentsMargins(8, 8, 8, 8);
-    if (m_options.showBack) {
+    if (m_options.showBack && !m_options.showSaveCancel) {
         m_back = makeButton(u"\u2190"_s, ButtonVariant::text, bar, true);
         m_back->setObjectName(u"back_button"_s);
         m_back->setToolTip(u"Back"_s);
@@ -142,8 +135,10 @@ QWidget *AdaptiveScaffold::buildAppBar()
         column->addLayout(row);
     else
         delete row; // a bar of tabs only
-    if (!m_options.tabs.isEmpty())
-        column->addWidget(makeTabBar(m_options.tabs, m_tabController, bar));
+    if (!m_options.tabs.isEmpty()) {
+        m_tabBar = makeTabBar(m_options.tabs, m_tabController, bar);
+        column->addWidget(m_tabBar);
+    }
     return bar;
 }
 
@@ -165,12 +160,64 @@ QWidget *AdaptiveScaffold::buildNarrow()
         connect(m_cancel, &QPushButton::clicked, this, &AdaptiveScaffold::cancel);
         connect(m_save, &QPushButton::clicked, this, [this] { save(); });
     }
-    if (!m_options.actions.empty()) {
-        m_floating = new FloatingButton(this);
-        m_floating->setObjectName(labelsOf(m_options.actions).join(u'/'));
-        connect(m_floating, &QPushButton::clicked, this, &AdaptiveScaffold::pressFloating);
-    }
+    m_narrow = true;
+    syncActions();
     return frame;
+}
+
+void AdaptiveScaffold::setActions(std::vector<ScaffoldAction> actions)
+{
+    m_options.actions = std::move(actions);
+    syncActions();
+}
+
+void AdaptiveScaffold::syncActions()
+{
+    if (m_narrow) {
+        if (!m_floating && !m_options.actions.empty()) {
+            m_floating = new FloatingButton(this);
+            connect(m_floating, &QPushButton::clicked, this, &AdaptiveScaffold::pressFloating);
+        }
+        if (!m_floating)
+            return;
+        m_floating->setObjectName(labelsOf(m_options.actions).join(u'/'));
+        m_floating->setAccessibleName(labelsOf(m_options.actions).join(u", "_s));
+        m_floating->setVisible(!m_options.actions.empty());
+        placeFloating();
+        return;
+    }
+    if (!m_actionRow)
+        return;
+    // Buttons whose label stays keep their object; the handlers follow the new actions.
+    while (m_actionButtons.size() > m_options.actions.size()) {
+        delete m_actionButtons.back();
+        m_actionButtons.pop_back();
+    }
+    while (m_actionButtons.size() < m_options.actions.size()) {
+        const size_t index = m_actionButtons.size();
+        auto *button = makeButton(QString(), ButtonVariant::outlined, this);
+        connect(button, &QPushButton::clicked, this, [this, index] {
+            if (index < m_options.actions.size() && m_options.actions[index].onPressed)
+                m_options.actions[index].onPressed(this);
+        });
+        m_actionRow->addWidget(button);
+        m_actionButtons.push_back(button);
+    }
+    for (size_t i = 0; i < m_actionButtons.size(); ++i) {
+        m_actionButtons[i]->setText(m_options.actions[i].label);
+        m_actionButtons[i]->setObjectName(m_options.actions[i].label);
+    }
+}
+
+void AdaptiveScaffold::setTabTitleColor(int index, const QColor &color)
+{
+    if (m_tabBar)
+        m_tabBar->setTabTextColor(index, color);
+}
+
+QColor AdaptiveScaffold::tabTitleColor(int index) const
+{
+    return m_tabBar ? m_tabBar->tabTextColor(index) : QColor();
 }
 
 void AdaptiveScaffold::refresh()
@@ -194,7 +241,7 @@ void AdaptiveScaffold::resizeEvent(QResizeEvent *event)
 
 void AdaptiveScaffold::placeFloating()
 {
-    if (!m_floating)
+    if (!m_floating || m_floating->isHidden())
         return;
     const QSize size = m_floating->sizeHint();
     m_floating->setGeometry(

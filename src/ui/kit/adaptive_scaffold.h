@@ -3,12 +3,16 @@
 #include "ui/kit/form_save.h"
 #include "ui/kit/scaffold_action.h"
 
+#include <QColor>
 #include <QCoro/QCoroTask>
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <vector>
+
+class QTabBar;
 
 namespace plenwick {
 
@@ -58,6 +62,11 @@ public:
     QPushButton *backButton() const { return m_back; }
     // Asks savable again; pages call it after a change it depends on.
     void refresh();
+    // Re-syncs: the page actions (wide: the row of buttons; narrow: the "+" button, keyed by
+    // the labels joined with "/") and a tab title's colour (an invalid colour restores it).
+    void setActions(std::vector<ScaffoldAction> actions);
+    void setTabTitleColor(int index, const QColor &color);
+    QColor tabTitleColor(int index) const;
     QSize sizeHint() const override;
 
 protected:
@@ -71,6 +80,7 @@ private:
     void cancel();
     void pressFloating();
     void placeFloating();
+    void syncActions();
 
     ScaffoldOptions m_options;
     TabController *m_tabController = nullptr;
@@ -78,6 +88,10 @@ private:
     QPushButton *m_cancel = nullptr;
     QPushButton *m_floating = nullptr;
     QPushButton *m_back = nullptr;
+    QTabBar *m_tabBar = nullptr;
+    QHBoxLayout *m_actionRow = nullptr;
+    std::vector<QPushButton *> m_actionButtons;
+    bool m_narrow = false;
     bool m_saving = false;
 };
 

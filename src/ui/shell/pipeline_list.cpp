@@ -6,6 +6,7 @@
 #include "pipeline/services/api_client.h"
 #include "pipeline/services/pipeline_service.h"
 #include "pipeline/services/service_pack.h"
+#include "ui/editor/pipeline_edit.h"
 #include "ui/kit/buttons.h"
 #include "ui/kit/floating_button.h"
 #include "ui/kit/loader_dialog.h"
@@ -16,7 +17,7 @@
 #include "ui/shell/demo_list_stand_in.h"
 #include "ui/shell/demo_pipelines.h"
 #include "ui/shell/edit_name.h"
-#include "ui/shell/editor_stand_in.h"
+#include "ui/shell/pipeline_list_wide.h"
 #include "ui/shell/pipeline_operator.h"
 #include "ui/shell/pipeline_tile.h"
 #include "ui/shell/pipeline_validity.h"
@@ -94,6 +95,12 @@ QCoro::Task<SaveResult> saveNewPipeline(QPointer<PipelineList> page, ServicePack
     co_return SaveResult::close;
 }
 
+QCoro::Task<void> addOn(QPointer<PipelineList> page)
+{
+    if (page)
+        co_await page->addPipeline();
+}
+
 QCoro::Task<void> addThenRefresh(QPointer<PipelineList> page)
 {
     co_await page->addPipeline();
@@ -167,6 +174,10 @@ QCoro::Task<void> PipelineList::load(int generation)
     m_failed = !listing;
     if (listing) {
         m_pipelines = std::move(listing->pipelines);
+        // The wide list's editor pane and tiles share these, so an edit shows in both.
+        m_shared.clear();
+        for (const PipelineDetail &detail : m_pipelines)
+            m_shared.push_back(std::make_shared<PipelineDetail>(detail));
         for (const UnreadablePipeline &unreadable : listing->unreadable)
             qWarning("stored pipeline %s does not read: %s", qUtf8Printable(unreadable.id),
                 qUtf8Printable(unreadable.error));
@@ -290,23 +301,40 @@ QWidget *PipelineList::landing()
 
 QWidget *PipelineList::wideList()
 {
-    auto *page = new QWidget;
-    page->setObjectName(u"pipeline_list_wide"_s);
-    auto *column = new QVBoxLayout(page);
-    column->addStretch(1);
-    auto *text
-        = new QLabel(u"The list of your %1 pipelines with the editor beside it will be here."_s.arg(
-                         m_pipelines.size()),
-            page);
-    text->setAlignment(Qt::AlignCenter);
-    text->setWordWrap(true);
-    column->addWidget(text);
-    auto *add = makeButton(u"Add"_s, ButtonVariant::filled, page);
-    add->setObjectName(u"wide_add_pipeline"_s);
-    connect(add, &QPushButton::clicked, this, [this] { addThenRefresh(this); });
-    column->addWidget(add, 0, Qt::AlignHCenter);
-    column->addStretch(1);
-    return page;
+    QPointer self(this);
+    return new PipelineListWide({
+        .pipelines = m_shared,
+        .servicePack = &m_servicePack,
+        .addPipeline = [self]() -> QCoro::Task<void> { return addOn(self); },
+        .onChanged =
+            [self] {
+                if (self)
+                    self->refresh();
+            },
+        .operatorFor
+        = [self](const PipelineDetail &detail,
+              bool valid) { return self ? self->operatorFor(detail, valid) : nullptr; },
+        .logEvent =
+            [self](const QString &event) {
+                if (self)
+                    self->logEvent(event);
+            },
+        .openTutorial =
+            [self] {
+                if (self)
+                    self->openTutorial();
+            },
+        .loadSample =
+            [self] {
+                if (self)
+                    self->loadSamplePipeline();
+            },
+        .openAllSamples =
+            [self] {
+                if (self)
+                    self->openAllSamples();
+            },
+    });
 }
 
 QWidget *PipelineList::errorPage()
@@ -416,7 +444,8 @@ QCoro::Task<void> PipelineList::loadSamplePipeline()
 QCoro::Task<void> PipelineList::openEditor(PipelineDetail detail)
 {
     QPointer self(this);
-    co_await openPipelineEditor(this, false, m_servicePack, std::move(detail));
+    co_await openPipelineEditor(
+        this, m_servicePack, std::make_shared<PipelineDetail>(std::move(detail)));
     if (self)
         refresh();
 }

@@ -93,6 +93,7 @@ private:
     // Shared with running store calls, which may outlive the page.
     std::shared_ptr<NavigatorPageContext> m_context;
     std::vector<PipelineDetail> m_pipelines;
+    std::vector<std::shared_ptr<PipelineDetail>> m_shared;
     bool m_wide = false;
     bool m_loading = false;
     bool m_failed = false;

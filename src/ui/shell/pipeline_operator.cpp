@@ -2,7 +2,9 @@
 
 #include "pipeline/io/empty_processor.h"
 #include "pipeline/services/pipeline_service.h"
+#include "pipeline/services/pipeline_update_queue.h"
 #include "pipeline/services/service_pack.h"
+#include "ui/editor/pipeline_edit.h"
 #include "ui/kit/adaptive_bottom_sheet.h"
 #include "ui/kit/alert_dialog.h"
 #include "ui/kit/buttons.h"
@@ -21,7 +23,6 @@
 #include "ui/run/run_picker.h"
 #include "ui/run/variable_input.h"
 #include "ui/shell/edit_name.h"
-#include "ui/shell/editor_stand_in.h"
 #include "ui/shell/session.h"
 #include "ui/shell/share_link_config.h"
 
@@ -289,7 +290,8 @@ QCoro::Task<void> PipelineOperator::runWith(QWidget *context, std::shared_ptr<Ru
 void PipelineOperator::edit(QWidget *context)
 {
     [](std::shared_ptr<PipelineOperator> self, QPointer<QWidget> page) -> QCoro::Task<void> {
-        co_await openPipelineEditor(page, false, self->m_pack, self->m_detail);
+        co_await openPipelineEditor(
+            page, self->m_pack, std::make_shared<PipelineDetail>(self->m_detail));
         self->refreshList();
     }(shared_from_this(), context);
 }
@@ -307,13 +309,12 @@ QCoro::Task<void> PipelineOperator::rename(QWidget *context)
     };
     co_await editName(page, m_wide, m_pack, m_detail.name, m_detail.description, false, onSave);
     // Stored however the sheet closed: after Cancel the pipeline goes back unchanged.
-    const auto store = m_pack.sharedPipelineService();
     QString failure;
     try {
         std::optional<LoaderGuard> loader;
         if (m_wide)
             loader.emplace(page);
-        co_await store->update(*m_pageContext, m_detail);
+        co_await m_pack.updateQueue().update(*m_pageContext, m_detail);
     } catch (const std::exception &error) {
         failure = textOf(error);
     }

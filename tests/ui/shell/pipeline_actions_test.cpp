@@ -3,6 +3,7 @@
 #include "support/fake_service.h"
 #include "support/recording_page_context.h"
 #include "support/run_task.h"
+#include "ui/editor/pipeline_edit.h"
 #include "ui/kit/list_tile.h"
 #include "ui/kit/navigator.h"
 #include "ui/run/run_flow_support.h"
@@ -129,10 +130,11 @@ TEST(PipelineActions, EditClosesTheSheetThenOpensTheEditor)
     openActions(*root, detail.id);
     test::pressKey(root.get(), u"edit_button"_s);
     ASSERT_EQ(root->navigator()->depth(), 2);
-    auto *editor = qobject_cast<PlaceholderPage *>(root->navigator()->topContent());
+    auto *editor = qobject_cast<PipelineEdit *>(root->navigator()->topContent());
     ASSERT_TRUE(editor);
-    EXPECT_EQ(editor->what(), u"Edited"_s);
-    test::pressKey(root.get(), u"placeholder_close"_s);
+    EXPECT_EQ(editor->detail()->name, u"Edited"_s);
+    EXPECT_EQ(find<QLabel>(editor, u"app_bar_title"_s)->text(), u"Edited"_s);
+    test::pressKey(root.get(), u"back_button"_s);
     EXPECT_EQ(root->navigator()->depth(), 1);
 }
 

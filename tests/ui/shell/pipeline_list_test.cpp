@@ -5,6 +5,7 @@
 #include "support/fake_service.h"
 #include "support/recording_page_context.h"
 #include "support/run_task.h"
+#include "ui/editor/pipeline_edit.h"
 #include "ui/kit/adaptive_sheet_form.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/route_result.h"
@@ -31,6 +32,12 @@ using test::settle;
 PlaceholderPage *topPlaceholder(Plenwick &root)
 {
     return qobject_cast<PlaceholderPage *>(root.navigator()->topContent());
+}
+
+// The editor page on top, opened as a full page.
+PipelineEdit *topEditor(Plenwick &root)
+{
+    return qobject_cast<PipelineEdit *>(root.navigator()->topContent());
 }
 
 AdaptiveSheetForm *openSheet(Plenwick &root)
@@ -143,11 +150,11 @@ TEST(PipelineList, CreatingStoresThePipelineAndOpensItsEditor)
     EXPECT_TRUE(sheet->saveButton()->isEnabled());
     press(sheet, u"save_button"_s);
 
-    PlaceholderPage *editor = topPlaceholder(*root);
+    PipelineEdit *editor = topEditor(*root);
     ASSERT_TRUE(editor);
-    EXPECT_EQ(editor->what(), u"Monthly report"_s);
+    EXPECT_EQ(editor->detail()->name, u"Monthly report"_s);
     ASSERT_EQ(shell.prefs->getStringList(u"ids"_s)->size(), 1);
-    press(editor, u"placeholder_close"_s);
+    press(editor, u"back_button"_s);
     const auto &pipelines = test::listOf(*root)->pipelines();
     ASSERT_EQ(pipelines.size(), 1u);
     EXPECT_EQ(pipelines[0].name, u"Monthly report"_s);
@@ -168,7 +175,7 @@ TEST(PipelineList, NameAndDescriptionKeepTheirLimits)
     test::typeInto(sheet, u"pipeline_name_input"_s, QString(70, u'n'));
     test::typeInto(sheet, u"pipeline_desc_input"_s, QString(700, u'd'));
     press(sheet, u"save_button"_s);
-    press(topPlaceholder(*root), u"placeholder_close"_s);
+    press(topEditor(*root), u"back_button"_s);
     const auto &pipelines = test::listOf(*root)->pipelines();
     ASSERT_EQ(pipelines.size(), 1u);
     EXPECT_EQ(pipelines[0].name.size(), pipelineNameMaxLength);
@@ -319,7 +326,7 @@ TEST(PipelineList, LandingCreateLogsItsEventsInOrder)
     press(root.get(), u"add_pipeline_l"_s);
     test::typeInto(openSheet(*root), u"pipeline_name_input"_s, u"From the landing"_s);
     press(openSheet(*root), u"save_button"_s);
-    press(topPlaceholder(*root), u"placeholder_close"_s);
+    press(topEditor(*root), u"back_button"_s);
     EXPECT_EQ(shell.eventNames(),
         (QStringList {
             u"OpenEditor"_s, u"LandingCreate"_s, u"CreatePipeline"_s, u"PipelineCreated"_s }));
@@ -513,7 +520,7 @@ TEST(EditName, AShareCodeWhileSignedInCopiesTheSharedPipeline)
             && list->pipelines().size() == 2;
     }));
     EXPECT_EQ(service.requests(u"POST"_s, u"/v1/pipelines/share/"_s + code).size(), 1u);
-    EXPECT_FALSE(topPlaceholder(*root)); // no editor after an import
+    EXPECT_FALSE(topEditor(*root)); // no editor after an import
     EXPECT_FALSE(shell.eventNames().contains(u"PipelineCreated"_s));
 }
 
@@ -525,8 +532,8 @@ TEST(EditName, AShareCodeWhileSignedOutIsAnOrdinaryName)
     typeSlowly(openSheet(*root), u"@abc12"_s);
     ASSERT_TRUE(openSheet(*root));
     press(openSheet(*root), u"save_button"_s);
-    ASSERT_TRUE(topPlaceholder(*root));
-    EXPECT_EQ(topPlaceholder(*root)->what(), u"@abc12"_s);
+    ASSERT_TRUE(topEditor(*root));
+    EXPECT_EQ(topEditor(*root)->detail()->name, u"@abc12"_s);
 }
 
 TEST(EditName, UpperCaseOrShortCodesStartNoImportWhileSignedIn)

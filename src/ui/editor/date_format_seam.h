@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+namespace plenwick {
+
+// The picker hands every choice to its caller at once; closing it returns nothing.
+struct DateFormatCallbacks {
+    std::function<void(const QString &format)> onFormat;
+    std::function<void(const QString &locale)> onLocale;
+};
+
+using DateFormatSelector = std::function<QCoro::Task<void>(
+    QWidget *context, QString format, QString locale, bool wide, DateFormatCallbacks callbacks)>;
+
+// The date format selector of the column sheet's "Input format:". Until the presets page is
+// built it opens a page saying what will be there; tests put their own in.
+QCoro::Task<void> showDateFormatSelector(
+    QWidget *context, QString format, QString locale, bool wide, DateFormatCallbacks callbacks);
+// Replaces the selector; an empty one restores the stand-in.
+void setDateFormatSelector(DateFormatSelector selector);
+
+} // namespace plenwick

@@ -1,0 +1,41 @@
+#include "ui/editor/store_change.h"
+
+#include "pipeline/services/pipeline_update_queue.h"
+#include "pipeline/services/service_pack.h"
+#include "ui/kit/loader_dialog.h"
+#include "ui/kit/navigator_page_context.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <optional>
+
+namespace plenwick {
+
+QCoro::Task<void> storeChange(QWidget *context, ServicePack &servicePack,
+    std::shared_ptr<PipelineDetail> detail, std::function<void()> change, StoreFlow flow)
+{
+    QPointer page(context);
+    if (flow.clearFocus) {
+        if (QWidget *focused = QApplication::focusWidget())
+            focused->clearFocus();
+    }
+    // Lives in this frame until the queue has stored the document.
+    NavigatorPageContext pageContext(context);
+    std::optional<QString> failure;
+    {
+        std::optional<LoaderGuard> loader;
+        if (flow.loader)
+            loader.emplace(context);
+        if (change)
+            change();
+        try {
+            co_await servicePack.updateQueue().update(pageContext, *detail);
+        } catch (const std::exception &error) {
+            failure = QString::fromUtf8(error.what());
+        }
+    }
+    if (failure && !failure->isEmpty() && page)
+        co_await showError(page, *failure);
+}
+
+} // namespace plenwick

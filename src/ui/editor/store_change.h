@@ -1,0 +1,25 @@
+#pragma once
+
+#include "pipeline/model/pipeline_detail.h"
+
+#include <QCoro/QCoroTask>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+namespace plenwick {
+
+class ServicePack;
+
+struct StoreFlow {
+    bool clearFocus = false; // ends any text editing first
+    bool loader = true; // blocks the screen while the store answers
+};
+
+// The editor's one way of changing its pipeline: `change` edits the document in memory,
+// then the whole document goes through the pack's update queue. A failing store closes the
+// loader and shows its text on `context`; the change stays in memory.
+QCoro::Task<void> storeChange(QWidget *context, ServicePack &servicePack,
+    std::shared_ptr<PipelineDetail> detail, std::function<void()> change, StoreFlow flow = {});
+
+} // namespace plenwick

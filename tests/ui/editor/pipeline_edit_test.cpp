@@ -1,0 +1,359 @@
+#include "pipeline/services/pipeline_service.h"
+#include "support/recording_page_context.h"
+#include "support/run_task.h"
+#include "ui/editor/column_edit_sheet.h"
+#include "ui/editor/date_format_seam.h"
+#include "ui/editor/pipeline_edit.h"
+#include "ui/editor/pipeline_input.h"
+#include "ui/kit/adaptive_scaffold.h"
+#include "ui/kit/list_tile.h"
+#include "ui/kit/outlined_dropdown.h"
+#include "ui/kit/outlined_text_field.h"
+#include "ui/kit/tab_controller.h"
+#include "ui/kit/theme.h"
+#include "ui/run/run_flow_support.h"
+#include "ui/ui_test_support.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace plenwick {
+namespace {
+
+using namespace Qt::StringLiterals;
+using test::find;
+using test::settle;
+
+// An editor page over a stored pipeline with one column "track" and one variable, in a
+// navigator of its own.
+class EditorPage : public testing::Test {
+protected:
+    void open(bool wide, bool withOpener = true)
+    {
+        PipelineDetail seeded = test::runnablePipeline(u"Tracks"_s, { u"v1"_s });
+        seeded.input.variables[0]->options = QStringList { u"x"_s };
+        test::seedPipeline(shell, seeded);
+        detail = std::make_shared<PipelineDetail>(seeded);
+        navigator = test::makeNavigator(wide ? QSize(1200, 800) : QSize(420, 800));
+        PipelineEditOptions options {
+            .detail = detail,
+            .servicePack = shell.servicePack.get(),
+            .title = wide ? std::nullopt : std::optional<QString>(detail->name),
+            .wide = wide,
+        };
+        if (withOpener)
+            options.refresh = [this] { ++openerRefreshes; };
+        edit = new PipelineEdit(options);
+        navigator->push(edit);
+        settle();
+    }
+
+    PipelineDetail stored()
+    {
+        RecordingPageContext context;
+        const PipelineListing listing
+            = runTask(shell.servicePack->pipelineService().listPipelines(context));
+        for (const PipelineDetail &one : listing.pipelines) {
+            if (one.id == detail->id)
+                return one;
+        }
+        ADD_FAILURE() << "not stored";
+        return {};
+    }
+
+    QWidget *top() const { return navigator->topContent(); }
+    QPushButton *saveButton() const { return find<QPushButton>(top(), u"save_button"_s); }
+    void press(const QString &key) { test::pressKey(navigator.get(), key); }
+    QString rowId(int index) const { return u"input_row_"_s + detail->input.columns[index]->id; }
+
+    test::Shell shell;
+    std::shared_ptr<PipelineDetail> detail;
+    std::unique_ptr<Navigator> navigator;
+    PipelineEdit *edit = nullptr;
+    int openerRefreshes = 0;
+};
+
+TEST_F(EditorPage, AddColumnClearsFocusStoresAndRefreshesOnlyThePage)
+{
+    open(true);
+    press(u"Add column"_s);
+    ASSERT_TRUE(saveButton());
+    EXPECT_FALSE(saveButton()->isEnabled());
+    EXPECT_EQ(find<QLabel>(top(), u"edit_error"_s)->text(), u"Column name is empty."_s);
+    test::typeInto(top(), u"edit_name_input"_s, u"track"_s);
+    EXPECT_EQ(
+        find<QLabel>(top(), u"edit_error"_s)->text(), u"A column named track already exists."_s);
+    EXPECT_FALSE(saveButton()->isEnabled());
+    auto *name = find<OutlinedTextField>(top(), u"edit_name_input"_s);
+    name->lineEdit()->setFocus();
+    test::typeInto(top(), u"edit_name_input"_s, u"total"_s);
+    EXPECT_TRUE(saveButton()->isEnabled());
+    press(u"save_button"_s);
+    settle();
+    EXPECT_EQ(navigator->depth(), 2) << "sheet and loader closed";
+    EXPECT_FALSE(qobject_cast<QLineEdit *>(QApplication::focusWidget())) << "editing ended";
+    ASSERT_EQ(detail->input.columns.size(), 2u);
+    EXPECT_EQ(detail->input.columns[1]->name, u"total"_s);
+    EXPECT_EQ(stored().input.columns.size(), 2u);
+    EXPECT_EQ(openerRefreshes, 0);
+    EXPECT_TRUE(find(edit, u"input_row_"_s + detail->input.columns[1]->id));
+}
+
+TEST_F(EditorPage, AddVariableWithOptions)
+{
+    open(true);
+    press(u"Add variable"_s);
+    test::typeInto(top(), u"edit_name_input"_s, u"country"_s);
+    press(u"enable_var_select"_s);
+    press(u"add_option"_s);
+    test::typeInto(top(), u"option_input"_s, u"DE"_s);
+    press(u"save_button"_s);
+    press(u"save_button"_s);
+    ASSERT_EQ(detail->input.variables.size(), 2u);
+    EXPECT_EQ(detail->input.variables[1]->options, QStringList { u"DE"_s });
+    EXPECT_EQ(stored().input.variables[1]->options, QStringList { u"DE"_s });
+}
+
+TEST_F(EditorPage, TheNameFieldKeepsItsObjectFocusAndCursorWhileTyping)
+{
+    open(true);
+    test::tap(find(edit, rowId(0)));
+    auto *name = find<OutlinedTextField>(top(), u"edit_name_input"_s);
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->text(), u"track"_s);
+    // Its own name is no clash.
+    EXPECT_TRUE(saveButton()->isEnabled());
+    name->lineEdit()->setFocus();
+    name->lineEdit()->setCursorPosition(2);
+    name->lineEdit()->insert(u"a"_s);
+    settle();
+    EXPECT_EQ(find<OutlinedTextField>(top(), u"edit_name_input"_s), name);
+    EXPECT_EQ(name->text(), u"traack"_s);
+    EXPECT_EQ(name->lineEdit()->cursorPosition(), 3);
+    EXPECT_TRUE(name->lineEdit()->hasFocus());
+    EXPECT_EQ(detail->input.columns[0]->name, u"track"_s) << "a copy until Save";
+    press(u"save_button"_s);
+    EXPECT_EQ(detail->input.columns[0]->name, u"traack"_s);
+    EXPECT_EQ(stored().input.columns[0]->name, u"traack"_s);
+    EXPECT_EQ(openerRefreshes, 1);
+    EXPECT_EQ(find<ListTile>(edit, rowId(0))->title(), u"traack"_s);
+}
+
+TEST_F(EditorPage, TheNameFieldTakesFiftyCharacters)
+{
+    open(true);
+    press(u"Add column"_s);
+    auto *name = find<OutlinedTextField>(top(), u"edit_name_input"_s);
+    name->lineEdit()->insert(QString(70, u'n'));
+    EXPECT_EQ(name->text().size(), 50);
+}
+
+TEST_F(EditorPage, ADateColumnShowsUnknownThenTheSample)
+{
+    open(true);
+    QString offeredFormat;
+    setDateFormatSelector([&offeredFormat](QWidget *, QString format, QString, bool,
+                              DateFormatCallbacks callbacks) -> QCoro::Task<void> {
+        offeredFormat = format;
+        callbacks.onFormat(u"{::yyyy}-{::MM}-{::dd}"_s);
+        callbacks.onLocale(u"en-US"_s);
+        co_return;
+    });
+    press(u"Add column"_s);
+    test::typeInto(top(), u"edit_name_input"_s, u"when"_s);
+    auto *type = find<OutlinedDropdown>(top(), u"edit_type_input"_s);
+    Q_EMIT type->chosen(u"date"_s);
+    settle();
+    auto *format = find<QPushButton>(top(), u"input_format"_s);
+    ASSERT_TRUE(format);
+    EXPECT_TRUE(format->isVisibleTo(top()));
+    EXPECT_EQ(format->text(), u"Unknown"_s);
+    EXPECT_TRUE(find(top(), u"date_note"_s)->isVisibleTo(top()));
+    press(u"input_format"_s);
+    EXPECT_EQ(offeredFormat, u"General"_s);
+    EXPECT_EQ(format->text(), u"1990-07-23"_s);
+    press(u"save_button"_s);
+    setDateFormatSelector({});
+    ASSERT_EQ(detail->input.columns.size(), 2u);
+    EXPECT_EQ(detail->input.columns[1]->format, u"{::yyyy}-{::MM}-{::dd}"_s);
+    EXPECT_EQ(detail->input.columns[1]->locale, QString()) << "en-US is stored empty";
+}
+
+TEST_F(EditorPage, ACancelledVariableEditLeavesItsOptions)
+{
+    open(true);
+    press(u"input_mode"_s);
+    auto *segments = find(edit, u"input_mode"_s);
+    ASSERT_TRUE(segments);
+    segments->setProperty("currentIndex", 1);
+    settle();
+    const QString id = u"input_row_"_s + detail->input.variables[0]->id;
+    ASSERT_TRUE(find(edit, id));
+    test::tap(find(edit, id));
+    press(u"add_option"_s);
+    test::typeInto(top(), u"option_input"_s, u"y"_s);
+    press(u"save_button"_s);
+    press(u"delete_option_0"_s);
+    press(u"cancel_button"_s);
+    EXPECT_EQ(detail->input.variables[0]->options, QStringList { u"x"_s });
+    EXPECT_EQ(openerRefreshes, 0);
+}
+
+TEST_F(EditorPage, DeleteAsksNothingAndRefreshesTheOpener)
+{
+    open(true);
+    QWidget *row = find(edit, rowId(0));
+    auto *remove = find<QToolButton>(row, u"delete_entry"_s);
+    remove->click();
+    settle();
+    EXPECT_TRUE(detail->input.columns.empty());
+    EXPECT_TRUE(stored().input.columns.empty());
+    EXPECT_EQ(openerRefreshes, 1);
+    EXPECT_EQ(navigator->depth(), 2);
+}
+
+TEST_F(EditorPage, KeepUnmappedIsStored)
+{
+    open(true);
+    press(u"keep_unmapped"_s);
+    EXPECT_TRUE(detail->input.keepUnmapped);
+    EXPECT_TRUE(stored().input.keepUnmapped);
+    EXPECT_EQ(openerRefreshes, 1);
+    EXPECT_EQ(navigator->depth(), 2);
+}
+
+TEST_F(EditorPage, TheHelpSheetHoldsSixParagraphs)
+{
+    open(true);
+    press(u"keep_unmapped_help"_s);
+    auto *text = find<QLabel>(top(), u"keep_unmapped_help_text"_s);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->text().split(u"\n\n"_s).size(), 6);
+    EXPECT_TRUE(text->text().endsWith(u"replace old ones entirely. "_s));
+    EXPECT_FALSE(find(top(), u"save_button"_s));
+}
+
+TEST_F(EditorPage, EmptyTextsByLayout)
+{
+    open(false);
+    detail->input.columns.clear();
+    detail->input.variables.clear();
+    edit->refresh();
+    auto *empty = find<QLabel>(edit, u"input_empty"_s);
+    EXPECT_TRUE(empty->isVisibleTo(edit));
+    EXPECT_EQ(empty->text(), u"Tap + to add a new column/variable"_s);
+}
+
+TEST_F(EditorPage, ActionsFollowTheTabAndSwitchingClearsTheTestFile)
+{
+    open(true);
+    EXPECT_TRUE(find(edit, u"Add column"_s));
+    EXPECT_TRUE(find(edit, u"Load columns from file"_s));
+    edit->scaffold()->tabController()->setIndex(1);
+    settle();
+    EXPECT_EQ(edit->tabIndex(), 1);
+    EXPECT_TRUE(find(edit, u"Add stage"_s));
+    EXPECT_FALSE(find(edit, u"Add column"_s));
+    edit->setTestContext(TestContext { u"tracks.csv"_s, nullptr });
+    EXPECT_TRUE(find(edit, u"test_file_banner"_s)->isVisibleTo(edit));
+    EXPECT_EQ(edit->bannerStem(), u"tracks"_s);
+    EXPECT_EQ(edit->bannerExtension(), u".csv"_s);
+    edit->scaffold()->tabController()->setIndex(2);
+    settle();
+    EXPECT_FALSE(edit->hasTestFile());
+    EXPECT_TRUE(find(edit, u"Add output"_s));
+    edit->scaffold()->tabController()->setIndex(1);
+    settle();
+    EXPECT_FALSE(find(edit, u"test_file_banner"_s)->isVisibleTo(edit));
+}
+
+TEST_F(EditorPage, NarrowPlusKeysByTabAndABackButton)
+{
+    open(false, false);
+    QPushButton *plus = edit->scaffold()->floatingButton();
+    ASSERT_TRUE(plus);
+    EXPECT_EQ(plus->objectName(), u"Add column/Add variable/Load columns from file"_s);
+    edit->scaffold()->tabController()->setIndex(1);
+    settle();
+    EXPECT_EQ(plus->objectName(), u"Add stage"_s);
+    edit->scaffold()->tabController()->setIndex(2);
+    settle();
+    EXPECT_EQ(plus->objectName(), u"Add output"_s);
+    press(u"back_button"_s);
+    EXPECT_EQ(navigator->depth(), 1);
+}
+
+TEST_F(EditorPage, AddStageLogsEvenWhenCancelled)
+{
+    open(true);
+    edit->scaffold()->tabController()->setIndex(1);
+    settle();
+    press(u"Add stage"_s);
+    EXPECT_TRUE(shell.eventNames().contains(u"AddingStage"_s));
+    EXPECT_FALSE(shell.eventNames().contains(u"StageAdded"_s));
+}
+
+TEST_F(EditorPage, TheStagesTitleTurnsRed)
+{
+    open(true);
+    EXPECT_FALSE(edit->stagesInvalid());
+    ExportConfig broken(mainTableName, u"csv"_s);
+    broken.configs.push_back({ u"nobody"_s });
+    detail->exports.push_back(broken);
+    edit->refresh();
+    EXPECT_TRUE(edit->outputsInvalid());
+    EXPECT_EQ(edit->scaffold()->tabTitleColor(2), QColor::fromRgba(currentColorScheme().error));
+}
+
+TEST_F(EditorPage, LoadColumnsKeepsTheIdOfASameNamedColumn)
+{
+    open(true);
+    const QString trackId = detail->input.columns[0]->id;
+    shell.picker->scriptFile(u"tracks.csv"_s, "track,year\nA,1990\nB,1991\n");
+    press(u"Load columns from file"_s);
+    press(u"run_local"_s);
+    ASSERT_TRUE(test::waitUntil([&] { return find(top(), u"load_columns_sheet"_s) != nullptr; }));
+    EXPECT_FALSE(find(top(), u"select_sheet"_s)) << "no sheet choice for a CSV";
+    press(u"save_button"_s);
+    ASSERT_TRUE(test::waitUntil([&] { return detail->input.columns.size() == 2; }));
+    EXPECT_EQ(detail->input.columns[0]->id, trackId);
+    EXPECT_EQ(detail->input.columns[1]->name, u"year"_s);
+    settle();
+    EXPECT_EQ(stored().input.columns.size(), 2u);
+    EXPECT_EQ(openerRefreshes, 0);
+}
+
+TEST_F(EditorPage, LoadColumnsCancelledChangesNothing)
+{
+    open(true);
+    shell.picker->scriptFile(u"tracks.csv"_s, "a,b\n1,2\n");
+    press(u"Load columns from file"_s);
+    press(u"run_local"_s);
+    ASSERT_TRUE(test::waitUntil([&] { return find(top(), u"load_columns_sheet"_s) != nullptr; }));
+    press(u"cancel_button"_s);
+    EXPECT_EQ(detail->input.columns.size(), 1u);
+    EXPECT_EQ(detail->input.columns[0]->name, u"track"_s);
+}
+
+TEST_F(EditorPage, SkippingEveryRowShowsTheFailureAndKeepsTheColumns)
+{
+    open(true);
+    shell.picker->scriptFile(u"tracks.csv"_s, "a,b\n1,2\n");
+    press(u"Load columns from file"_s);
+    press(u"run_local"_s);
+    ASSERT_TRUE(test::waitUntil([&] { return find(top(), u"load_columns_sheet"_s) != nullptr; }));
+    test::typeInto(top(), u"skip_rows"_s, u"5"_s);
+    press(u"save_button"_s);
+    ASSERT_TRUE(test::waitUntil([&] { return find(top(), u"error_message"_s) != nullptr; }))
+        << top()->objectName().toStdString();
+    EXPECT_EQ(
+        find<QLabel>(top(), u"error_message"_s)->text(), u"no rows left after the skipped rows"_s);
+    EXPECT_EQ(detail->input.columns.size(), 1u);
+}
+
+} // namespace
+} // namespace plenwick

@@ -1,0 +1,150 @@
+#include "ui/editor/pipeline_edit.h"
+#include "ui/kit/outlined_text_field.h"
+#include "ui/run/run_flow_support.h"
+#include "ui/shell/pipeline_list_wide.h"
+#include "ui/ui_test_support.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace plenwick {
+namespace {
+
+using namespace Qt::StringLiterals;
+using test::find;
+using test::settle;
+
+const QSize wideSize(1300, 800);
+
+PipelineListWide *wideOf(Plenwick &root)
+{
+    return find<PipelineListWide>(&root, u"pipeline_list_wide"_s);
+}
+
+// A wide root over the given pipelines, settled on its list.
+std::unique_ptr<Plenwick> wideRoot(test::Shell &shell, const std::vector<PipelineDetail> &seed)
+{
+    for (const PipelineDetail &detail : seed)
+        test::seedPipeline(shell, detail);
+    auto root = shell.showRoot(wideSize);
+    PipelineList *list = test::listOf(*root);
+    EXPECT_TRUE(test::waitUntil([&] { return !list->isLoading(); }));
+    settle();
+    return root;
+}
+
+QToolButton *tileButton(Plenwick &root, const QString &id, const QString &key)
+{
+    QWidget *tile = find(&root, u"wide_tile_"_s + id);
+    return tile ? find<QToolButton>(tile, key) : nullptr;
+}
+
+TEST(PipelineListWide, WithNoPipelinesTheRightPaneOffersFourStarts)
+{
+    test::Shell shell;
+    auto root = wideRoot(shell, {});
+    PipelineListWide *wide = wideOf(*root);
+    ASSERT_TRUE(wide);
+    EXPECT_FALSE(find(wide, u"pipeline_pane"_s));
+    QWidget *landing = find(wide, u"wide_landing"_s);
+    ASSERT_TRUE(landing);
+    EXPECT_TRUE(find(landing, u"add_pipeline"_s));
+    test::pressKey(landing, u"view_tutorial"_s);
+    EXPECT_TRUE(shell.eventNames().contains(u"LandingTutorial"_s));
+    root->navigator()->popUntilFirst();
+    settle();
+    test::pressKey(wideOf(*root), u"load_sample_pipeline"_s);
+    ASSERT_TRUE(test::waitUntil([&] { return test::listOf(*root)->pipelines().size() == 1; }));
+    EXPECT_TRUE(shell.eventNames().contains(u"LandingFastDemo"_s));
+}
+
+TEST(PipelineListWide, TilesWithTheirButtons)
+{
+    test::Shell shell;
+    PipelineDetail good = test::runnablePipeline(u"Good"_s);
+    good.description = u"Sorts the tracks"_s;
+    PipelineDetail bad = test::runnablePipeline(u"Bad"_s);
+    ExportConfig broken(mainTableName, u"csv"_s);
+    broken.configs.push_back({ u"nobody"_s });
+    bad.exports.push_back(broken);
+    auto root = wideRoot(shell, { good, bad });
+    EXPECT_TRUE(tileButton(*root, good.id, u"run_button"_s)->isEnabled());
+    EXPECT_FALSE(tileButton(*root, bad.id, u"run_button"_s)->isEnabled());
+    EXPECT_TRUE(find(find(root.get(), u"wide_tile_"_s + bad.id), u"invalid_icon"_s));
+    EXPECT_TRUE(tileButton(*root, bad.id, u"rename_button"_s)->isEnabled());
+    QToolButton *share = tileButton(*root, good.id, u"share_button"_s);
+    EXPECT_FALSE(share->isEnabled()) << "signed out";
+    EXPECT_EQ(share->toolTip(), u"Share pipeline(Login required)"_s);
+    EXPECT_TRUE(wideOf(*root)->editor());
+}
+
+TEST(PipelineListWide, DeletingTheFirstSelectsTheNewFirst)
+{
+    test::Shell shell;
+    const PipelineDetail a = test::runnablePipeline(u"A"_s);
+    const PipelineDetail b = test::runnablePipeline(u"B"_s);
+    const PipelineDetail c = test::runnablePipeline(u"C"_s);
+    auto root = wideRoot(shell, { a, b, c });
+    wideOf(*root)->select(2);
+    settle();
+    EXPECT_EQ(wideOf(*root)->selectedIndex(), 2);
+    const auto &listed = test::listOf(*root)->pipelines();
+    const QString firstId = listed.front().id;
+    tileButton(*root, firstId, u"delete_button"_s)->click();
+    ASSERT_TRUE(test::waitUntil([&] { return test::listOf(*root)->pipelines().size() == 2; }));
+    settle();
+    EXPECT_EQ(wideOf(*root)->selectedIndex(), 0);
+    EXPECT_EQ(root->navigator()->depth(), 1) << "no loader left";
+}
+
+TEST(PipelineListWide, AResizeKeepsTheEditorAndTheSelection)
+{
+    test::Shell shell;
+    auto root = wideRoot(shell, { test::runnablePipeline(u"A"_s), test::runnablePipeline(u"B"_s) });
+    wideOf(*root)->select(1);
+    settle();
+    QPointer<PipelineEdit> editor = wideOf(*root)->editor();
+    root->resize(1400, 900);
+    settle();
+    EXPECT_TRUE(editor);
+    EXPECT_EQ(wideOf(*root)->editor(), editor.data());
+    EXPECT_EQ(wideOf(*root)->selectedIndex(), 1);
+}
+
+TEST(PipelineListWide, AnInputTabChangeReSyncsTheTileInTheSamePane)
+{
+    test::Shell shell;
+    const PipelineDetail a = test::runnablePipeline(u"A"_s);
+    auto root = wideRoot(shell, { a });
+    QPointer<PipelineEdit> editor = wideOf(*root)->editor();
+    ASSERT_TRUE(editor);
+    // Break the pipeline from the Input tab: its only output needs the column.
+    editor->detail()->exports.push_back(ExportConfig(mainTableName, u"csv"_s));
+    editor->detail()->exports.back().configs.push_back({ editor->detail()->input.columns[0]->id });
+    const QString row = u"input_row_"_s + editor->detail()->input.columns[0]->id;
+    find<QToolButton>(find(editor.data(), row), u"delete_entry"_s)->click();
+    settle();
+    EXPECT_TRUE(editor);
+    EXPECT_EQ(wideOf(*root)->editor(), editor.data());
+    EXPECT_TRUE(find(find(root.get(), u"wide_tile_"_s + a.id), u"invalid_icon"_s));
+}
+
+TEST(PipelineListWide, PageAddsLeaveTheListAlone)
+{
+    test::Shell shell;
+    const PipelineDetail a = test::runnablePipeline(u"A"_s);
+    auto root = wideRoot(shell, { a });
+    QWidget *tile = find(root.get(), u"wide_tile_"_s + a.id);
+    PipelineEdit *editor = wideOf(*root)->editor();
+    test::pressKey(editor, u"Add column"_s);
+    test::typeInto(root->navigator()->topContent(), u"edit_name_input"_s, u"year"_s);
+    test::pressKey(root->navigator()->topContent(), u"save_button"_s);
+    settle();
+    EXPECT_EQ(editor->detail()->input.columns.size(), 2u);
+    EXPECT_EQ(find(root.get(), u"wide_tile_"_s + a.id), tile) << "the tiles were not redrawn";
+}
+
+} // namespace
+} // namespace plenwick
