@@ -102,6 +102,49 @@ void drawPreview(QPainter &painter, const QColor &colour)
     painter.drawEllipse(QPointF(12, 12), 3.2, 3.2);
 }
 
+void drawCheckCircle(QPainter &painter, const QColor &colour)
+{
+    // A filled disc with the tick cut out of it, so it reads on any background.
+    QPainterPath disc;
+    disc.addEllipse(QPointF(12, 12), 10, 10);
+    QPainterPath tick;
+    tick.moveTo(7, 12.5);
+    tick.lineTo(10.5, 16);
+    tick.lineTo(17, 8.5);
+    QPainterPathStroker stroker;
+    stroker.setWidth(2.2);
+    stroker.setCapStyle(Qt::RoundCap);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawPath(disc.subtracted(stroker.createStroke(tick)));
+}
+
+void drawHourglass(QPainter &painter, const QColor &colour)
+{
+    // Two bars and the glass between them, pinched at the middle.
+    painter.setPen(strokeOf(colour));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawLine(QPointF(6, 3), QPointF(18, 3));
+    painter.drawLine(QPointF(6, 21), QPointF(18, 21));
+    QPainterPath glass;
+    glass.moveTo(7.5, 3);
+    glass.cubicTo(7.5, 8.5, 12, 9.5, 12, 12);
+    glass.cubicTo(12, 14.5, 7.5, 15.5, 7.5, 21);
+    glass.moveTo(16.5, 3);
+    glass.cubicTo(16.5, 8.5, 12, 9.5, 12, 12);
+    glass.cubicTo(12, 14.5, 16.5, 15.5, 16.5, 21);
+    painter.drawPath(glass);
+    // The sand left below.
+    QPainterPath sand;
+    sand.moveTo(9, 20);
+    sand.quadTo(12, 16, 15, 20);
+    sand.closeSubpath();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawPath(sand);
+}
+
 const std::map<QString, Drawing> &drawings()
 {
     static const std::map<QString, Drawing> table = {
@@ -111,6 +154,8 @@ const std::map<QString, Drawing> &drawings()
         { u"share"_s, drawShare },
         { u"delete"_s, drawDelete },
         { u"preview"_s, drawPreview },
+        { u"check_circle"_s, drawCheckCircle },
+        { u"hourglass"_s, drawHourglass },
     };
     return table;
 }

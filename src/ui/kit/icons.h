@@ -8,7 +8,8 @@
 namespace plenwick {
 
 // The kit's own line icons, drawn from vector paths at any size in one colour: "play",
-// "edit", "title", "share", "delete", "preview". An unknown name gives a null icon.
+// "edit", "title", "share", "delete", "preview",
+// "check_circle", "hourglass". An unknown name gives a null icon.
 QIcon kitIcon(const QString &name, QColor colour);
 QStringList kitIconNames();
 

@@ -11,6 +11,7 @@
 namespace plenwick {
 
 class AnalyticsService;
+class DisplayWakeLock;
 class ApiClient;
 class FilePicker;
 class IdentityClient;
@@ -31,6 +32,8 @@ struct StartUpOptions {
     std::function<void()> removeOutputFolder;
     // None: the platform's file dialogs.
     std::shared_ptr<FilePicker> filePicker;
+    // None: the desktop session's display wake lock.
+    std::shared_ptr<DisplayWakeLock> wakeLock;
 };
 
 // Everything start-up makes, for the program's lifetime. The root view goes first, then the

@@ -57,8 +57,8 @@ TEST(OutlinedDropdown, ChoosingEmitsAndSettingFromCodeDoesNot)
 
 TEST(KitIcons, EveryIconDrawsInItsColour)
 {
-    const QStringList expected
-        = { u"delete"_s, u"edit"_s, u"play"_s, u"preview"_s, u"share"_s, u"title"_s };
+    const QStringList expected = { u"check_circle"_s, u"delete"_s, u"edit"_s, u"hourglass"_s,
+        u"play"_s, u"preview"_s, u"share"_s, u"title"_s };
     EXPECT_EQ(kitIconNames(), expected);
     for (const QString &name : expected) {
         const QImage image = kitIcon(name, QColor(200, 0, 0)).pixmap(48, 48).toImage();
