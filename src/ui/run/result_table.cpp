@@ -79,7 +79,10 @@ public:
         QFont bold = header->font();
         bold.setWeight(QFont::Bold);
         header->setFont(bold);
-        setStyleSheet(u"QTableView::item { padding: 0 %1px; }"_s.arg(cellInset));
+        // The application's style sheet sets header fonts, so the weight goes there too.
+        setStyleSheet(
+            u"QTableView::item { padding: 0 %1px; }"
+            " QHeaderView::section { font-weight: 700; padding: 4px %1px; }"_s.arg(cellInset));
         connect(m_model, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex &, int first, int last) { dressRows(first, last); });
         m_model->fetchMore({});
