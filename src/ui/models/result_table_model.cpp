@@ -58,6 +58,8 @@ QVariant ResultTableModel::data(const QModelIndex &index, int role) const
         return firstLines(cellText(index.row(), index.column()));
     if (role == Qt::ToolTipRole)
         return cellText(index.row(), index.column());
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignTop));
     return {};
 }
 

@@ -81,8 +81,7 @@ public:
         header->setFont(bold);
         // The application's style sheet sets header fonts, so the weight goes there too.
         setStyleSheet(
-            u"QTableView::item { padding: 0 %1px; }"
-            " QHeaderView::section { font-weight: 700; padding: 4px %1px; }"_s.arg(cellInset));
+            u"QHeaderView::section { font-weight: 700; padding: 4px %1px; }"_s.arg(cellInset));
         connect(m_model, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex &, int first, int last) { dressRows(first, last); });
         m_model->fetchMore({});
@@ -103,6 +102,9 @@ private:
                 picture = true;
                 auto *view = new PictureView(
                     *m_network, QUrl(text), QSize(gridColumnWidth - 2 * cellInset, pictureSide));
+                // Covers the cell, so the address under it does not show through.
+                view->setAutoFillBackground(true);
+                view->setBackgroundRole(QPalette::Base);
                 setIndexWidget(m_model->index(row, column), view);
             }
             resizeRowToContents(row);

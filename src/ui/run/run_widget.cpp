@@ -291,6 +291,8 @@ void RunWidget::buildOutputs()
         divider->setFrameShape(QFrame::HLine);
         divider->setFrameShadow(QFrame::Plain);
         divider->setObjectName(u"output_divider"_s);
+        divider->setStyleSheet(
+            u"color: %1;"_s.arg(QColor::fromRgba(currentColorScheme().outlineVariant).name()));
         blockColumn->addWidget(divider);
         const int index = int(i);
         connect(viewButton, &QPushButton::clicked, this, [this, index] { view(index); });

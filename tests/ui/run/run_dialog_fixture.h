@@ -41,8 +41,11 @@ struct DialogRun {
     std::shared_ptr<Outcome> outcome;
     QPointer<RunWidget> dialog;
 
-    explicit DialogRun(int stages, std::vector<int> aiStages = {})
+    explicit DialogRun(int stages, std::vector<int> aiStages = {}, QSize size = { 412, 900 },
+        const QString &themeMode = {})
     {
+        if (!themeMode.isEmpty())
+            shell.prefs->setString(u"themeMode"_s, themeMode);
         for (int i = 0; i < stages; ++i) {
             const bool ai = std::find(aiStages.begin(), aiStages.end(), i) != aiStages.end();
             gates.push_back(gateConfig(u"Stage %1"_s.arg(QChar(u'A' + i)), log, ai));
@@ -51,7 +54,7 @@ struct DialogRun {
         // Exports name the column by this id.
         detail.input.columns
             = { std::make_shared<TableColumn>(u"track"_s, ColumnType::text, u"track"_s) };
-        root = shell.showRoot({ 412, 900 });
+        root = shell.showRoot(size);
     }
 
     void open(std::optional<int> stopAt = std::nullopt, bool testMode = false,
