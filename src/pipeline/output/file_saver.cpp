@@ -7,7 +7,8 @@ namespace plenwick {
 QCoro::Task<void> FileSaver::process()
 {
     // Another instance's "Done" or start-up may have removed the folder since: write again.
-    if (m_processed && xfile && QFileInfo::exists(*xfile))
+    const bool vanished = xfile && !QFileInfo::exists(*xfile);
+    if (m_processed && !vanished)
         co_return;
     m_processed = false;
     co_await processor();
