@@ -168,7 +168,10 @@ void LoopbackHttpServer::writeReply(QTcpSocket *socket, const Reply &reply)
         + reasonPhrase(reply.status) + "\r\n";
     for (const auto &[name, value] : reply.headers)
         head += name + ": " + value + "\r\n";
-    head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n\r\n";
+    if (reply.withoutLength)
+        head += "Connection: close\r\n\r\n";
+    else
+        head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n\r\n";
     socket->write(head);
     if (reply.drop) {
         socket->flush();
@@ -176,24 +179,35 @@ void LoopbackHttpServer::writeReply(QTcpSocket *socket, const Reply &reply)
         return;
     }
     if (reply.dripInterval.count() > 0) {
-        drip(socket, reply.body, reply.dripInterval);
+        drip(socket, reply.body, reply.dripInterval, reply.withoutLength);
         return;
     }
     socket->write(reply.body);
+    if (reply.withoutLength) {
+        socket->flush();
+        socket->disconnectFromHost();
+        return;
+    }
     finishReply(socket);
 }
 
 void LoopbackHttpServer::drip(
-    QTcpSocket *socket, QByteArray rest, std::chrono::milliseconds interval)
+    QTcpSocket *socket, QByteArray rest, std::chrono::milliseconds interval, bool closeAfter)
 {
     if (rest.isEmpty()) {
+        if (closeAfter) {
+            socket->flush();
+            socket->disconnectFromHost();
+            return;
+        }
         finishReply(socket);
         return;
     }
     socket->write(rest.left(1));
     socket->flush();
-    QTimer::singleShot(interval, socket,
-        [this, socket, rest = rest.mid(1), interval] { drip(socket, rest, interval); });
+    QTimer::singleShot(interval, socket, [this, socket, rest = rest.mid(1), interval, closeAfter] {
+        drip(socket, rest, interval, closeAfter);
+    });
 }
 
 void LoopbackHttpServer::finishReply(QTcpSocket *socket)

@@ -49,6 +49,8 @@ public:
         std::chrono::milliseconds dripInterval { 0 };
         // Sends the status line and headers, then closes the connection before the body.
         bool drop = false;
+        // Sends no "Content-Length": the body ends when the server closes the connection.
+        bool withoutLength = false;
     };
 
     using Handler = std::function<Reply(const Request &)>;
@@ -76,7 +78,8 @@ private:
     void readFrom(QTcpSocket *socket);
     void answer(QTcpSocket *socket, const Request &request);
     void writeReply(QTcpSocket *socket, const Reply &reply);
-    void drip(QTcpSocket *socket, QByteArray rest, std::chrono::milliseconds interval);
+    void drip(QTcpSocket *socket, QByteArray rest, std::chrono::milliseconds interval,
+        bool closeAfter = false);
     void finishReply(QTcpSocket *socket);
 
     std::unique_ptr<QTcpServer> m_server;

@@ -22,6 +22,8 @@
 #include "pipeline/model/pipeline_detail.h"
 #include "pipeline/model/runtime_context.h"
 #include "pipeline/model/stage_reporter.h"
+#include "pipeline/output/copy_output.h"
+#include "pipeline/output/handed_over.h"
 #include "pipeline/run/run_pipeline.h"
 
 #include <QDir>
@@ -201,33 +203,6 @@ std::vector<TableRow> loadRows(const RunArguments &arguments, const PipelineDeta
     return rows;
 }
 
-// The run dialog's map of files by name: a later file of the same name replaces the earlier
-// one, which keeps its place.
-struct HandedOver {
-    std::vector<std::pair<QString, FileSaverPtr>> files;
-
-    void add(const QString &name, FileSaverPtr saver)
-    {
-        for (auto &[known, earlier] : files) {
-            if (known == name) {
-                earlier = std::move(saver);
-                return;
-            }
-        }
-        files.emplace_back(name, std::move(saver));
-    }
-};
-
-// Copies a file its saver has written out as "Save" does.
-void copyInto(const QDir &folder, const QString &name, const FileSaver &saver)
-{
-    const QString target = folder.filePath(name);
-    if (QFileInfo::exists(target) && !QFile::remove(target))
-        throw std::runtime_error("cannot replace " + utf8(target));
-    if (!saver.xfile || !QFile::copy(*saver.xfile, target))
-        throw std::runtime_error("cannot write " + utf8(target));
-}
-
 Json runHeadless(const RunArguments &arguments)
 {
     // The savers write into the output folder under the temporary directory; a private one
@@ -299,7 +274,7 @@ Json runHeadless(const RunArguments &arguments)
         saves.push_back({ { "file", utf8(name) }, { "ms", millisecondsOf(producing) } });
         if (probe)
             probe->pause();
-        copyInto(folder, name, *saver);
+        copyOutputInto(folder.path(), name, *saver);
         if (probe)
             probe->resume();
         files.push_back(utf8(name));

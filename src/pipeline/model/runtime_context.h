@@ -35,6 +35,9 @@ public:
     std::vector<TableRow> rows;
     ServicePack *servicePack = nullptr; // the program's bundle; outlives every run
     QStringList extraHeaders; // names of the carried unmapped file columns
+    // Set when the user cancels a running run: the run ends quietly before its next stage
+    // and writes nothing more. Read on the UI thread only.
+    bool stopRequested = false;
 
     RuntimeContext() = default;
     RuntimeContext(ColumnMap columnMap, ServicePack *servicePack, QStringList extraHeaders,

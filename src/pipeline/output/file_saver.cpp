@@ -1,11 +1,16 @@
 #include "pipeline/output/file_saver.h"
 
+#include <QFileInfo>
+
 namespace plenwick {
 
 QCoro::Task<void> FileSaver::process()
 {
-    if (m_processed)
+    // Another instance's "Done" or start-up may have removed the folder since: write again.
+    const bool vanished = xfile && !QFileInfo::exists(*xfile);
+    if (m_processed && !vanished)
         co_return;
+    m_processed = false;
     co_await processor();
     m_processed = true;
 }

@@ -36,8 +36,8 @@ public:
     // "csv", "json" or "xlsx".
     const QString &extension() const { return m_extension; }
 
-    // Runs the processor unless it has completed before. A processor that fails leaves the
-    // saver unprocessed, so that the next call tries again.
+    // Runs the processor unless it has completed before and its file is still there. A
+    // processor that fails leaves the saver unprocessed, so that the next call tries again.
     QCoro::Task<void> process();
 
     // The chunks of getStream joined, for readers that want one buffer.

@@ -33,6 +33,8 @@ QCoro::Task<void> runPipeline(PageContext &context, RuntimeContext &ctx,
     const int stagesToRun = std::clamp(stageCount, 0, int(detail.stages.size()));
     StageReporter unwatched; // for a stage the caller gave no reporter
     for (int j = 0; j < stagesToRun; ++j) {
+        if (ctx.stopRequested)
+            co_return;
         const PipelineStage &stage = detail.stages[size_t(j)];
         StageReporter &reporter = size_t(j) < reporters.size() ? reporters[size_t(j)] : unwatched;
         const RestoreTable restore = co_await stage.run(context, ctx, reporter);
@@ -47,7 +49,7 @@ QCoro::Task<void> runPipeline(PageContext &context, RuntimeContext &ctx,
         if (onStageDone)
             onStageDone(j + 1);
     }
-    if (testMode)
+    if (testMode || ctx.stopRequested)
         co_return;
 
     co_await saveExportsOf(mainTableName, ctx, detail, workbooks, onFile);

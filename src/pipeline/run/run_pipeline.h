@@ -23,7 +23,8 @@ struct PipelineDetail;
 // Every output file reaches `onFile` as a FileSaver: CSV and JSON files as their export is
 // written, workbooks at the end (XLSX rows of every export, side tables included, collect in
 // workbooks that live for this call).
-// In test mode nothing is written and the last stage that runs is not restored, so `ctx`
+// A run whose `ctx.stopRequested` is set ends quietly before its next stage, writing nothing
+// more. In test mode nothing is written and the last stage that runs is not restored, so `ctx`
 // holds the tested stage's result. Any failure stops the run and reaches the caller; files
 // already handed over stay handed over. The caller keeps every argument alive until the
 // task completes.

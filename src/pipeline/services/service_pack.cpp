@@ -3,6 +3,7 @@
 #include "pipeline/services/account_service.h"
 #include "pipeline/services/analytics_service.h"
 #include "pipeline/services/api_client.h"
+#include "pipeline/services/display_wake_lock.h"
 #include "pipeline/services/global_pipeline_service.h"
 #include "pipeline/services/local_pipeline_service.h"
 #include "pipeline/services/pipeline_update_queue.h"
@@ -16,12 +17,13 @@ ServicePack::ServicePack(std::shared_ptr<PipelineService> pipelineService,
     std::shared_ptr<GlobalAiService> aiService, std::shared_ptr<AccountService> accountService,
     std::shared_ptr<PreferenceStore> prefs, std::shared_ptr<ApiClient> apiClient,
     std::shared_ptr<IdentityClient> authClient, std::shared_ptr<FilePicker> filePicker,
-    std::shared_ptr<AnalyticsService> analyticsService) :
+    std::shared_ptr<AnalyticsService> analyticsService, std::shared_ptr<DisplayWakeLock> wakeLock) :
     m_pipelineService(std::move(pipelineService)),
     m_aiService(std::move(aiService)), m_accountService(std::move(accountService)),
     m_prefs(std::move(prefs)), m_apiClient(std::move(apiClient)),
     m_authClient(std::move(authClient)), m_filePicker(std::move(filePicker)),
-    m_analyticsService(std::move(analyticsService))
+    m_analyticsService(std::move(analyticsService)),
+    m_wakeLock(wakeLock ? std::move(wakeLock) : std::make_shared<NoDisplayWakeLock>())
 {
     if (!m_pipelineService || !m_accountService || !m_prefs || !m_apiClient || !m_analyticsService)
         throw std::invalid_argument("a service bundle needs its store, account service, "
@@ -39,7 +41,7 @@ ServicePack::~ServicePack()
 std::unique_ptr<ServicePack> ServicePack::clone() const
 {
     return std::make_unique<ServicePack>(m_pipelineService, m_aiService, m_accountService, m_prefs,
-        m_apiClient, m_authClient, m_filePicker, m_analyticsService);
+        m_apiClient, m_authClient, m_filePicker, m_analyticsService, m_wakeLock);
 }
 
 QCoro::Task<void> ServicePack::setToken(QString token)

@@ -17,6 +17,7 @@ class PreferenceStore;
 class GlobalAiService;
 class IdentityClient;
 class FilePicker;
+class DisplayWakeLock;
 
 // The long-lived services that start-up builds once and hands to every page. Pages hold the
 // bundle, never its store, so a swap of the store is seen by the next page that reads it.
@@ -29,7 +30,8 @@ public:
         std::shared_ptr<GlobalAiService> aiService, std::shared_ptr<AccountService> accountService,
         std::shared_ptr<PreferenceStore> prefs, std::shared_ptr<ApiClient> apiClient,
         std::shared_ptr<IdentityClient> authClient, std::shared_ptr<FilePicker> filePicker,
-        std::shared_ptr<AnalyticsService> analyticsService);
+        std::shared_ptr<AnalyticsService> analyticsService,
+        std::shared_ptr<DisplayWakeLock> wakeLock = {});
     // Clears the REST client's back link when it still points here.
     ~ServicePack();
     ServicePack(const ServicePack &) = delete;
@@ -62,6 +64,8 @@ public:
     ApiClient &apiClient() const { return *m_apiClient; }
     IdentityClient *authClient() const { return m_authClient.get(); }
     FilePicker *filePicker() const { return m_filePicker.get(); }
+    // The platform's display wake lock; one that keeps nothing awake when none was given.
+    DisplayWakeLock &displayWakeLock() const { return *m_wakeLock; }
     AnalyticsService &analyticsService() const { return *m_analyticsService; }
 
 private:
@@ -75,6 +79,7 @@ private:
     bool m_loggedIn = false;
     std::shared_ptr<AnalyticsService> m_analyticsService;
     std::unique_ptr<PipelineUpdateQueue> m_updateQueue;
+    std::shared_ptr<DisplayWakeLock> m_wakeLock;
 };
 
 } // namespace plenwick

@@ -198,6 +198,49 @@ void drawClose(QPainter &painter, const QColor &colour)
     painter.drawLine(QPointF(18, 6), QPointF(6, 18));
 }
 
+void drawCheckCircle(QPainter &painter, const QColor &colour)
+{
+    // A filled disc with the tick cut out of it, so it reads on any background.
+    QPainterPath disc;
+    disc.addEllipse(QPointF(12, 12), 10, 10);
+    QPainterPath tick;
+    tick.moveTo(7, 12.5);
+    tick.lineTo(10.5, 16);
+    tick.lineTo(17, 8.5);
+    QPainterPathStroker stroker;
+    stroker.setWidth(2.2);
+    stroker.setCapStyle(Qt::RoundCap);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawPath(disc.subtracted(stroker.createStroke(tick)));
+}
+
+void drawHourglass(QPainter &painter, const QColor &colour)
+{
+    // Two bars and the glass between them, pinched at the middle.
+    painter.setPen(strokeOf(colour));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawLine(QPointF(6, 3), QPointF(18, 3));
+    painter.drawLine(QPointF(6, 21), QPointF(18, 21));
+    QPainterPath glass;
+    glass.moveTo(7.5, 3);
+    glass.cubicTo(7.5, 8.5, 12, 9.5, 12, 12);
+    glass.cubicTo(12, 14.5, 7.5, 15.5, 7.5, 21);
+    glass.moveTo(16.5, 3);
+    glass.cubicTo(16.5, 8.5, 12, 9.5, 12, 12);
+    glass.cubicTo(12, 14.5, 16.5, 15.5, 16.5, 21);
+    painter.drawPath(glass);
+    // The sand left below.
+    QPainterPath sand;
+    sand.moveTo(9, 20);
+    sand.quadTo(12, 16, 15, 20);
+    sand.closeSubpath();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawPath(sand);
+}
+
 const std::map<QString, Drawing> &drawings()
 {
     static const std::map<QString, Drawing> table = {
@@ -215,6 +258,8 @@ const std::map<QString, Drawing> &drawings()
         { u"functions"_s, drawFunctions },
         { u"help"_s, drawHelp },
         { u"close"_s, drawClose },
+        { u"check_circle"_s, drawCheckCircle },
+        { u"hourglass"_s, drawHourglass },
     };
     return table;
 }

@@ -28,12 +28,34 @@ void LinearProgress::setValue(double value)
     update();
 }
 
+void LinearProgress::setTrackColour(QColor colour)
+{
+    m_track = colour;
+    update();
+}
+
+void LinearProgress::setFillColour(QColor colour)
+{
+    m_fill = colour;
+    update();
+}
+
+QColor LinearProgress::trackColour() const
+{
+    return m_track.isValid() ? m_track
+                             : QColor::fromRgba(currentColorScheme().surfaceContainerHighest);
+}
+
+QColor LinearProgress::fillColour() const
+{
+    return m_fill.isValid() ? m_fill : QColor::fromRgba(currentColorScheme().primary);
+}
+
 void LinearProgress::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const auto &s = currentColorScheme();
-    painter.fillRect(rect(), QColor::fromRgba(s.surfaceContainerHighest));
-    const QColor bar = QColor::fromRgba(s.primary);
+    painter.fillRect(rect(), trackColour());
+    const QColor bar = fillColour();
     if (m_value >= 0) {
         painter.fillRect(QRectF(0, 0, width() * std::clamp(m_value, 0.0, 1.0), height()), bar);
         return;

@@ -8,6 +8,7 @@
 #include "pipeline/services/global_pipeline_service.h"
 #include "pipeline/services/http_analytics_service.h"
 #include "pipeline/services/identity_client.h"
+#include "pipeline/services/image_host.h"
 #include "pipeline/services/local_pipeline_service.h"
 #include "pipeline/services/memory_preference_store.h"
 #include "pipeline/services/service_pack.h"
@@ -82,12 +83,13 @@ QCoro::Task<void> startUp(Application &app, StartUpOptions options)
     auto filePicker = options.filePicker ? options.filePicker : std::make_shared<FilePicker>();
     auto aiService = std::make_shared<GlobalAiService>(*app.apiClient);
     app.servicePack = std::make_unique<ServicePack>(localStore, aiService, accountService,
-        app.prefs, app.apiClient, app.identityClient, filePicker, app.analytics);
+        app.prefs, app.apiClient, app.identityClient, filePicker, app.analytics, options.wakeLock);
     if (app.sharedMode.isShared)
         app.servicePack->setPipelineService(
             std::make_shared<GlobalPipelineService>(*app.apiClient));
 
     initialiseDateFormatting();
+    setImageHostBaseAddress(options.settings.imageHostBaseAddress);
 
     ProductLinks links {
         .pages = { .tutorialsPage = options.settings.tutorialsPage,

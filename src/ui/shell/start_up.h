@@ -11,6 +11,7 @@
 namespace plenwick {
 
 class AnalyticsService;
+class DisplayWakeLock;
 class ApiClient;
 class FilePicker;
 class IdentityClient;
@@ -34,6 +35,8 @@ struct StartUpOptions {
     std::shared_ptr<FilePicker> filePicker;
     // None: the system's browser.
     std::shared_ptr<UrlOpener> urlOpener;
+    // None: the desktop session's display wake lock.
+    std::shared_ptr<DisplayWakeLock> wakeLock;
 };
 
 // Everything start-up makes, for the program's lifetime. The root view goes first, then the

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -51,6 +52,29 @@ TEST(FileSaver, ProcessRunsTheProcessorOnce)
     EXPECT_EQ(runs, 1);
     EXPECT_TRUE(saver.processed());
     EXPECT_EQ(saver.extension(), u"csv"_s);
+}
+
+TEST(FileSaver, AProcessedFileThatVanishedIsWrittenAgain)
+{
+    QTemporaryDir folder;
+    FileSaver saver(u"csv"_s);
+    int runs = 0;
+    const QString path = folder.filePath(u"out.csv"_s);
+    saver.processor = [&runs, &saver, path]() -> QCoro::Task<void> {
+        ++runs;
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("a\r\n");
+        saver.xfile = path;
+        co_return;
+    };
+    runTask(saver.process());
+    runTask(saver.process());
+    EXPECT_EQ(runs, 1);
+    QFile::remove(path);
+    runTask(saver.process());
+    EXPECT_EQ(runs, 2);
+    EXPECT_TRUE(QFileInfo::exists(path));
 }
 
 TEST(FileSaver, FailedProcessorRunsAgainNextTime)

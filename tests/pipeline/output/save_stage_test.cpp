@@ -3,6 +3,7 @@
 #include "pipeline/output/private_folder.h"
 #include "save_stage_fixture.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <cmath>
@@ -180,10 +181,14 @@ TEST_F(SaveStage, FilesAreWrittenOnlyByProcessAndOnce)
     runTask(saver->process());
     EXPECT_TRUE(saver->processed());
     EXPECT_EQ(QDir(bases.tempOutput()).entryList(QDir::Files), QStringList { u"c.csv"_s });
-    // Once processed, the file is not written again.
+    // Once processed, the file is not written again while it is there...
+    const QDateTime written = QFileInfo(*saver->xfile).lastModified();
+    runTask(saver->process());
+    EXPECT_EQ(QFileInfo(*saver->xfile).lastModified(), written);
+    // ...but one that vanished (another instance's "Done" removed the folder) is.
     QFile::remove(*saver->xfile);
     runTask(saver->process());
-    EXPECT_FALSE(QFileInfo::exists(*saver->xfile));
+    EXPECT_TRUE(QFileInfo::exists(*saver->xfile));
 }
 
 TEST_F(SaveStage, FileNamesAreSafeAndCaseCollisionsNumbered)

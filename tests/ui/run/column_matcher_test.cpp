@@ -215,7 +215,7 @@ TEST_P(MatcherRules, BuildTheRowsOrStopWithTheConversionMessage)
         EXPECT_FALSE(test::hasLoader(*page.root));
         return;
     }
-    auto *dialog = qobject_cast<RunDialogStandIn *>(page.top());
+    auto *dialog = qobject_cast<RunWidget *>(page.top());
     ASSERT_TRUE(dialog);
     std::vector<QStringList> rows;
     for (const TableRow &row : dialog->rows()) {

@@ -50,11 +50,11 @@ void choose(QComboBox *box, int index)
     settle();
 }
 
-RunDialogStandIn *waitForRunDialog(Plenwick &root)
+RunWidget *waitForRunDialog(Plenwick &root)
 {
     EXPECT_TRUE(test::waitUntil([&] { return test::topName(root) == u"run_dialog"_s; }))
         << test::errorText(root).toStdString();
-    return qobject_cast<RunDialogStandIn *>(top(root));
+    return qobject_cast<RunWidget *>(top(root));
 }
 
 TEST(RunWizardFlow, FromTheListThroughMatchingAndVariablesToTheRunAndBackAgain)
@@ -90,7 +90,7 @@ TEST(RunWizardFlow, FromTheListThroughMatchingAndVariablesToTheRunAndBackAgain)
     choose(find<OutlinedDropdown>(since, u"date_kind"_s)->comboBox(), int(DateValue::weeks));
     test::typeInto(since, u"date_count_input"_s, u"2"_s);
     test::pressKey(root.get(), u"save_button"_s);
-    RunDialogStandIn *dialog = waitForRunDialog(*root);
+    RunWidget *dialog = waitForRunDialog(*root);
     ASSERT_TRUE(dialog);
     ASSERT_EQ(dialog->rowCount(), 2);
     EXPECT_EQ(dialog->rows()[0].values[0].text(), u"Ada"_s);

@@ -142,7 +142,7 @@ TEST(VariableInput, DeletedVariablesAreDroppedAndADateStoresItsTimeFlag)
     EXPECT_EQ(page.control<DateFilter>(u"var_d"_s), filter);
     test::pressKey(page.root.get(), u"save_button"_s);
     ASSERT_TRUE(test::waitUntil([&] { return test::topName(*page.root) == u"run_dialog"_s; }));
-    auto *dialog = qobject_cast<RunDialogStandIn *>(page.root->navigator()->topContent());
+    auto *dialog = qobject_cast<RunWidget *>(page.root->navigator()->topContent());
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->rowCount(), 2);
     EXPECT_EQ(*dialog->variables().find(u"d->wt"_s), u"TRUE"_s);
@@ -182,7 +182,7 @@ TEST_P(VariableSharedRuns, AskOnlyForTheOpenVariableAndStoreNothing)
     ASSERT_TRUE(test::waitUntil([&] { return test::topName(*page.root) == u"run_dialog"_s; }));
     EXPECT_EQ(page.config->share->variables["n"], "42");
     EXPECT_EQ(page.config->share->variables["t"], GetParam().preset);
-    auto *dialog = qobject_cast<RunDialogStandIn *>(page.root->navigator()->topContent());
+    auto *dialog = qobject_cast<RunWidget *>(page.root->navigator()->topContent());
     ASSERT_TRUE(dialog);
     EXPECT_EQ(*dialog->variables().find(u"n"_s), u"42"_s);
     EXPECT_FALSE(test::storedRuntime(shell, page.detail.id));

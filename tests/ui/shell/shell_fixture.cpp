@@ -83,7 +83,8 @@ Shell::Shell(std::shared_ptr<PreferenceStore> givenPrefs, std::shared_ptr<Pipeli
     QString baseAddress, QString identityAddress) :
     prefs(givenPrefs ? std::move(givenPrefs) : std::make_shared<MemoryPreferenceStore>()),
     analytics(std::make_shared<HttpAnalyticsService>()),
-    apiClient(std::make_shared<ApiClient>(baseAddress)), picker(std::make_shared<ScriptedPicker>())
+    apiClient(std::make_shared<ApiClient>(baseAddress)), picker(std::make_shared<ScriptedPicker>()),
+    wakeLock(std::make_shared<RecordingWakeLock>())
 {
     runTask(analytics->init());
     if (!identityAddress.isEmpty())
@@ -92,7 +93,7 @@ Shell::Shell(std::shared_ptr<PreferenceStore> givenPrefs, std::shared_ptr<Pipeli
         store = std::make_shared<LocalPipelineService>(prefs);
     servicePack = std::make_unique<ServicePack>(store, nullptr,
         std::make_shared<GlobalAccountService>(*apiClient), prefs, apiClient, identityClient,
-        picker, analytics);
+        picker, analytics, wakeLock);
 }
 
 QCoro::Task<std::optional<PickedFile>> ScriptedPicker::pickFile(QWidget *, QStringList extensions)
@@ -110,7 +111,12 @@ QCoro::Task<std::optional<PickedFile>> ScriptedPicker::pickFile(QWidget *, QStri
 
 QCoro::Task<std::optional<QString>> ScriptedPicker::pickFolder(QWidget *)
 {
-    co_return std::nullopt;
+    ++folderCalls;
+    if (folders.empty())
+        co_return std::nullopt;
+    std::optional<QString> folder = folders.front();
+    folders.pop_front();
+    co_return folder;
 }
 
 Shell::~Shell() = default;

@@ -7,6 +7,7 @@
 #include "pipeline/services/memory_preference_store.h"
 #include "pipeline/services/pipeline_service.h"
 #include "pipeline/services/service_pack.h"
+#include "support/recording_wake_lock.h"
 #include "ui/shell/file_picker.h"
 #include "ui/shell/pipeline_list.h"
 #include "ui/shell/plenwick.h"
@@ -56,6 +57,9 @@ public:
 
     std::deque<Answer> answers;
     int fileCalls = 0;
+    // The folder dialog's answers, one per call; none (or nothing scripted) cancels.
+    std::deque<std::optional<QString>> folders;
+    int folderCalls = 0;
     QStringList lastExtensions;
 
     void scriptFile(QString name, QByteArray bytes) { answers.push_back({ false, name, bytes }); }
@@ -73,6 +77,7 @@ struct Shell {
     std::shared_ptr<ApiClient> apiClient;
     std::shared_ptr<ScriptedPicker> picker;
     std::shared_ptr<IdentityClient> identityClient;
+    std::shared_ptr<RecordingWakeLock> wakeLock;
     std::unique_ptr<ServicePack> servicePack;
 
     // Over the local store of `prefs` (a new memory store when none), or over `store`; with

@@ -1,0 +1,90 @@
+#include "ui/kit/picture_view.h"
+
+#include "ui/kit/circular_progress.h"
+
+#include <QLabel>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPainter>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace plenwick {
+
+PictureView::PictureView(
+    QNetworkAccessManager &network, const QUrl &address, QSize box, QWidget *parent) :
+    QWidget(parent),
+    m_address(address), m_box(box)
+{
+    setObjectName(u"picture_view"_s);
+    setMinimumSize(box);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    m_spinner = new CircularProgress(this);
+    m_spinner->setObjectName(u"picture_progress"_s);
+    column->addWidget(m_spinner, 0, Qt::AlignCenter);
+    QNetworkRequest request(address);
+    request.setAttribute(
+        QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    m_reply = network.get(request);
+    connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64 got, qint64 total) {
+        m_progress = total > 0 ? double(got) / double(total) : -1;
+        m_spinner->setValue(m_progress);
+    });
+    connect(m_reply, &QNetworkReply::finished, this, &PictureView::onFinished);
+}
+
+PictureView::~PictureView()
+{
+    if (m_reply) {
+        QNetworkReply *reply = m_reply;
+        m_reply = nullptr;
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+    }
+}
+
+void PictureView::onFinished()
+{
+    QNetworkReply *reply = m_reply;
+    m_reply = nullptr;
+    if (!reply)
+        return;
+    reply->deleteLater();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    QPixmap picture;
+    if (reply->error() == QNetworkReply::NoError && status >= 200 && status < 300)
+        picture.loadFromData(reply->readAll());
+    delete m_spinner;
+    m_spinner = nullptr;
+    if (picture.isNull()) {
+        m_failed = true;
+        m_failedText = new QLabel(m_address.toString(), this);
+        m_failedText->setObjectName(u"picture_failed"_s);
+        m_failedText->setWordWrap(true);
+        m_failedText->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        layout()->addWidget(m_failedText);
+    } else {
+        m_picture = picture;
+        m_progress = 1;
+    }
+    update();
+    Q_EMIT finished();
+}
+
+void PictureView::paintEvent(QPaintEvent *)
+{
+    if (m_picture.isNull())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QSize fitted = m_picture.size().scaled(size(), Qt::KeepAspectRatio);
+    const QRect target(
+        QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
+    painter.drawPixmap(target, m_picture);
+}
+
+} // namespace plenwick

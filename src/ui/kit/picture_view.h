@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QNetworkReply>
+#include <QPixmap>
+#include <QPointer>
+#include <QUrl>
+#include <QWidget>
+
+class QLabel;
+class QNetworkAccessManager;
+
+namespace plenwick {
+
+class CircularProgress;
+
+// A picture loaded from an address, fitted inside the widget. While it loads, a centred
+// circular indicator shows the bytes loaded against the bytes expected (spinning while the
+// size is unknown); a load that fails shows the address as text (property "imageFailed").
+// A plain request, no credentials; it is aborted when the widget goes away.
+class PictureView : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(bool loading READ loading)
+    Q_PROPERTY(bool imageFailed READ imageFailed)
+    Q_PROPERTY(double progress READ progress)
+public:
+    PictureView(
+        QNetworkAccessManager &network, const QUrl &address, QSize box, QWidget *parent = nullptr);
+    ~PictureView() override;
+
+    bool loading() const { return m_reply != nullptr; }
+    bool imageFailed() const { return m_failed; }
+    // Bytes loaded over bytes expected; negative while the size is unknown.
+    double progress() const { return m_progress; }
+    const QPixmap &picture() const { return m_picture; }
+
+    QSize sizeHint() const override { return m_box; }
+
+Q_SIGNALS:
+    void finished();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void onFinished();
+
+    QUrl m_address;
+    QSize m_box;
+    QPointer<QNetworkReply> m_reply;
+    CircularProgress *m_spinner = nullptr;
+    QLabel *m_failedText = nullptr;
+    QPixmap m_picture;
+    bool m_failed = false;
+    double m_progress = -1;
+};
+
+} // namespace plenwick

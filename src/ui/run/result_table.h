@@ -1,0 +1,58 @@
+#pragma once
+
+#include "pipeline/model/table_row.h"
+#include "pipeline/output/file_saver.h"
+#include "ui/models/result_table_model.h"
+
+#include <QCoro/QCoroTask>
+#include <QStringList>
+#include <QWidget>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace plenwick {
+
+// What the result table shows of a written file.
+struct ViewData {
+    QStringList headers;
+    std::vector<TableRow> rows;
+};
+
+// True for the address of a generated picture: the image host's base address, "/u", and
+// ".jpg" at the end (exactly; ".JPG" is not one).
+bool isImage(const QString &text);
+
+// Rows shown read-only, page by page, in an adaptive bottom sheet (key "table_grid"):
+// 200-wide columns under a bold header, cells cut to ten lines, picture addresses loaded
+// as pictures, "Done" closes it. Shown once.
+class TableGrid {
+public:
+    TableGrid(std::vector<TableRow> rows, QStringList headers, bool wide);
+    ~TableGrid();
+    TableGrid(const TableGrid &) = delete;
+    TableGrid &operator=(const TableGrid &) = delete;
+
+    // The page at key (see gridPage).
+    GridPage fetchPage(int key) const;
+    // Completes when the sheet has closed; the rows are freed off the UI thread after.
+    QCoro::Task<void> show(QWidget *context);
+
+private:
+    std::shared_ptr<std::vector<TableRow>> m_rows;
+    QStringList m_headers;
+    bool m_wide = false;
+    bool m_shown = false;
+};
+
+// Re-reads a written output through the table loaders: its header names and rows (a
+// workbook of several sheets asks for one first, key "sheet_picker"). None when the picker
+// was dismissed or a step failed (the failure has been shown). Writes nothing to the
+// output folder.
+QCoro::Task<std::optional<ViewData>> prepareViewData(
+    QWidget *context, bool wide, FileSaverPtr fileSaver);
+
+// The sheet picker alone: one outlined button per sheet name; none when dismissed.
+QCoro::Task<std::optional<QString>> pickSheet(QWidget *context, bool wide, QStringList sheets);
+
+} // namespace plenwick
