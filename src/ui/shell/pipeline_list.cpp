@@ -17,6 +17,7 @@
 #include "ui/shell/demo_list_stand_in.h"
 #include "ui/shell/demo_pipelines.h"
 #include "ui/shell/edit_name.h"
+#include "ui/shell/landing.h"
 #include "ui/shell/pipeline_list_wide.h"
 #include "ui/shell/pipeline_operator.h"
 #include "ui/shell/pipeline_tile.h"
@@ -266,37 +267,13 @@ QWidget *PipelineList::narrowList()
 
 QWidget *PipelineList::landing()
 {
-    auto *page = new QWidget;
-    page->setObjectName(u"pipeline_landing"_s);
-    auto *column = new QVBoxLayout(page);
-    column->addStretch(1);
-    struct Start {
-        QString label;
-        QString key;
-        QString event;
-        std::function<void()> action;
-    };
-    const std::vector<Start> starts = {
-        { u"Create a New Pipeline"_s, u"add_pipeline_l"_s, u"LandingCreate"_s,
-            [this] { addThenRefresh(this); } },
-        { u"View Beginner Tutorial"_s, u"view_tutorial"_s, u"LandingTutorial"_s,
-            [this] { openTutorial(); } },
-        { u"Load Sample Pipeline"_s, u"load_sample_pipeline"_s, u"LandingFastDemo"_s,
-            [this] { loadSamplePipeline(); } },
-        { u"View All Sample Pipelines"_s, u"view_all_samples"_s, u"LandingAllDemo"_s,
-            [this] { openAllSamples(); } },
-    };
-    for (const Start &start : starts) {
-        auto *button = makeButton(start.label, ButtonVariant::text, page);
-        button->setObjectName(start.key);
-        connect(button, &QPushButton::clicked, this, [this, start] {
-            logEvent(start.event);
-            start.action();
-        });
-        column->addWidget(button, 0, Qt::AlignHCenter);
-    }
-    column->addStretch(1);
-    return page;
+    return makeLanding(u"pipeline_landing"_s,
+        { .createKey = u"add_pipeline_l"_s,
+            .create = [this] { addThenRefresh(this); },
+            .openTutorial = [this] { openTutorial(); },
+            .loadSample = [this] { loadSamplePipeline(); },
+            .openAllSamples = [this] { openAllSamples(); },
+            .logEvent = [this](const QString &event) { logEvent(event); } });
 }
 
 QWidget *PipelineList::wideList()

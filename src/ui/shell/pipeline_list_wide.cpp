@@ -10,6 +10,7 @@
 #include "ui/kit/navigator_page_context.h"
 #include "ui/kit/theme.h"
 #include "ui/run/run_picker.h"
+#include "ui/shell/landing.h"
 #include "ui/shell/pipeline_operator.h"
 #include "ui/shell/pipeline_validity.h"
 
@@ -248,39 +249,13 @@ QCoro::Task<void> PipelineListWide::deletePipeline(int index)
 
 QWidget *PipelineListWide::emptyState()
 {
-    auto *page = new QWidget;
-    page->setObjectName(u"wide_landing"_s);
-    auto *column = new QVBoxLayout(page);
-    column->addStretch(1);
-    struct Start {
-        QString label;
-        QString key;
-        QString event;
-        std::function<void()> action;
-    };
-    const std::vector<Start> starts = {
-        { u"Create a New Pipeline"_s, u"add_pipeline"_s, u"LandingCreate"_s,
-            [this] { addThenChanged(m_options.addPipeline, m_options.onChanged); } },
-        { u"View Beginner Tutorial"_s, u"view_tutorial"_s, u"LandingTutorial"_s,
-            m_options.openTutorial },
-        { u"Load Sample Pipeline"_s, u"load_sample_pipeline"_s, u"LandingFastDemo"_s,
-            m_options.loadSample },
-        { u"View All Sample Pipelines"_s, u"view_all_samples"_s, u"LandingAllDemo"_s,
-            m_options.openAllSamples },
-    };
-    for (const Start &start : starts) {
-        auto *button = makeButton(start.label, ButtonVariant::text, page);
-        button->setObjectName(start.key);
-        connect(button, &QPushButton::clicked, this, [this, start] {
-            if (m_options.logEvent)
-                m_options.logEvent(start.event);
-            if (start.action)
-                start.action();
-        });
-        column->addWidget(button, 0, Qt::AlignHCenter);
-    }
-    column->addStretch(1);
-    return page;
+    return makeLanding(u"wide_landing"_s,
+        { .createKey = u"add_pipeline"_s,
+            .create = [this] { addThenChanged(m_options.addPipeline, m_options.onChanged); },
+            .openTutorial = m_options.openTutorial,
+            .loadSample = m_options.loadSample,
+            .openAllSamples = m_options.openAllSamples,
+            .logEvent = m_options.logEvent });
 }
 
 } // namespace plenwick
