@@ -1,11 +1,14 @@
 #include "pipeline/io/csv_codec.h"
 
+#include "pipeline/io/csv_record_split.h"
 #include "platform/allocator_tuning.h"
+#include "platform/parallel_ranges.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <new>
 
@@ -22,21 +25,138 @@ QString unescapeQuotes(const char *data, qsizetype length)
 
 } // namespace
 
-// The reader's state over one text; readCsv runs it once.
-class CsvReader {
+// Where the reader puts what it reads, when it reads the whole text: the table's lists.
+class CsvTableOutput {
 public:
-    CsvReader(CsvTable &table, qsizetype start) :
-        m_table(table), m_data(table.m_bytes.constData()), m_size(table.m_bytes.size()),
-        m_position(start)
+    using Cell = CsvTable::Cell;
+    using Row = CsvTable::Row;
+
+    explicit CsvTableOutput(CsvTable &table) : m_table(table) {}
+
+    void addCell(Cell cell) { m_table.m_cells.push_back(cell); }
+    void addRow(Row row) { m_table.m_rows.push_back(row); }
+    qsizetype cellCount() const { return qsizetype(m_table.m_cells.size()); }
+    // The index a copied cell keeps.
+    uint32_t addCopied(QString text)
+    {
+        m_table.m_copied.push_back(std::move(text));
+        return uint32_t(m_table.m_copied.size() - 1);
+    }
+
+    // Sizes the cell and row lists once, from the separators of a sample at the start scaled
+    // to the whole text with room to spare, so that they rarely grow by copying; room that
+    // is reserved and never used is never touched either.
+    void reserve(const char *data, qsizetype begin, qsizetype end)
+    {
+        constexpr qsizetype sampleSize = qsizetype(1) << 20;
+        const qsizetype sampleEnd = std::min(end, begin + sampleSize);
+        size_t commas = 0;
+        size_t lines = 0;
+        for (qsizetype p = begin; p < sampleEnd; ++p) {
+            const char c = data[p];
+            commas += c == ',';
+            lines += c == '\n' || c == '\r';
+        }
+        const qsizetype remaining = end - begin;
+        if (remaining == 0)
+            return;
+        // Every cell but the last ends at a separator, so the byte count bounds the guess.
+        const double scale = 1.25 * double(remaining) / double(sampleEnd - begin);
+        const auto estimate = [&](size_t count) {
+            return std::min(size_t(double(count) * scale) + 16, size_t(remaining) + 2);
+        };
+        try {
+            m_table.m_cells.reserve(estimate(commas + lines));
+            m_table.m_rows.reserve(estimate(lines));
+        } catch (const std::bad_alloc &) {
+            // Growing as it goes still works.
+        }
+        adviseHugePages(m_table.m_cells.data(), m_table.m_cells.capacity() * sizeof(Cell));
+        adviseHugePages(m_table.m_rows.data(), m_table.m_rows.capacity() * sizeof(Row));
+    }
+
+private:
+    CsvTable &m_table;
+};
+
+// Where the reader puts one piece of a text read in pieces: its share of the table's
+// lists, sized by the split, and copied texts of its own until the pieces are joined. It
+// never writes past its share; the counts tell whether the piece read as the split said.
+class CsvPieceOutput {
+public:
+    using Cell = CsvTable::Cell;
+    using Row = CsvTable::Row;
+
+    CsvPieceOutput(
+        CsvTable &table, qsizetype firstCell, qsizetype cells, qsizetype firstRow, qsizetype rows) :
+        m_cells(table.m_cells.data() + firstCell),
+        m_firstCell(firstCell), m_cellLimit(cells), m_rows(table.m_rows.data() + firstRow),
+        m_rowLimit(rows)
     {
     }
 
-    void run()
+    void addCell(Cell cell)
     {
-        m_table.m_rows.clear();
-        reserve();
+        if (m_cellCount < m_cellLimit)
+            m_cells[m_cellCount] = cell;
+        ++m_cellCount;
+    }
+    void addRow(Row row)
+    {
+        if (m_rowCount < m_rowLimit)
+            m_rows[m_rowCount] = row;
+        ++m_rowCount;
+    }
+    qsizetype cellCount() const { return m_firstCell + m_cellCount; }
+    uint32_t addCopied(QString text)
+    {
+        m_copiedAt.push_back(m_firstCell + m_cellCount);
+        m_copied.push_back(std::move(text));
+        return uint32_t(m_copied.size() - 1);
+    }
+    void reserve(const char *, qsizetype, qsizetype) {}
+
+    bool filled() const { return m_cellCount == m_cellLimit && m_rowCount == m_rowLimit; }
+    // Moves the copied texts to the end of the table's, renumbering their cells.
+    void handOverCopied(CsvTable &table)
+    {
+        const uint32_t offset = uint32_t(table.m_copied.size());
+        for (const qsizetype at : m_copiedAt)
+            table.m_cells[size_t(at)].start += offset;
+        std::move(m_copied.begin(), m_copied.end(), std::back_inserter(table.m_copied));
+        m_copied.clear();
+    }
+
+private:
+    Cell *m_cells;
+    qsizetype m_firstCell;
+    qsizetype m_cellLimit;
+    qsizetype m_cellCount = 0;
+    Row *m_rows;
+    qsizetype m_rowLimit;
+    qsizetype m_rowCount = 0;
+    std::vector<QString> m_copied;
+    std::vector<qsizetype> m_copiedAt; // the copied cells' places in the table's list
+};
+
+// The reader's state over [begin, end) of a text, which starts where a row starts; readCsv
+// runs it once over the whole text, or once per piece.
+template <class Output> class CsvReader {
+public:
+    CsvReader(
+        Output &output, const char *data, qsizetype begin, qsizetype end, CsvLineEnd lineEnd) :
+        m_output(output),
+        m_data(data), m_size(end), m_position(begin), m_lineEnd(lineEnd)
+    {
+    }
+
+    // `lastPiece`: the text ends at `end` (else the next piece's first row marks where this
+    // one's rows end).
+    void run(bool lastPiece)
+    {
+        m_output.reserve(m_data, m_position, m_size);
         if (m_position >= m_size) {
-            endTable();
+            endTable(lastPiece);
             return;
         }
         beginRow();
@@ -61,43 +181,12 @@ public:
                 break;
             beginRow();
         }
-        endTable();
+        endTable(lastPiece);
     }
 
 private:
     using Cell = CsvTable::Cell;
-
-    // Sizes the cell and row lists once, from the separators of a sample at the start scaled
-    // to the whole text with room to spare, so that they rarely grow by copying; room that
-    // is reserved and never used is never touched either.
-    void reserve()
-    {
-        constexpr qsizetype sampleSize = qsizetype(1) << 20;
-        const qsizetype sampleEnd = std::min(m_size, m_position + sampleSize);
-        size_t commas = 0;
-        size_t lines = 0;
-        for (qsizetype p = m_position; p < sampleEnd; ++p) {
-            const char c = m_data[p];
-            commas += c == ',';
-            lines += c == '\n' || c == '\r';
-        }
-        const qsizetype remaining = m_size - m_position;
-        if (remaining == 0)
-            return;
-        // Every cell but the last ends at a separator, so the byte count bounds the guess.
-        const double scale = 1.25 * double(remaining) / double(sampleEnd - m_position);
-        const auto estimate = [&](size_t count) {
-            return std::min(size_t(double(count) * scale) + 16, size_t(remaining) + 2);
-        };
-        try {
-            m_table.m_cells.reserve(estimate(commas + lines));
-            m_table.m_rows.reserve(estimate(lines));
-        } catch (const std::bad_alloc &) {
-            // Growing as it goes still works.
-        }
-        adviseHugePages(m_table.m_cells.data(), m_table.m_cells.capacity() * sizeof(Cell));
-        adviseHugePages(m_table.m_rows.data(), m_table.m_rows.capacity() * sizeof(CsvTable::Row));
-    }
+    using Kind = CsvTable::Kind;
 
     // The first comma, CR or LF at or after p, or the end of the text; eight bytes at a
     // time, since most of a file is plain field text.
@@ -124,9 +213,6 @@ private:
         return p;
     }
 
-    using Kind = CsvTable::Kind;
-    enum class LineEnd { Unknown, CrLf, Cr, Lf };
-
     // The length of the line end at p, 0 when there is none; the first CR or LF outside a
     // quoted field decides which sequence the line end is.
     int lineEndAt(qsizetype p)
@@ -135,16 +221,16 @@ private:
         if (c != '\r' && c != '\n')
             return 0;
         const bool crLf = c == '\r' && p + 1 < m_size && m_data[p + 1] == '\n';
-        if (m_lineEnd == LineEnd::Unknown)
-            m_lineEnd = crLf ? LineEnd::CrLf : c == '\r' ? LineEnd::Cr : LineEnd::Lf;
+        if (m_lineEnd == CsvLineEnd::Unknown)
+            m_lineEnd = crLf ? CsvLineEnd::CrLf : c == '\r' ? CsvLineEnd::Cr : CsvLineEnd::Lf;
         switch (m_lineEnd) {
-        case LineEnd::CrLf:
+        case CsvLineEnd::CrLf:
             return crLf ? 2 : 0;
-        case LineEnd::Cr:
+        case CsvLineEnd::Cr:
             return c == '\r' ? 1 : 0;
-        case LineEnd::Lf:
+        case CsvLineEnd::Lf:
             return c == '\n' ? 1 : 0;
-        case LineEnd::Unknown:
+        case CsvLineEnd::Unknown:
             break;
         }
         return 0;
@@ -212,12 +298,16 @@ private:
     void beginRow()
     {
         m_rowBase = m_position;
-        m_table.m_rows.push_back({ m_rowBase, qsizetype(m_table.m_cells.size()) });
+        m_output.addRow({ m_rowBase, m_output.cellCount() });
     }
 
-    void endTable() { m_table.m_rows.push_back({ m_size, qsizetype(m_table.m_cells.size()) }); }
+    void endTable(bool lastPiece)
+    {
+        if (lastPiece)
+            m_output.addRow({ m_size, m_output.cellCount() });
+    }
 
-    void addNone() { m_table.m_cells.push_back(Cell { 0, uint32_t(Kind::None) << 30 }); }
+    void addNone() { m_output.addCell(Cell { 0, uint32_t(Kind::None) << 30 }); }
 
     void addSlice(qsizetype begin, qsizetype length, Kind kind)
     {
@@ -229,23 +319,21 @@ private:
                                                   : QString::fromUtf8(m_data + begin, length));
             return;
         }
-        m_table.m_cells.push_back(
-            Cell { uint32_t(relative), uint32_t(length) | (uint32_t(kind) << 30) });
+        m_output.addCell(Cell { uint32_t(relative), uint32_t(length) | (uint32_t(kind) << 30) });
     }
 
     void addCopied(QString text)
     {
-        m_table.m_cells.push_back(
-            Cell { uint32_t(m_table.m_copied.size()), uint32_t(Kind::Copied) << 30 });
-        m_table.m_copied.push_back(std::move(text));
+        const uint32_t index = m_output.addCopied(std::move(text));
+        m_output.addCell(Cell { index, uint32_t(Kind::Copied) << 30 });
     }
 
-    CsvTable &m_table;
+    Output &m_output;
     const char *m_data;
     qsizetype m_size;
     qsizetype m_position;
     qsizetype m_rowBase = 0;
-    LineEnd m_lineEnd = LineEnd::Unknown;
+    CsvLineEnd m_lineEnd;
 };
 
 QString CsvTable::text(qsizetype row, qsizetype column) const
@@ -265,11 +353,95 @@ QString CsvTable::text(qsizetype row, qsizetype column) const
     return QString();
 }
 
+void readInOnePiece(CsvTable &table, qsizetype start)
+{
+    table.m_rows.clear();
+    CsvTableOutput output(table);
+    CsvReader<CsvTableOutput>(
+        output, table.m_bytes.constData(), start, table.m_bytes.size(), CsvLineEnd::Unknown)
+        .run(true);
+}
+
+// Reads the text in the pieces of its split, each into its share of the table's lists, or
+// in one piece when the split makes one; false, with the table left empty, when a piece
+// reads otherwise than the split counted.
+bool readInPieces(CsvTable &table, qsizetype start, std::span<const qsizetype> cuts)
+{
+    const char *data = table.m_bytes.constData();
+    const qsizetype size = table.m_bytes.size();
+    const CsvRecordSplit split = splitCsvRecords(data, start, size, cuts);
+    if (split.pieces.size() < 2) {
+        readInOnePiece(table, start);
+        return true;
+    }
+    std::vector<qsizetype> firstCells;
+    std::vector<qsizetype> firstRows;
+    qsizetype cells = 0;
+    qsizetype rows = 0;
+    for (const CsvPiece &piece : split.pieces) {
+        firstCells.push_back(cells);
+        firstRows.push_back(rows);
+        cells += piece.cells;
+        rows += piece.rows;
+    }
+    table.m_cells.clear();
+    table.m_rows.clear();
+    table.m_cells.resize(size_t(cells));
+    table.m_rows.resize(size_t(rows) + 1);
+    adviseHugePages(table.m_cells.data(), table.m_cells.size() * sizeof(CsvTable::Cell));
+    adviseHugePages(table.m_rows.data(), table.m_rows.size() * sizeof(CsvTable::Row));
+
+    std::vector<CsvPieceOutput> outputs;
+    outputs.reserve(split.pieces.size());
+    for (size_t i = 0; i < split.pieces.size(); ++i) {
+        // The last piece also writes the row that marks the end.
+        const bool last = i + 1 == split.pieces.size();
+        outputs.emplace_back(table, firstCells[i], split.pieces[i].cells, firstRows[i],
+            split.pieces[i].rows + (last ? 1 : 0));
+    }
+    runTasks(split.pieces.size(), [&](size_t i) {
+        const CsvPiece &piece = split.pieces[i];
+        CsvReader<CsvPieceOutput>(outputs[i], data, piece.begin, piece.end, split.lineEnd)
+            .run(i + 1 == split.pieces.size());
+    });
+    const bool filled = std::all_of(outputs.begin(), outputs.end(),
+        [](const CsvPieceOutput &output) { return output.filled(); });
+    if (!filled) {
+        table.m_cells = {};
+        table.m_rows = { CsvTable::Row { 0, 0 } };
+        return false;
+    }
+    for (CsvPieceOutput &output : outputs)
+        output.handOverCopied(table);
+    return true;
+}
+
 CsvTable readCsv(QByteArray utf8, qsizetype start)
+{
+    // Below this a piece costs more to start than it saves.
+    constexpr qsizetype minimumPieceBytes = qsizetype(1) << 20;
+    CsvTable table;
+    table.m_bytes = std::move(utf8);
+    const std::vector<IndexRange> ranges
+        = splitIndexRange(table.m_bytes.size() - start, minimumPieceBytes);
+    if (ranges.size() > 1) {
+        std::vector<qsizetype> cuts;
+        for (size_t i = 1; i < ranges.size(); ++i)
+            cuts.push_back(start + ranges[i].begin);
+        if (readInPieces(table, start, cuts))
+            return table;
+    }
+    readInOnePiece(table, start);
+    return table;
+}
+
+std::optional<CsvTable> readCsvInPieces(
+    QByteArray utf8, qsizetype start, std::span<const qsizetype> cuts)
 {
     CsvTable table;
     table.m_bytes = std::move(utf8);
-    CsvReader(table, start).run();
+    if (!readInPieces(table, start, cuts))
+        return std::nullopt;
     return table;
 }
 

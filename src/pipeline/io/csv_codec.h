@@ -1,11 +1,14 @@
 #pragma once
 
+#include "platform/uninitialized_allocator.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace plenwick {
@@ -55,21 +58,28 @@ public:
     }
 
 private:
-    friend class CsvReader;
+    template <class Output> friend class CsvReader;
+    friend class CsvTableOutput;
+    friend class CsvPieceOutput;
+    friend bool readInPieces(CsvTable &table, qsizetype start, std::span<const qsizetype> cuts);
+    friend void readInOnePiece(CsvTable &table, qsizetype start);
     friend CsvTable readCsv(QByteArray utf8, qsizetype start);
+    friend std::optional<CsvTable> readCsvInPieces(
+        QByteArray utf8, qsizetype start, std::span<const qsizetype> cuts);
 
     enum class Kind : uint32_t { Slice, DoubledQuotes, Copied, None };
     // A cell in eight bytes: its start relative to its row, its length and its kind in the
-    // top two bits. A copied cell's start is its index in m_copied.
+    // top two bits. A copied cell's start is its index in m_copied. No default values, so
+    // that the lists can be sized without being written.
     struct Cell {
-        uint32_t start = 0;
-        uint32_t lengthAndKind = 0;
+        uint32_t start;
+        uint32_t lengthAndKind;
         Kind kind() const { return Kind(lengthAndKind >> 30); }
         qsizetype length() const { return qsizetype(lengthAndKind & 0x3fffffffu); }
     };
     struct Row {
-        qsizetype byteBase = 0; // where the row's first field starts in m_bytes
-        qsizetype firstCell = 0; // index of its first cell in m_cells
+        qsizetype byteBase; // where the row's first field starts in m_bytes
+        qsizetype firstCell; // index of its first cell in m_cells
     };
 
     const Cell &cellAt(qsizetype row, qsizetype column) const
@@ -78,8 +88,9 @@ private:
     }
 
     QByteArray m_bytes;
-    std::vector<Cell> m_cells;
-    std::vector<Row> m_rows { Row {} }; // one more than the rows: the last marks the end
+    std::vector<Cell, UninitializedAllocator<Cell>> m_cells;
+    // One more than the rows: the last marks the end.
+    std::vector<Row, UninitializedAllocator<Row>> m_rows { Row { 0, 0 } };
     std::vector<QString> m_copied;
 };
 
@@ -119,8 +130,17 @@ private:
 };
 
 // Reads CSV from `start` on (past a byte-order mark, say). Never fails; the bytes must be
-// valid UTF-8 for the texts to be right, which the loaders check first.
+// valid UTF-8 for the texts to be right, which the loaders check first. A big text is read
+// in pieces on worker threads (workerThreads()), split where rows start (csv_record_split.h),
+// into one table that is the same whatever the thread count.
 CsvTable readCsv(QByteArray utf8, qsizetype start = 0);
+
+// For tests: readCsv's work in the pieces that start at the first rows after the given cuts
+// (ascending byte positions), each on a thread of its own (a text that makes one piece is
+// read as one); null when a piece does not read into the rows and cells its split counted,
+// which readCsv would then read again as one piece.
+std::optional<CsvTable> readCsvInPieces(
+    QByteArray utf8, qsizetype start, std::span<const qsizetype> cuts);
 
 } // namespace plenwick
 

@@ -1,10 +1,13 @@
 #include "pipeline/io/csv_codec.h"
 #include "pipeline/io/processor_error.h"
 #include "pipeline/io/utf8_input.h"
+#include "platform/parallel_ranges.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <optional>
 #include <ostream>
+#include <random>
 #include <vector>
 
 using namespace plenwick;
@@ -45,6 +48,25 @@ TEST_P(CsvReadCases, Rows)
 {
     const QByteArray input = GetParam().input;
     EXPECT_EQ(rowsOf(readCsv(input, byteOrderMarkLength(input))), GetParam().rows);
+}
+
+// Read in pieces, with a cut at any one byte or at every byte, a text gives the rows it
+// gives read whole.
+TEST_P(CsvReadCases, SameRowsReadInPieces)
+{
+    const QByteArray input = GetParam().input;
+    const qsizetype start = byteOrderMarkLength(input);
+    std::vector<qsizetype> everyByte;
+    for (qsizetype cut = start + 1; cut < input.size(); ++cut) {
+        everyByte.push_back(cut);
+        const qsizetype cuts[] = { cut };
+        const std::optional<CsvTable> table = readCsvInPieces(input, start, cuts);
+        ASSERT_TRUE(table) << "cut at " << cut;
+        EXPECT_EQ(rowsOf(*table), GetParam().rows) << "cut at " << cut;
+    }
+    const std::optional<CsvTable> table = readCsvInPieces(input, start, everyByte);
+    ASSERT_TRUE(table);
+    EXPECT_EQ(rowsOf(*table), GetParam().rows);
 }
 
 INSTANTIATE_TEST_SUITE_P(Csv, CsvReadCases,
@@ -132,6 +154,50 @@ TEST(Utf8, ChunkBoundaries)
         bytes += "\xE2\x82";
         EXPECT_THROW(checkUtf8(bytes), ProcessorError) << shift;
     }
+}
+
+// Texts made of the bytes that matter to the reader (quotes, commas, each line end, a
+// two-byte character) read the same in pieces cut anywhere: row starts found by the split
+// agree with the reader's, whatever quoting straddles a cut.
+TEST(CsvPieces, RandomTextsReadAsWhole)
+{
+    const std::vector<QByteArray> tokens { "a", "a", "a", "bc", ",", ",", "\"", "\"", "\"\"", "\r",
+        "\n", "\n", "\r\n", "\xC3\xA4" };
+    std::mt19937 random(41);
+    for (int text = 0; text < 200; ++text) {
+        QByteArray input;
+        const int length = int(random() % 40);
+        for (int i = 0; i < length; ++i)
+            input += tokens[random() % tokens.size()];
+        const Rows whole = rowsOf(readCsv(input));
+        for (int round = 0; round < 2 && input.size() > 1; ++round) {
+            std::vector<qsizetype> cuts;
+            const int count = 1 + int(random() % 4);
+            for (int i = 0; i < count; ++i)
+                cuts.push_back(1 + qsizetype(random() % uint32_t(input.size() - 1)));
+            std::sort(cuts.begin(), cuts.end());
+            const std::optional<CsvTable> table = readCsvInPieces(input, 0, cuts);
+            ASSERT_TRUE(table) << input.toStdString();
+            EXPECT_EQ(rowsOf(*table), whole) << input.toStdString();
+        }
+    }
+}
+
+// A big text that readCsv itself splits on eight threads: lenient cells copied in every
+// piece keep their own texts once the pieces are joined.
+TEST(CsvPieces, ReadCsvOnEightThreads)
+{
+    QByteArray input = "id,note\r\n";
+    for (int i = 0; i < 400; ++i)
+        input += QByteArray::number(i) + ",\"n" + QByteArray::number(i) + "\"tail"
+            + QByteArray::number(i) + "\r\n" + (i % 7 == 0 ? "\"multi\r\nline\"\"\",x\r\n" : "");
+    const Rows whole = rowsOf(readCsv(input));
+    const ParallelismOverride parallelism(8, 1);
+    EXPECT_EQ(rowsOf(readCsv(input)), whole);
+    ASSERT_EQ(whole.size(), 1u + 400u + 58u);
+    EXPECT_EQ(whole[1], (std::vector<Cell> { u"0"_s, u"n0tail0"_s }));
+    EXPECT_EQ(whole[2], (std::vector<Cell> { u"multi\r\nline\""_s, u"x"_s }));
+    EXPECT_EQ(whole[whole.size() - 2], (std::vector<Cell> { u"399"_s, u"n399tail399"_s }));
 }
 
 TEST(Csv, ManyRowsAndLongCells)
