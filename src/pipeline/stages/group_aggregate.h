@@ -24,8 +24,12 @@ public:
     // it is not registered.
     GroupAggregate(GroupOperator op, int64_t sourceIndex);
 
+    GroupOperator op() const { return m_op; }
     // The cell index of the source column.
     int64_t sourceIndex() const { return m_sourceIndex; }
+    // Whether its function is pure (FunctionI::pure), so that groups may be aggregated on
+    // several threads, each with an aggregate of its own.
+    bool pure() const { return m_function->pure; }
 
     // The aggregated cell of a group whose source cells are `cells`, a list in row order
     // (aggregates of one source may share it). Throws whatever the function throws.

@@ -2,9 +2,12 @@
 
 #include "pipeline/contracts/run_error.h"
 #include "pipeline/contracts/yield_clock.h"
+#include "pipeline/stages/parallel_rows.h"
 #include "pipeline/stages/row_prefetch.h"
+#include "platform/parallel_ranges.h"
 
 #include <algorithm>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -97,6 +100,13 @@ QCoro::Task<void> GroupTable::expand(int64_t expandCount)
 
 QCoro::Task<void> GroupTable::aggregate()
 {
+    const bool pure = std::all_of(m_aggregates.begin(), m_aggregates.end(),
+        [](const GroupAggregate &aggregate) { return aggregate.pure(); });
+    if (const size_t workers = parallelWorkersFor(m_ctx.rows.size());
+        pure && workers > 1 && m_groups.size() > 1) {
+        co_await aggregateInPartitions(workers);
+        co_return;
+    }
     // Each source column's cells are gathered once per group, in one pass over the group's
     // rows, and shared by the aggregates that read that column.
     std::vector<int64_t> sources;
@@ -144,6 +154,95 @@ QCoro::Task<void> GroupTable::aggregate()
         if (clock.due())
             co_await clock.yield();
     }
+}
+
+namespace {
+
+// The source columns the aggregates read, each once, and which one each aggregate reads.
+struct AggregateSources {
+    std::vector<int64_t> indexes;
+    std::vector<size_t> sourceOf; // aggregate -> position in `indexes`
+
+    explicit AggregateSources(const std::vector<GroupAggregate> &aggregates)
+    {
+        sourceOf.reserve(aggregates.size());
+        for (const GroupAggregate &aggregate : aggregates) {
+            const auto found = std::find(indexes.begin(), indexes.end(), aggregate.sourceIndex());
+            sourceOf.push_back(size_t(found - indexes.begin()));
+            if (found == indexes.end())
+                indexes.push_back(aggregate.sourceIndex());
+        }
+    }
+};
+
+// Consecutive ranges of groups, at most `parts`, of about equal rows each: a few big
+// groups would leave most threads idle if each took as many groups.
+std::vector<IndexRange> groupRanges(const RowGroups &groups, size_t parts)
+{
+    size_t total = 0;
+    for (size_t g = 0; g < groups.size(); ++g)
+        total += groups.rows(g).size();
+    std::vector<IndexRange> ranges;
+    size_t begin = 0;
+    size_t done = 0;
+    for (size_t g = 0; g < groups.size(); ++g) {
+        done += groups.rows(g).size();
+        if (done * parts >= total * (ranges.size() + 1) && ranges.size() + 1 < parts) {
+            ranges.push_back({ qsizetype(begin), qsizetype(g + 1) });
+            begin = g + 1;
+        }
+    }
+    if (begin < groups.size())
+        ranges.push_back({ qsizetype(begin), qsizetype(groups.size()) });
+    return ranges;
+}
+
+} // namespace
+
+QCoro::Task<void> GroupTable::aggregateInPartitions(size_t workers)
+{
+    const AggregateSources sources(m_aggregates);
+    const std::vector<IndexRange> ranges = groupRanges(m_groups, workers);
+    // Aggregates keep argument lists and variables between calls: each range has its own,
+    // made here, since the function registry is read on this thread only.
+    std::vector<std::vector<GroupAggregate>> aggregates(ranges.size());
+    for (std::vector<GroupAggregate> &own : aggregates) {
+        own.reserve(m_aggregates.size());
+        for (const GroupAggregate &aggregate : m_aggregates)
+            own.emplace_back(aggregate.op(), aggregate.sourceIndex());
+    }
+    // Each range writes its groups' rows in place, so nothing is joined afterwards.
+    m_newRows.resize(m_groups.size());
+    std::function<void(size_t)> task = [&](size_t r) {
+        std::vector<ValueList> cells(sources.indexes.size());
+        std::vector<Value> lists(sources.indexes.size());
+        for (qsizetype g = ranges[r].begin; g < ranges[r].end; ++g) {
+            const std::span<const size_t> groupRows = m_groups.rows(size_t(g));
+            for (ValueList &list : cells) {
+                list.clear();
+                list.reserve(groupRows.size());
+            }
+            for (size_t i = 0; i < groupRows.size(); ++i) {
+                if (i + 1 < groupRows.size())
+                    prefetchRow(m_ctx.rows[groupRows[i + 1]]);
+                const TableRow &tableRow = m_ctx.rows[groupRows[i]];
+                for (size_t s = 0; s < sources.indexes.size(); ++s)
+                    cells[s].push_back(rowCell(tableRow, sources.indexes[s]));
+            }
+            for (size_t s = 0; s < sources.indexes.size(); ++s)
+                lists[s] = Value::list(std::move(cells[s]));
+            ValueList values;
+            values.reserve(m_indexes.size() + m_aggregates.size());
+            for (const int64_t index : m_indexes)
+                values.push_back(rowCell(m_ctx.rows[m_groups.firstRow(size_t(g))], index));
+            for (size_t a = 0; a < aggregates[r].size(); ++a)
+                values.push_back(aggregates[r][a].value(lists[sources.sourceOf[a]]));
+            m_newRows[size_t(g)] = TableRow(std::move(values));
+        }
+    };
+    // A range stops at its first throw; the lowest range's is rethrown, which is the first
+    // failing group in order, as on one thread.
+    co_await awaitTasks(ranges.size(), std::move(task));
 }
 
 void GroupTable::replaceTable()

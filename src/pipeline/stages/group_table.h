@@ -39,6 +39,10 @@ public:
     MainRows replaceTableKeepingRows();
 
 private:
+    // aggregate() for a big table of several groups whose aggregates are all pure: the
+    // groups in ranges of about equal rows, each range on a thread of its own.
+    QCoro::Task<void> aggregateInPartitions(size_t workers);
+
     // Puts the new table in place; `before` holds the run's rows, out of which the new
     // table moves the rows it keeps.
     void installNewTable(std::vector<TableRow> &before);

@@ -163,6 +163,34 @@ INSTANTIATE_TEST_SUITE_P(Parallel, StageThreadCases,
                         AggColumn(u"count"_s, GroupOperator::count, u"n"_s, u"count1"_s),
                         AggColumn(u"sum"_s, GroupOperator::sum, u"n"_s, u"sum1"_s) });
             } },
+        // Groups of uneven sizes: the ranges of groups on each thread hold about equal
+        // rows, and each aggregate's cells keep their table order.
+        StageCase { "GroupAggregationWithEveryOperator",
+            [] {
+                return std::make_shared<GroupConfig>(QStringList { u"t"_s }, 0, 0,
+                    GroupMode::aggregation,
+                    std::vector<AggColumn> {
+                        AggColumn(u"max"_s, GroupOperator::max, u"n"_s, u"max1"_s),
+                        AggColumn(u"min"_s, GroupOperator::min, u"n"_s, u"min1"_s),
+                        AggColumn(u"sum"_s, GroupOperator::sum, u"n"_s, u"sum1"_s),
+                        AggColumn(u"count"_s, GroupOperator::count, u"t"_s, u"count1"_s),
+                        AggColumn(u"countu"_s, GroupOperator::countu, u"n"_s, u"countu1"_s),
+                        AggColumn(u"dtmax"_s, GroupOperator::dtmax, u"d"_s, u"dtmax1"_s),
+                        AggColumn(u"dtmin"_s, GroupOperator::dtmin, u"d"_s, u"dtmin1"_s),
+                        AggColumn(u"first"_s, GroupOperator::first, u"d"_s, u"first1"_s),
+                        AggColumn(u"last"_s, GroupOperator::last, u"n"_s, u"last1"_s),
+                        AggColumn(u"join"_s, GroupOperator::join, u"n"_s, u"join1"_s),
+                        AggColumn(u"avg"_s, GroupOperator::avg, u"n"_s, u"avg1"_s),
+                        AggColumn(u"median"_s, GroupOperator::median, u"n"_s, u"median1"_s) });
+            } },
+        StageCase { "GroupAggregationByTwoColumns",
+            [] {
+                return std::make_shared<GroupConfig>(QStringList { u"n"_s, u"t"_s }, 0, 0,
+                    GroupMode::aggregation,
+                    std::vector<AggColumn> {
+                        AggColumn(u"join"_s, GroupOperator::join, u"d"_s, u"join1"_s),
+                        AggColumn(u"sum"_s, GroupOperator::sum, u"n"_s, u"sum1"_s) });
+            } },
         StageCase { "UpdatedColumnWithAPick",
             [] {
                 return std::make_shared<UpdateColumnConfig>(ColumnUpdater(
