@@ -45,17 +45,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (length > 0)
         cuts.push_back(start + qsizetype(uint8_t(bytes[start])) % length);
     std::sort(cuts.begin(), cuts.end());
-    const std::optional<plenwick::CsvTable> pieces = plenwick::readCsvInPieces(bytes, start, cuts);
-    if (!pieces || pieces->rowCount() != table.rowCount())
-        std::abort();
-    for (qsizetype r = 0; r < table.rowCount(); ++r) {
-        if (pieces->cellCount(r) != table.cellCount(r))
+    const auto expectSame = [&](const plenwick::CsvTable &pieces) {
+        if (pieces.rowCount() != table.rowCount())
             std::abort();
-        for (qsizetype c = 0; c < table.cellCount(r); ++c) {
-            if (pieces->isNone(r, c) != table.isNone(r, c)
-                || pieces->text(r, c) != table.text(r, c))
+        for (qsizetype r = 0; r < table.rowCount(); ++r) {
+            if (pieces.cellCount(r) != table.cellCount(r))
                 std::abort();
+            for (qsizetype c = 0; c < table.cellCount(r); ++c) {
+                if (pieces.isNone(r, c) != table.isNone(r, c)
+                    || pieces.text(r, c) != table.text(r, c))
+                    std::abort();
+            }
         }
-    }
+    };
+    const std::optional<plenwick::CsvTable> split
+        = plenwick::readCsvInPieces(bytes, start, cuts, plenwick::CsvPieceStarts::split);
+    if (!split)
+        std::abort();
+    expectSame(*split);
+    // Guessed starts may give up, but never read otherwise.
+    if (const std::optional<plenwick::CsvTable> guessed
+        = plenwick::readCsvInPieces(bytes, start, cuts, plenwick::CsvPieceStarts::guessed))
+        expectSame(*guessed);
     return total < 0 ? 1 : 0;
 }

@@ -177,12 +177,18 @@ public:
                 continue;
             }
             m_position += lineEndAt(m_position);
-            if (m_position == m_size) // a final line end adds no row
+            if (m_position == m_size) { // a final line end adds no row
+                m_endedOnLineEnd = true;
                 break;
+            }
             beginRow();
         }
         endTable(lastPiece);
     }
+
+    // Whether the text read ends just past a line end outside quotes: where a row would
+    // start, had the text gone on.
+    bool endedOnLineEnd() const { return m_endedOnLineEnd; }
 
 private:
     using Cell = CsvTable::Cell;
@@ -334,6 +340,7 @@ private:
     qsizetype m_position;
     qsizetype m_rowBase = 0;
     CsvLineEnd m_lineEnd;
+    bool m_endedOnLineEnd = false;
 };
 
 QString CsvTable::text(qsizetype row, qsizetype column) const
@@ -416,6 +423,98 @@ bool readInPieces(CsvTable &table, qsizetype start, std::span<const qsizetype> c
     return true;
 }
 
+// Reads the text in pieces that start where rows would start after the cuts if the cuts
+// were outside quotes (csvRowStartGuess), each into lists of its own that are then joined;
+// false, with the table left empty, when the text makes one piece or a guess was wrong:
+// a piece before a guessed start did not end on a line end there. Reading from a true row
+// start, a piece reads as the whole text would, so that a piece that does end on a line end
+// shows the next piece's start true in turn. One read of the text when the guesses hold,
+// which they do but where a cut falls inside a quoted field that holds a line end; the join
+// copies the cell lists once, on the pieces' threads.
+bool readFromGuessedRowStarts(CsvTable &table, qsizetype start, std::span<const qsizetype> cuts)
+{
+    const char *data = table.m_bytes.constData();
+    const qsizetype size = table.m_bytes.size();
+    if (start >= size)
+        return false;
+    const CsvLineEnd lineEnd = csvLineEnd(data, start, size);
+    if (lineEnd == CsvLineEnd::Unknown)
+        return false;
+    std::vector<qsizetype> starts { start };
+    for (const qsizetype cut : cuts) {
+        if (cut <= starts.back())
+            continue;
+        const qsizetype guess = csvRowStartGuess(data, cut, size, lineEnd);
+        if (guess > starts.back() && guess < size)
+            starts.push_back(guess);
+    }
+    const size_t pieces = starts.size();
+    if (pieces < 2)
+        return false;
+    starts.push_back(size);
+
+    std::vector<CsvTable> parts(pieces);
+    std::vector<char> endedOnLineEnd(pieces, 0);
+    runTasks(pieces, [&](size_t i) {
+        parts[i].m_rows.clear();
+        CsvTableOutput output(parts[i]);
+        CsvReader<CsvTableOutput> reader(output, data, starts[i], starts[i + 1], lineEnd);
+        reader.run(i + 1 == pieces);
+        endedOnLineEnd[i] = reader.endedOnLineEnd();
+    });
+    for (size_t i = 0; i + 1 < pieces; ++i) {
+        if (!endedOnLineEnd[i])
+            return false;
+    }
+
+    std::vector<qsizetype> firstCells;
+    std::vector<qsizetype> firstRows;
+    std::vector<uint32_t> firstCopied;
+    qsizetype cells = 0;
+    qsizetype rows = 0;
+    size_t copied = 0;
+    for (const CsvTable &part : parts) {
+        firstCells.push_back(cells);
+        firstRows.push_back(rows);
+        firstCopied.push_back(uint32_t(copied));
+        cells += qsizetype(part.m_cells.size());
+        rows += qsizetype(part.m_rows.size()); // the last piece's includes the end row
+        copied += part.m_copied.size();
+    }
+    if (copied > size_t(std::numeric_limits<uint32_t>::max()))
+        return false;
+    table.m_cells.clear();
+    table.m_rows.clear();
+    table.m_cells.resize(size_t(cells));
+    table.m_rows.resize(size_t(rows));
+    adviseHugePages(table.m_cells.data(), table.m_cells.size() * sizeof(CsvTable::Cell));
+    adviseHugePages(table.m_rows.data(), table.m_rows.size() * sizeof(CsvTable::Row));
+    runTasks(pieces, [&](size_t i) {
+        CsvTable &part = parts[i];
+        CsvTable::Cell *cellsOut = table.m_cells.data() + firstCells[i];
+        if (part.m_copied.empty() || firstCopied[i] == 0) {
+            std::memcpy(
+                cellsOut, part.m_cells.data(), part.m_cells.size() * sizeof(CsvTable::Cell));
+        } else {
+            for (size_t c = 0; c < part.m_cells.size(); ++c) {
+                CsvTable::Cell cell = part.m_cells[c];
+                if (cell.kind() == CsvTable::Kind::Copied)
+                    cell.start += firstCopied[i];
+                cellsOut[c] = cell;
+            }
+        }
+        CsvTable::Row *rowsOut = table.m_rows.data() + firstRows[i];
+        for (size_t r = 0; r < part.m_rows.size(); ++r)
+            rowsOut[r] = { part.m_rows[r].byteBase, part.m_rows[r].firstCell + firstCells[i] };
+        part.m_cells = {};
+        part.m_rows = {};
+    });
+    table.m_copied.reserve(copied);
+    for (CsvTable &part : parts)
+        std::move(part.m_copied.begin(), part.m_copied.end(), std::back_inserter(table.m_copied));
+    return true;
+}
+
 CsvTable readCsv(QByteArray utf8, qsizetype start)
 {
     // Below this a piece costs more to start than it saves.
@@ -428,7 +527,7 @@ CsvTable readCsv(QByteArray utf8, qsizetype start)
         std::vector<qsizetype> cuts;
         for (size_t i = 1; i < ranges.size(); ++i)
             cuts.push_back(start + ranges[i].begin);
-        if (readInPieces(table, start, cuts))
+        if (readFromGuessedRowStarts(table, start, cuts) || readInPieces(table, start, cuts))
             return table;
     }
     readInOnePiece(table, start);
@@ -436,11 +535,14 @@ CsvTable readCsv(QByteArray utf8, qsizetype start)
 }
 
 std::optional<CsvTable> readCsvInPieces(
-    QByteArray utf8, qsizetype start, std::span<const qsizetype> cuts)
+    QByteArray utf8, qsizetype start, std::span<const qsizetype> cuts, CsvPieceStarts starts)
 {
     CsvTable table;
     table.m_bytes = std::move(utf8);
-    if (!readInPieces(table, start, cuts))
+    const bool read = starts == CsvPieceStarts::guessed
+        ? readFromGuessedRowStarts(table, start, cuts)
+        : readInPieces(table, start, cuts);
+    if (!read)
         return std::nullopt;
     return table;
 }

@@ -13,6 +13,11 @@
 
 namespace plenwick {
 
+// How readCsv finds where its pieces start: first by guessing (csvRowStartGuess) and
+// checking the guesses as it reads, and when a guess was wrong by splitting the text
+// exactly (splitCsvRecords) before reading.
+enum class CsvPieceStarts { guessed, split };
+
 // CSV as the loaders read it (the writers of output files add their side here).
 //
 // Reading, one pass over UTF-8 bytes:
@@ -64,8 +69,10 @@ private:
     friend bool readInPieces(CsvTable &table, qsizetype start, std::span<const qsizetype> cuts);
     friend void readInOnePiece(CsvTable &table, qsizetype start);
     friend CsvTable readCsv(QByteArray utf8, qsizetype start);
+    friend bool readFromGuessedRowStarts(
+        CsvTable &table, qsizetype start, std::span<const qsizetype> cuts);
     friend std::optional<CsvTable> readCsvInPieces(
-        QByteArray utf8, qsizetype start, std::span<const qsizetype> cuts);
+        QByteArray utf8, qsizetype start, std::span<const qsizetype> cuts, CsvPieceStarts starts);
 
     enum class Kind : uint32_t { Slice, DoubledQuotes, Copied, None };
     // A cell in eight bytes: its start relative to its row, its length and its kind in the
@@ -131,16 +138,17 @@ private:
 
 // Reads CSV from `start` on (past a byte-order mark, say). Never fails; the bytes must be
 // valid UTF-8 for the texts to be right, which the loaders check first. A big text is read
-// in pieces on worker threads (workerThreads()), split where rows start (csv_record_split.h),
-// into one table that is the same whatever the thread count.
+// in pieces on worker threads (workerThreads()) that start where rows start, into one table
+// that is the same whatever the thread count.
 CsvTable readCsv(QByteArray utf8, qsizetype start = 0);
 
-// For tests: readCsv's work in the pieces that start at the first rows after the given cuts
-// (ascending byte positions), each on a thread of its own (a text that makes one piece is
-// read as one); null when a piece does not read into the rows and cells its split counted,
-// which readCsv would then read again as one piece.
-std::optional<CsvTable> readCsvInPieces(
-    QByteArray utf8, qsizetype start, std::span<const qsizetype> cuts);
+// For tests: readCsv's work in pieces started after the given cuts (ascending byte
+// positions), each on a thread of its own. Null when the guessed starts were wrong or make
+// one piece; with split starts (a text that makes one piece is read as one), null when a
+// piece does not read into the rows and cells its split counted. readCsv falls back from
+// each to the next, and to one piece.
+std::optional<CsvTable> readCsvInPieces(QByteArray utf8, qsizetype start,
+    std::span<const qsizetype> cuts, CsvPieceStarts starts = CsvPieceStarts::split);
 
 } // namespace plenwick
 

@@ -249,4 +249,30 @@ CsvRecordSplit splitCsvRecords(
     return split;
 }
 
+CsvLineEnd csvLineEnd(const char *data, qsizetype start, qsizetype size)
+{
+    qsizetype separators = 0;
+    return firstLineEnd(data, start, size, separators);
+}
+
+qsizetype csvRowStartGuess(const char *data, qsizetype from, qsizetype size, CsvLineEnd lineEnd)
+{
+    const Steps steps = stepsFor(lineEnd);
+    State state = unquoted;
+    qsizetype p = from;
+    while (p < size) {
+        const qsizetype special = nextSpecial(data, p, size);
+        if (special == size)
+            break;
+        // Quotes are read as in an unquoted field: the guess is that `from` is outside quotes.
+        const ByteClass byteClass = classOf(data[special]);
+        const Step &step = steps[byteClass == quote ? other : byteClass][state];
+        if (step.rowEnds)
+            return special + 1;
+        state = step.next;
+        p = special + 1;
+    }
+    return size;
+}
+
 } // namespace plenwick

@@ -37,4 +37,13 @@ struct CsvRecordSplit {
 CsvRecordSplit splitCsvRecords(
     const char *data, qsizetype start, qsizetype size, std::span<const qsizetype> cuts);
 
+// The line end of data[start, size); Unknown when no CR or LF is met outside quotes.
+CsvLineEnd csvLineEnd(const char *data, qsizetype start, qsizetype size);
+
+// Where the first row would start after `from` if `from` were outside quotes: just past the
+// first line end from there on, or size when there is none. A guess, since `from` may be
+// inside a quoted field: a reader of pieces that start at such guesses checks that each
+// piece before them ended on a line end.
+qsizetype csvRowStartGuess(const char *data, qsizetype from, qsizetype size, CsvLineEnd lineEnd);
+
 } // namespace plenwick

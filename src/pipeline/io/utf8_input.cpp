@@ -1,6 +1,7 @@
 #include "pipeline/io/utf8_input.h"
 
 #include "pipeline/io/processor_error.h"
+#include "platform/parallel_ranges.h"
 
 #include <QStringDecoder>
 #include <algorithm>
@@ -37,7 +38,9 @@ qsizetype nextNonAscii(const char *data, qsizetype p, qsizetype size)
 
 } // namespace
 
-void checkUtf8(QByteArrayView bytes)
+namespace {
+
+void checkUtf8Piece(QByteArrayView bytes)
 {
     // ASCII needs no decoding, and no multi-byte sequence holds an ASCII byte: so only the
     // runs of bytes at or above 0x80 go through the decoder, each on its own, into one
@@ -65,6 +68,36 @@ void checkUtf8(QByteArrayView bytes)
             throw ProcessorError(u"the file is not valid UTF-8"_s);
         begin = nextNonAscii(data, end, size);
     }
+}
+
+bool isContinuation(char c)
+{
+    return (uchar(c) & 0xC0) == 0x80;
+}
+
+} // namespace
+
+void checkUtf8(QByteArrayView bytes)
+{
+    // A big text is checked in pieces on worker threads, each cut before a sequence's first
+    // byte, so that it is well formed exactly when every piece is: a cut moved past more than
+    // three continuation bytes stands on a run that no sequence holds, which its piece fails.
+    constexpr qsizetype minimumPieceBytes = qsizetype(1) << 20;
+    const std::vector<IndexRange> ranges = splitIndexRange(bytes.size(), minimumPieceBytes);
+    if (ranges.size() < 2) {
+        checkUtf8Piece(bytes);
+        return;
+    }
+    std::vector<qsizetype> cuts { 0 };
+    for (size_t i = 1; i < ranges.size(); ++i) {
+        qsizetype cut = ranges[i].begin;
+        for (int back = 0; back < 3 && cut < bytes.size() && isContinuation(bytes[cut]); ++back)
+            ++cut;
+        cuts.push_back(std::max(cut, cuts.back()));
+    }
+    cuts.push_back(bytes.size());
+    runTasks(ranges.size(),
+        [&](size_t i) { checkUtf8Piece(bytes.sliced(cuts[i], cuts[i + 1] - cuts[i])); });
 }
 
 } // namespace plenwick

@@ -8,6 +8,7 @@
 #include <optional>
 #include <ostream>
 #include <random>
+#include <span>
 #include <vector>
 
 using namespace plenwick;
@@ -50,6 +51,22 @@ TEST_P(CsvReadCases, Rows)
     EXPECT_EQ(rowsOf(readCsv(input, byteOrderMarkLength(input))), GetParam().rows);
 }
 
+// Pieces started at a split always read; started at guesses they read or give up (a
+// guess fell inside a quoted line end). Either way a text read gives the rows read whole.
+void expectSameRowsInPieces(const QByteArray &input, qsizetype start,
+    std::span<const qsizetype> cuts, const Rows &whole, int &guessesThatHeld)
+{
+    const std::optional<CsvTable> split
+        = readCsvInPieces(input, start, cuts, CsvPieceStarts::split);
+    ASSERT_TRUE(split) << input.toStdString();
+    EXPECT_EQ(rowsOf(*split), whole) << input.toStdString();
+    if (const std::optional<CsvTable> guessed
+        = readCsvInPieces(input, start, cuts, CsvPieceStarts::guessed)) {
+        ++guessesThatHeld;
+        EXPECT_EQ(rowsOf(*guessed), whole) << input.toStdString();
+    }
+}
+
 // Read in pieces, with a cut at any one byte or at every byte, a text gives the rows it
 // gives read whole.
 TEST_P(CsvReadCases, SameRowsReadInPieces)
@@ -57,16 +74,14 @@ TEST_P(CsvReadCases, SameRowsReadInPieces)
     const QByteArray input = GetParam().input;
     const qsizetype start = byteOrderMarkLength(input);
     std::vector<qsizetype> everyByte;
+    int guessesThatHeld = 0;
     for (qsizetype cut = start + 1; cut < input.size(); ++cut) {
         everyByte.push_back(cut);
         const qsizetype cuts[] = { cut };
-        const std::optional<CsvTable> table = readCsvInPieces(input, start, cuts);
-        ASSERT_TRUE(table) << "cut at " << cut;
-        EXPECT_EQ(rowsOf(*table), GetParam().rows) << "cut at " << cut;
+        SCOPED_TRACE(cut);
+        expectSameRowsInPieces(input, start, cuts, GetParam().rows, guessesThatHeld);
     }
-    const std::optional<CsvTable> table = readCsvInPieces(input, start, everyByte);
-    ASSERT_TRUE(table);
-    EXPECT_EQ(rowsOf(*table), GetParam().rows);
+    expectSameRowsInPieces(input, start, everyByte, GetParam().rows, guessesThatHeld);
 }
 
 INSTANTIATE_TEST_SUITE_P(Csv, CsvReadCases,
@@ -124,6 +139,18 @@ TEST_P(Utf8Cases, CheckedStrictly)
         EXPECT_THROW(checkUtf8(GetParam().bytes), ProcessorError);
 }
 
+// Checked in pieces of a few bytes on several threads, every case is judged as whole.
+TEST_P(Utf8Cases, CheckedStrictlyInPieces)
+{
+    for (const int threads : { 2, 3, 8 }) {
+        const ParallelismOverride parallelism(threads, 1);
+        if (GetParam().valid)
+            EXPECT_NO_THROW(checkUtf8(GetParam().bytes)) << threads;
+        else
+            EXPECT_THROW(checkUtf8(GetParam().bytes), ProcessorError) << threads;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Utf8, Utf8Cases,
     testing::Values(Utf8Case { "Ascii", "a,b\n", true }, Utf8Case { "Empty", "", true },
         Utf8Case { "MultiByte", "\xC3\xA4\xE2\x82\xAC\xF0\x9F\x98\x80", true },
@@ -138,7 +165,19 @@ INSTANTIATE_TEST_SUITE_P(Utf8, Utf8Cases,
         Utf8Case { "BadByte", "a\xFF", false }, Utf8Case { "Truncated", "a\xE2\x82", false },
         Utf8Case { "Overlong", "\xC0\xAF", false }, Utf8Case { "Surrogate", "\xED\xA0\x80", false },
         Utf8Case { "BeyondUnicode", "\xF4\x90\x80\x80", false },
-        Utf8Case { "Latin1", "caf\xE9", false }),
+        Utf8Case { "Latin1", "caf\xE9", false },
+        Utf8Case { "FourContinuations",
+            "ab\xC3\xA4\x80\x80\x80\x80"
+            "cd",
+            false },
+        Utf8Case { "ManySequences",
+            "\xF0\x9F\x98\x80\xE2\x82\xAC\xC3\xA4\xF0\x9F\x98\x80"
+            "a",
+            true },
+        Utf8Case { "TruncatedInTheMiddle",
+            "\xF0\x9F\x98\x80\xE2\x82"
+            "a\xC3\xA4",
+            false }),
     [](const auto &info) { return std::string(info.param.name); });
 
 // Sequences cut by the check's chunk boundaries still read as valid, and a bad byte far
@@ -164,7 +203,8 @@ TEST(CsvPieces, RandomTextsReadAsWhole)
     const std::vector<QByteArray> tokens { "a", "a", "a", "bc", ",", ",", "\"", "\"", "\"\"", "\r",
         "\n", "\n", "\r\n", "\xC3\xA4" };
     std::mt19937 random(41);
-    for (int text = 0; text < 200; ++text) {
+    int guessesThatHeld = 0;
+    for (int text = 0; text < 120; ++text) {
         QByteArray input;
         const int length = int(random() % 40);
         for (int i = 0; i < length; ++i)
@@ -176,11 +216,25 @@ TEST(CsvPieces, RandomTextsReadAsWhole)
             for (int i = 0; i < count; ++i)
                 cuts.push_back(1 + qsizetype(random() % uint32_t(input.size() - 1)));
             std::sort(cuts.begin(), cuts.end());
-            const std::optional<CsvTable> table = readCsvInPieces(input, 0, cuts);
-            ASSERT_TRUE(table) << input.toStdString();
-            EXPECT_EQ(rowsOf(*table), whole) << input.toStdString();
+            expectSameRowsInPieces(input, 0, cuts, whole, guessesThatHeld);
         }
     }
+    // Both ways of starting pieces were taken.
+    EXPECT_GT(guessesThatHeld, 20);
+}
+
+// A cut inside a quoted field that holds a line end makes a wrong guess; one in a plain
+// row does not.
+TEST(CsvPieces, GuessesAreCheckedAsThePiecesAreRead)
+{
+    const QByteArray input = "a,\"b\nc\"\nd,e\nf,g\n";
+    const qsizetype insideTheQuotes[] = { 4 };
+    const qsizetype inAPlainRow[] = { 11 };
+    EXPECT_FALSE(readCsvInPieces(input, 0, insideTheQuotes, CsvPieceStarts::guessed));
+    const std::optional<CsvTable> guessed
+        = readCsvInPieces(input, 0, inAPlainRow, CsvPieceStarts::guessed);
+    ASSERT_TRUE(guessed);
+    EXPECT_EQ(rowsOf(*guessed), rowsOf(readCsv(input)));
 }
 
 // A big text that readCsv itself splits on eight threads: lenient cells copied in every

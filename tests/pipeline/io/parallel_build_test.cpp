@@ -153,6 +153,48 @@ INSTANTIATE_TEST_SUITE_P(Csv, ParallelBuildCases,
                         },
                         { { u"note"_s, ColumnType::text, {}, mapping(0) },
                             { u"n"_s, ColumnType::number, {}, mapping(1) } } },
+        // The scan itself is split where rows start: line ends of each kind, with the other
+        // kinds as field text; a quoted field over most of the file; lenient quoting; a byte
+        // order mark; a quote left open at the end.
+        ParallelCase { "CrLfRowsWithBareCrAndLfInTexts",
+            [] {
+                QByteArray bytes = "\xEF\xBB\xBFnote,n\r\n";
+                for (int r = 0; r < rows; ++r)
+                    bytes += "a\rb" + number(r) + "\nc," + number(r) + "\r\n";
+                return csvLoader(bytes);
+            },
+            { { u"note"_s, ColumnType::text, {}, mapping(0) },
+                { u"n"_s, ColumnType::number, {}, mapping(1) } } },
+        ParallelCase { "CrRows",
+            [] {
+                QByteArray bytes = "note,n\r";
+                for (int r = 0; r < rows; ++r)
+                    bytes += "\"x\r\n" + number(r) + "\"\"\"," + number(r) + "\r";
+                return csvLoader(bytes);
+            },
+            { { u"note"_s, ColumnType::text, {}, mapping(0) },
+                { u"n"_s, ColumnType::number, {}, mapping(1) } } },
+        ParallelCase { "AQuotedFieldOverMostOfTheFile",
+            [] {
+                QByteArray bytes = "note,n\n1,\"";
+                for (int r = 0; r < rows; ++r)
+                    bytes += "in, \"\"quotes\"\"\n" + number(r) + ",\n";
+                bytes += "\"\n2,x\n3,y";
+                return csvLoader(bytes);
+            },
+            { { u"note"_s, ColumnType::text, {}, mapping(0) },
+                { u"n"_s, ColumnType::text, {}, mapping(1) } } },
+        ParallelCase { "LenientQuotesAndAnOpenQuoteAtTheEnd",
+            [] {
+                QByteArray bytes = "note,n\n";
+                for (int r = 0; r < rows; ++r)
+                    bytes += "\"q" + number(r) + "\"rest \"" + number(r) + ",x\"y\n";
+                bytes += "\"open,\nto the end";
+                return csvLoader(bytes);
+            },
+            { { u"note"_s, ColumnType::text, {}, mapping(0) },
+                { u"n"_s, ColumnType::text, {}, mapping(1) } },
+            true },
         ParallelCase { "BadNumberInTheFirstRange",
             [] {
                 return csvLoader(csvOf("name,amount,when", rows,
