@@ -33,7 +33,7 @@ run: build
 	else $(BUILD)/plenwick; fi
 
 bench: deps
-	@bash scripts/install-bench-deps
+	@bash scripts/install-bench-deps $(BUILD)-bench
 	@cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DPLENWICK_BENCH=ON >/dev/null
 	@cmake --build $(BUILD)-bench -j $(JOBS)
 	@bash bench/run $(BUILD)-bench
