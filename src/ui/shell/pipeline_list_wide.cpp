@@ -6,6 +6,7 @@
 #include "ui/kit/buttons.h"
 #include "ui/kit/loader_dialog.h"
 #include "ui/kit/navigator_page_context.h"
+#include "ui/kit/theme.h"
 #include "ui/run/run_picker.h"
 #include "ui/shell/landing.h"
 #include "ui/shell/pipeline_operator.h"
@@ -25,8 +26,18 @@ namespace plenwick {
 
 namespace {
 
-constexpr int paneMaxWidth = 500;
-constexpr int paneMinWidth = 320;
+// The pane's entries are at most 500 wide; this leaves the editor most of the window.
+constexpr int paneWidth = 400;
+
+QFrame *verticalLine(QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setFrameShape(QFrame::VLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setStyleSheet(
+        u"color: %1;"_s.arg(QColor::fromRgba(currentColorScheme().outlineVariant).name()));
+    return line;
+}
 
 QCoro::Task<void> runFromTile(
     QPointer<QWidget> context, ServicePack *pack, std::shared_ptr<PipelineOperator> actions)
@@ -54,8 +65,10 @@ PipelineListWide::PipelineListWide(PipelineListWideOptions options, QWidget *par
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    if (!m_options.pipelines.empty())
+    if (!m_options.pipelines.empty()) {
         row->addWidget(leftPane());
+        row->addWidget(verticalLine(this));
+    }
     auto *right = new QFrame(this);
     right->setObjectName(u"editor_pane"_s);
     right->setFrameShape(QFrame::NoFrame);
@@ -88,8 +101,7 @@ QWidget *PipelineListWide::leftPane()
     scroll->setObjectName(u"pipeline_pane"_s);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setMaximumWidth(paneMaxWidth);
-    scroll->setMinimumWidth(paneMinWidth);
+    scroll->setFixedWidth(paneWidth);
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);

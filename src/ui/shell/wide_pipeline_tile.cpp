@@ -4,6 +4,7 @@
 #include "ui/kit/elided_label.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/theme.h"
+#include "ui/shell/pipeline_tile.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -83,11 +84,7 @@ void WidePipelineTile::sync(const PipelineDetail &detail, bool valid, bool selec
         delete m_errorIcon;
         m_errorIcon = nullptr;
     } else if (!valid && !m_errorIcon) {
-        m_errorIcon = new QLabel(u"\u26A0"_s, this);
-        m_errorIcon->setObjectName(u"invalid_icon"_s);
-        m_errorIcon->setToolTip(u"This pipeline cannot run as it is"_s);
-        m_errorIcon->setStyleSheet(
-            u"color: %1;"_s.arg(QColor::fromRgba(currentColorScheme().error).name()));
+        m_errorIcon = makeInvalidPipelineIcon(this);
         m_row->insertWidget(0, m_errorIcon);
     }
     m_valid = valid;

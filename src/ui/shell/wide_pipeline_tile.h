@@ -40,7 +40,7 @@ protected:
 
 private:
     QHBoxLayout *m_row = nullptr;
-    QLabel *m_errorIcon = nullptr;
+    QWidget *m_errorIcon = nullptr;
     QLabel *m_name = nullptr;
     ElidedLabel *m_description = nullptr;
     QToolButton *m_run = nullptr;
