@@ -230,6 +230,8 @@ void PipelineList::rebuildBody()
     m_bodyHolder->addWidget(m_body);
     m_appBarLine->setVisible(m_wide);
     m_addButton->setVisible(!m_wide);
+    // The wide list has its own "add_pipeline"; the key names the control the user sees.
+    m_addButton->setObjectName(m_wide ? QString() : u"add_pipeline"_s);
     placeFloatingButton();
 }
 

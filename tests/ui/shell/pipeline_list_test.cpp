@@ -93,7 +93,15 @@ TEST_P(WideFlag, FollowsTheWindowAndReachesTheRestClient)
     EXPECT_EQ(list->size(), size);
     EXPECT_EQ(list->isWide(), GetParam().wide);
     EXPECT_EQ(shell.apiClient->wide(), GetParam().wide);
-    EXPECT_EQ(find(root.get(), u"add_pipeline"_s)->isVisible(), !GetParam().wide);
+    // The page's own "+"; in the wide layout it is hidden and leaves its key to the wide list.
+    QPushButton *plus = nullptr;
+    for (auto *button : list->findChildren<QPushButton *>()) {
+        if (button->toolTip() == u"Increment"_s)
+            plus = button;
+    }
+    ASSERT_TRUE(plus);
+    EXPECT_EQ(plus->isVisible(), !GetParam().wide);
+    EXPECT_EQ(plus->objectName() == u"add_pipeline"_s, !GetParam().wide);
     EXPECT_EQ(find(root.get(), u"pipeline_list_wide"_s) != nullptr, GetParam().wide);
 }
 

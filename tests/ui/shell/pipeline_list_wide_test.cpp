@@ -245,5 +245,49 @@ TEST(PipelineListWide, EnterOnAFocusedTileSelectsIt)
     EXPECT_EQ(wideOf(*root)->selectedIndex(), 1);
 }
 
+struct AddKeyCase {
+    const char *name;
+    QSize size;
+    bool withPipelines;
+    const char *holder; // the objectName of what holds the one "add_pipeline"
+};
+
+void PrintTo(const AddKeyCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class AddPipelineKey : public testing::TestWithParam<AddKeyCase> {};
+
+TEST_P(AddPipelineKey, NamesOnlyTheControlTheUserSees)
+{
+    test::Shell shell;
+    std::vector<PipelineDetail> seed;
+    if (GetParam().withPipelines)
+        seed.push_back(test::runnablePipeline(u"A"_s));
+    for (const PipelineDetail &detail : seed)
+        test::seedPipeline(shell, detail);
+    auto root = shell.showRoot(GetParam().size);
+    ASSERT_TRUE(test::waitUntil([&] { return !test::listOf(*root)->isLoading(); }));
+    settle();
+    const auto found = root->findChildren<QWidget *>(u"add_pipeline"_s);
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_TRUE(found[0]->isVisible());
+    const QString holder = QString::fromUtf8(GetParam().holder);
+    if (!holder.isEmpty()) {
+        QWidget *up = found[0]->parentWidget();
+        while (up && up->objectName() != holder)
+            up = up->parentWidget();
+        EXPECT_TRUE(up) << "inside " << GetParam().holder;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PipelineListWide, AddPipelineKey,
+    testing::Values(AddKeyCase { "wide_with_pipelines", wideSize, true, "pipeline_pane" },
+        AddKeyCase { "wide_empty", wideSize, false, "wide_landing" },
+        AddKeyCase { "narrow_with_pipelines", QSize(420, 800), true, "" },
+        AddKeyCase { "narrow_empty", QSize(420, 800), false, "" }),
+    [](const auto &info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace plenwick
