@@ -272,6 +272,21 @@ TEST_F(EditorPage, ActionsFollowTheTabAndSwitchingClearsTheTestFile)
     EXPECT_FALSE(find(edit, u"test_file_banner"_s)->isVisibleTo(edit));
 }
 
+TEST_F(EditorPage, ALongTestFileNameIsCutBeforeItsExtension)
+{
+    open(true);
+    edit->scaffold()->tabController()->setIndex(1);
+    settle();
+    const QString name = QString(300, u'n') + u".csv"_s;
+    edit->setTestContext(TestContext { name, nullptr });
+    settle();
+    auto *tile = find<ListTile>(find(edit, u"test_file_banner"_s), QString());
+    ASSERT_TRUE(tile);
+    EXPECT_TRUE(tile->title().endsWith(u"\u2026.csv"_s)) << tile->title().toStdString();
+    EXPECT_LT(tile->title().size(), name.size());
+    EXPECT_EQ(tile->accessibleName(), name);
+}
+
 TEST_F(EditorPage, NarrowPlusKeysByTabAndABackButton)
 {
     open(false, false);

@@ -11,6 +11,7 @@
 #include "ui/shell/pipeline_list_wide.h"
 #include "ui/ui_test_support.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QPointer>
 #include <QToolButton>
@@ -287,6 +288,44 @@ INSTANTIATE_TEST_SUITE_P(PipelineListWide, AddPipelineKey,
         AddKeyCase { "wide_empty", wideSize, false, "wide_landing" },
         AddKeyCase { "narrow_with_pipelines", QSize(420, 800), true, "" },
         AddKeyCase { "narrow_empty", QSize(420, 800), false, "" }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct StartCase {
+    const char *name;
+    const char *key;
+    const char *event;
+    // What the button opened on top of the list, and whether as a dialog.
+    const char *opened;
+    bool dialog;
+};
+
+void PrintTo(const StartCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class WideEmptyState : public testing::TestWithParam<StartCase> {};
+
+TEST_P(WideEmptyState, EachStartLogsItsEventThenActs)
+{
+    test::Shell shell;
+    auto root = wideRoot(shell, {});
+    QWidget *landing = find(wideOf(*root), u"wide_landing"_s);
+    ASSERT_TRUE(landing);
+    find<QAbstractButton>(landing, QString::fromUtf8(GetParam().key))->click();
+    settle();
+    EXPECT_TRUE(shell.eventNames().contains(QString::fromUtf8(GetParam().event)));
+    ASSERT_EQ(root->navigator()->depth(), 2);
+    EXPECT_EQ(test::topName(*root), QString::fromUtf8(GetParam().opened));
+    EXPECT_EQ(root->navigator()->kindAt(1) == RouteKind::dialog, GetParam().dialog);
+}
+
+INSTANTIATE_TEST_SUITE_P(PipelineListWide, WideEmptyState,
+    testing::Values(StartCase { "create", "add_pipeline", "LandingCreate", "adaptive_sheet", true },
+        // The tutorial is a full page in both layouts.
+        StartCase { "tutorial", "view_tutorial", "LandingTutorial", "placeholder_page", false },
+        StartCase {
+            "all_samples", "view_all_samples", "LandingAllDemo", "placeholder_page", true }),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
