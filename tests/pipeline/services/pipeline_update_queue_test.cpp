@@ -189,7 +189,7 @@ protected:
     void SetUp() override
     {
         client.setToken(u"token"_s);
-        for (const QString id : { u"a"_s, u"b"_s })
+        for (const QString &id : { u"a"_s, u"b"_s })
             service.setReply(u"POST"_s, u"/v1/pipelines/"_s + id,
                 FakeService::Reply { .body = "{}", .delay = held });
     }
@@ -261,7 +261,8 @@ TEST_F(UpdateQueueOverService, ADroppedConnectionReachesEveryCallerItCarried)
     service.clearReplies();
     service.queueReply(u"POST"_s, u"/v1/pipelines/a"_s,
         FakeService::Reply { .body = "{}", .delay = held, .drop = true });
-    service.queueReply(u"POST"_s, u"/v1/pipelines/a"_s, FakeService::Reply { .drop = true });
+    service.queueReply(
+        u"POST"_s, u"/v1/pipelines/a"_s, FakeService::Reply { .body = {}, .drop = true });
     const auto first = start(u"a"_s, u"one"_s);
     const auto second = start(u"a"_s, u"two"_s);
     const auto third = start(u"a"_s, u"three"_s);

@@ -101,8 +101,9 @@ TEST_P(EditorUpdateFailure, ClosesTheLoaderAndTheSheetAndKeepsTheChange)
     QPointer<PipelineEdit> pane = editor();
     rename(0, u"title"_s);
     ASSERT_TRUE(test::waitUntil([&] { return !test::errorText(*root).isEmpty(); }));
-    if (!GetParam().shown.isEmpty())
+    if (!GetParam().shown.isEmpty()) {
         EXPECT_EQ(test::errorText(*root), GetParam().shown);
+    }
     test::dismissError(*root);
     ASSERT_TRUE(test::waitUntil([&] { return root->navigator()->depth() == 1; }))
         << test::topName(*root).toStdString();
@@ -121,8 +122,8 @@ INSTANTIATE_TEST_SUITE_P(EditorOverService, EditorUpdateFailure,
     testing::Values(FailureCase { "error_reply",
                         FakeService::Reply { .status = 500, .body = "the service is down" },
                         u"the service is down"_s },
-        FailureCase {
-            "dropped_connection", FakeService::Reply { .status = 200, .drop = true }, QString() }),
+        FailureCase { "dropped_connection",
+            FakeService::Reply { .status = 200, .body = {}, .drop = true }, QString() }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(EditorOverService, ColumnsLoadedThenAColumnEditedMeanwhileAreBothStored)

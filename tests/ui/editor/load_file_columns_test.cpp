@@ -83,17 +83,17 @@ std::shared_ptr<ProcessorService> loaded(Source source, const QByteArray &bytes)
 
 struct LoadCase {
     const char *name;
-    Source source;
-    QByteArray bytes;
+    Source source = Source::csv;
+    QByteArray bytes {};
     // What the sheet offers: no sheet choice when empty.
-    QStringList sheetChoice;
+    QStringList sheetChoice {};
     // Typed before "Done": the sheet to choose, the skip fields' texts.
-    QString chooseSheet;
-    std::optional<QString> skipRows;
-    std::optional<QString> skipColumns;
+    QString chooseSheet {};
+    std::optional<QString> skipRows {};
+    std::optional<QString> skipColumns {};
     // The columns handed on ("name:type"), or the failure shown instead.
-    QStringList columns;
-    QString failure;
+    QStringList columns {};
+    QString failure {};
     // A failure before the sheet: it never opens.
     bool sheetShown = true;
 };

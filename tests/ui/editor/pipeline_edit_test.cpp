@@ -417,8 +417,9 @@ TEST_P(EditorChanges, FocusLoaderStoreAndRefresh)
         << "sheets and loader closed";
     settle();
     EXPECT_EQ(loaderSeen, GetParam().loader);
-    if (GetParam().focusCleared)
+    if (GetParam().focusCleared) {
         EXPECT_FALSE(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+    }
     EXPECT_EQ(openerRefreshes, GetParam().openerRefreshes);
     EXPECT_TRUE(GetParam().storedHolds(stored()));
 }

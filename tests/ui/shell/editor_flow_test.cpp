@@ -67,7 +67,7 @@ TEST(EditorFlow, NarrowCreateAddColumnsAndAVariableThenReopenTheStore)
         openAdd(*root, u"Add variable"_s, true);
         test::typeInto(root.get(), u"edit_name_input"_s, u"region"_s);
         test::pressKey(root.get(), u"enable_var_select"_s);
-        for (const QString option : { u"EU"_s, u"US"_s }) {
+        for (const QString &option : { u"EU"_s, u"US"_s }) {
             test::pressKey(root.get(), u"add_option"_s);
             test::typeInto(root->navigator()->topContent(), u"option_input"_s, option);
             test::pressKey(root.get(), u"save_button"_s);
