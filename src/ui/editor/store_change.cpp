@@ -4,6 +4,7 @@
 #include "pipeline/services/service_pack.h"
 #include "ui/kit/loader_dialog.h"
 #include "ui/kit/navigator_page_context.h"
+#include "ui/shell/session.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -19,8 +20,9 @@ QCoro::Task<void> storeChange(QWidget *context, ServicePack &servicePack,
         if (QWidget *focused = QApplication::focusWidget())
             focused->clearFocus();
     }
-    // Lives in this frame until the queue has stored the document.
-    NavigatorPageContext pageContext(context);
+    // Held in this frame until the queue has stored the document; a refused token opens
+    // the sign-in page, as on every other page that stores.
+    const std::shared_ptr<NavigatorPageContext> pageContext = pageContextFor(context, servicePack);
     std::optional<QString> failure;
     {
         std::optional<LoaderGuard> loader;
@@ -29,7 +31,7 @@ QCoro::Task<void> storeChange(QWidget *context, ServicePack &servicePack,
         if (change)
             change();
         try {
-            co_await servicePack.updateQueue().update(pageContext, *detail);
+            co_await servicePack.updateQueue().update(*pageContext, *detail);
         } catch (const std::exception &error) {
             failure = QString::fromUtf8(error.what());
         }

@@ -66,6 +66,8 @@ QWidget *AdaptiveScaffold::buildWide()
     if (m_options.banner)
         column->addWidget(m_options.banner);
     m_actionRow = new QHBoxLayout;
+    // Clear of the window's edge, as the content below.
+    m_actionRow->setContentsMargins(16, 8, 16, 0);
     m_actionRow->addStretch();
     column->addLayout(m_actionRow);
     syncActions();

@@ -110,6 +110,9 @@ Route::Route(Navigator *navigator, QWidget *content, RouteOptions options) :
         layout->setContentsMargins(0, 0, 0, 0);
     }
     layout->addWidget(content);
+    // A card or sheet follows its content as it grows or shrinks (a row shown on a choice).
+    if (!sheet)
+        m_surface->installEventFilter(this);
 }
 
 Route::~Route()
@@ -176,6 +179,11 @@ void Route::keyPressEvent(QKeyEvent *event)
 
 bool Route::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_surface && event->type() == QEvent::LayoutRequest) {
+        // After the surface's own layout has taken the request.
+        QMetaObject::invokeMethod(this, &Route::layoutSurface, Qt::QueuedConnection);
+        return QWidget::eventFilter(watched, event);
+    }
     const bool sheet = m_options.kind == RouteKind::bottomSheet;
     if (!sheet || (watched != m_dragHandle && watched != m_surface))
         return QWidget::eventFilter(watched, event);

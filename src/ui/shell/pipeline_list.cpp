@@ -174,11 +174,9 @@ QCoro::Task<void> PipelineList::load(int generation)
         co_return;
     m_failed = !listing;
     if (listing) {
-        m_pipelines = std::move(listing->pipelines);
-        // The wide list's editor pane and tiles share these, so an edit shows in both.
-        m_shared.clear();
-        for (const PipelineDetail &detail : m_pipelines)
-            m_shared.push_back(std::make_shared<PipelineDetail>(detail));
+        m_pipelines.clear();
+        for (PipelineDetail &detail : listing->pipelines)
+            m_pipelines.push_back(std::make_shared<PipelineDetail>(std::move(detail)));
         for (const UnreadablePipeline &unreadable : listing->unreadable)
             qWarning("stored pipeline %s does not read: %s", qUtf8Printable(unreadable.id),
                 qUtf8Printable(unreadable.error));
@@ -232,6 +230,8 @@ void PipelineList::rebuildBody()
     m_bodyHolder->addWidget(m_body);
     m_appBarLine->setVisible(m_wide);
     m_addButton->setVisible(!m_wide);
+    // The wide list has its own "add_pipeline"; the key names the control the user sees.
+    m_addButton->setObjectName(m_wide ? QString() : u"add_pipeline"_s);
     placeFloatingButton();
 }
 
@@ -252,9 +252,9 @@ QWidget *PipelineList::narrowList()
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 88);
     column->setSpacing(0);
-    for (PipelineDetail &detail : m_pipelines) {
-        const bool valid = listedPipelineValid(detail, &m_servicePack, m_wide);
-        auto *tile = new PipelineTile(detail, valid);
+    for (const std::shared_ptr<PipelineDetail> &detail : m_pipelines) {
+        const bool valid = listedPipelineValid(*detail, &m_servicePack, m_wide);
+        auto *tile = new PipelineTile(*detail, valid);
         connect(
             tile, &ListTile::clicked, this, [this, detail, valid] { openActions(detail, valid); });
         column->addWidget(tile);
@@ -280,7 +280,7 @@ QWidget *PipelineList::wideList()
 {
     QPointer self(this);
     return new PipelineListWide({
-        .pipelines = m_shared,
+        .pipelines = m_pipelines,
         .servicePack = &m_servicePack,
         .addPipeline = [self]() -> QCoro::Task<void> { return addOn(self); },
         .onChanged =
@@ -288,9 +288,12 @@ QWidget *PipelineList::wideList()
                 if (self)
                     self->refresh();
             },
-        .operatorFor
-        = [self](const PipelineDetail &detail,
-              bool valid) { return self ? self->operatorFor(detail, valid) : nullptr; },
+        .operatorFor = [self](std::shared_ptr<PipelineDetail> detail, bool valid,
+                           std::function<void()> refresh) -> std::shared_ptr<PipelineOperator> {
+            if (!self)
+                return nullptr;
+            return self->operatorFor(std::move(detail), valid, std::move(refresh));
+        },
         .logEvent =
             [self](const QString &event) {
                 if (self)
@@ -389,7 +392,7 @@ QCoro::Task<void> PipelineList::addPipeline()
     if (!self)
         co_return;
     if (flow->saved && !flow->shareImport && !wide)
-        co_await openEditor(flow->detail);
+        co_await openEditor(std::make_shared<PipelineDetail>(flow->detail));
 }
 
 QCoro::Task<void> PipelineList::loadSamplePipeline()
@@ -418,11 +421,10 @@ QCoro::Task<void> PipelineList::loadSamplePipeline()
     refresh();
 }
 
-QCoro::Task<void> PipelineList::openEditor(PipelineDetail detail)
+QCoro::Task<void> PipelineList::openEditor(std::shared_ptr<PipelineDetail> detail)
 {
     QPointer self(this);
-    co_await openPipelineEditor(
-        this, m_servicePack, std::make_shared<PipelineDetail>(std::move(detail)));
+    co_await openPipelineEditor(this, m_servicePack, detail);
     if (self)
         refresh();
 }
@@ -464,25 +466,27 @@ void PipelineList::openTutorial()
 }
 
 std::shared_ptr<PipelineOperator> PipelineList::operatorFor(
-    const PipelineDetail &detail, bool valid)
+    std::shared_ptr<PipelineDetail> detail, bool valid, std::function<void()> refresh)
 {
     QPointer self(this);
+    if (!refresh) {
+        refresh = [self] {
+            if (self)
+                self->refresh();
+        };
+    }
     return PipelineOperator::create({
-        .detail = detail,
+        .detail = std::move(detail),
         .valid = valid,
         .pack = &m_servicePack,
-        .refresh =
-            [self] {
-                if (self)
-                    self->refresh();
-            },
+        .refresh = std::move(refresh),
         .wide = m_wide,
         .parentContext = this,
         .pageContext = m_context,
     });
 }
 
-void PipelineList::openActions(const PipelineDetail &detail, bool valid)
+void PipelineList::openActions(std::shared_ptr<PipelineDetail> detail, bool valid)
 {
     Navigator *navigator = Navigator::of(this);
     if (!navigator)
@@ -491,7 +495,7 @@ void PipelineList::openActions(const PipelineDetail &detail, bool valid)
     options.kind = RouteKind::bottomSheet;
     options.showDragHandle = true;
     // The sheet's tiles hold the operator; running operations keep it alive after that.
-    navigator->push(operatorFor(detail, valid)->makeActionsSheet(), options);
+    navigator->push(operatorFor(std::move(detail), valid)->makeActionsSheet(), options);
 }
 
 } // namespace plenwick

@@ -48,8 +48,9 @@ public:
     bool hasFailed() const { return m_failed; }
     // The theme text as the root view read it, handed on to the settings page.
     QString themeMode() const { return m_themeMode; }
-    // The last list that arrived.
-    const std::vector<PipelineDetail> &pipelines() const { return m_pipelines; }
+    // The last list that arrived. The tiles, their actions and the editor share these
+    // objects, so an edit made anywhere shows everywhere without a reload.
+    const std::vector<std::shared_ptr<PipelineDetail>> &pipelines() const { return m_pipelines; }
 
     // Lists the pipelines again; the newest request wins.
     void refresh();
@@ -59,8 +60,10 @@ public:
     QCoro::Task<void> addPipeline();
     // Stores a copy of the first sample pipeline under a new id, then refreshes.
     QCoro::Task<void> loadSamplePipeline();
-    // The actions of one listed pipeline, on this page, refreshing it.
-    std::shared_ptr<PipelineOperator> operatorFor(const PipelineDetail &detail, bool valid);
+    // The actions of one listed pipeline, on this page; `refresh` redraws what shows the
+    // pipeline afterwards (none: this page reloads).
+    std::shared_ptr<PipelineOperator> operatorFor(
+        std::shared_ptr<PipelineDetail> detail, bool valid, std::function<void()> refresh = {});
 
 Q_SIGNALS:
     // After every listing has come back, or failed.
@@ -71,10 +74,10 @@ protected:
 
 private:
     QCoro::Task<void> load(int generation);
-    QCoro::Task<void> openEditor(PipelineDetail detail);
+    QCoro::Task<void> openEditor(std::shared_ptr<PipelineDetail> detail);
     QCoro::Task<void> openAllSamples();
     void openTutorial();
-    void openActions(const PipelineDetail &detail, bool valid);
+    void openActions(std::shared_ptr<PipelineDetail> detail, bool valid);
     void logEvent(const QString &name);
     void setLoading(bool loading);
     void rebuildBody();
@@ -92,8 +95,7 @@ private:
     ProductLinks m_links;
     // Shared with running store calls, which may outlive the page.
     std::shared_ptr<NavigatorPageContext> m_context;
-    std::vector<PipelineDetail> m_pipelines;
-    std::vector<std::shared_ptr<PipelineDetail>> m_shared;
+    std::vector<std::shared_ptr<PipelineDetail>> m_pipelines;
     bool m_wide = false;
     bool m_loading = false;
     bool m_failed = false;

@@ -4,8 +4,6 @@
 #include "pipeline/services/service_pack.h"
 #include "ui/editor/pipeline_edit.h"
 #include "ui/kit/buttons.h"
-#include "ui/kit/elided_label.h"
-#include "ui/kit/icons.h"
 #include "ui/kit/loader_dialog.h"
 #include "ui/kit/navigator_page_context.h"
 #include "ui/kit/theme.h"
@@ -13,13 +11,12 @@
 #include "ui/shell/landing.h"
 #include "ui/shell/pipeline_operator.h"
 #include "ui/shell/pipeline_validity.h"
+#include "ui/shell/wide_pipeline_tile.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QScrollArea>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <optional>
 
@@ -29,35 +26,18 @@ namespace plenwick {
 
 namespace {
 
-constexpr int paneMaxWidth = 500;
+// The pane's entries are at most 500 wide; this leaves the editor most of the window.
+constexpr int paneWidth = 400;
 
-QToolButton *tileButton(
-    const QString &key, const QString &icon, const QString &tooltip, bool enabled, QWidget *parent)
+QFrame *verticalLine(QWidget *parent)
 {
-    auto *button = new QToolButton(parent);
-    button->setObjectName(key);
-    button->setToolTip(tooltip);
-    button->setAccessibleName(tooltip);
-    button->setAutoRaise(true);
-    button->setIcon(kitIcon(icon, QColor::fromRgba(currentColorScheme().onSurfaceVariant)));
-    button->setIconSize({ 22, 22 });
-    button->setEnabled(enabled);
-    return button;
+    auto *line = new QFrame(parent);
+    line->setFrameShape(QFrame::VLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setStyleSheet(
+        u"color: %1;"_s.arg(QColor::fromRgba(currentColorScheme().outlineVariant).name()));
+    return line;
 }
-
-// A tile of the left pane; a tap selects it.
-class WideTile : public QFrame {
-public:
-    std::function<void()> onTap;
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())
-            && onTap)
-            onTap();
-    }
-};
 
 QCoro::Task<void> runFromTile(
     QPointer<QWidget> context, ServicePack *pack, std::shared_ptr<PipelineOperator> actions)
@@ -85,8 +65,10 @@ PipelineListWide::PipelineListWide(PipelineListWideOptions options, QWidget *par
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    if (!m_options.pipelines.empty())
+    if (!m_options.pipelines.empty()) {
         row->addWidget(leftPane());
+        row->addWidget(verticalLine(this));
+    }
     auto *right = new QFrame(this);
     right->setObjectName(u"editor_pane"_s);
     right->setFrameShape(QFrame::NoFrame);
@@ -101,6 +83,7 @@ PipelineListWide::PipelineListWide(PipelineListWideOptions options, QWidget *par
             .servicePack = m_options.servicePack,
             .title = std::nullopt,
             .wide = true,
+            // The editor has refreshed itself; the tiles follow.
             .refresh =
                 [self] {
                     if (self)
@@ -118,12 +101,11 @@ QWidget *PipelineListWide::leftPane()
     scroll->setObjectName(u"pipeline_pane"_s);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setMaximumWidth(paneMaxWidth);
-    scroll->setMinimumWidth(320);
+    scroll->setFixedWidth(paneWidth);
     auto *content = new QWidget;
-    m_tiles = new QVBoxLayout(content);
-    m_tiles->setContentsMargins(0, 0, 0, 0);
-    m_tiles->setSpacing(0);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
     auto *header = new QHBoxLayout;
     header->setContentsMargins(16, 8, 16, 8);
     auto *title = new QLabel(u"Pipelines"_s, content);
@@ -137,71 +119,39 @@ QWidget *PipelineListWide::leftPane()
     connect(add, &QPushButton::clicked, this,
         [this] { addThenChanged(m_options.addPipeline, m_options.onChanged); });
     header->addWidget(add);
-    m_tiles->addLayout(header);
+    column->addLayout(header);
     for (int i = 0; i < int(m_options.pipelines.size()); ++i) {
-        QWidget *tile = tileFor(i);
-        m_tiles->addWidget(tile);
+        WidePipelineTile *tile = tileFor(i);
+        column->addWidget(tile);
         m_tileWidgets.push_back(tile);
     }
-    m_tiles->addStretch(1);
+    column->addStretch(1);
     scroll->setWidget(content);
+    syncTiles();
     return scroll;
 }
 
-QWidget *PipelineListWide::tileFor(int index)
+WidePipelineTile *PipelineListWide::tileFor(int index)
 {
-    PipelineDetail &detail = *m_options.pipelines[size_t(index)];
-    const bool valid = listedPipelineValid(detail, m_options.servicePack, true);
-    auto *tile = new WideTile;
-    tile->setObjectName(u"wide_tile_"_s + detail.id);
-    tile->setProperty("valid", valid);
-    tile->setProperty("selected", index == m_selected);
-    tile->setAutoFillBackground(true);
-    if (index == m_selected) {
-        QPalette palette = tile->palette();
-        QColor tint = QColor::fromRgba(themeSeedColour);
-        tint.setAlphaF(0.08);
-        palette.setColor(QPalette::Window, tint);
-        tile->setPalette(palette);
-    }
-    tile->onTap = [this, index] { select(index); };
-    auto *row = new QHBoxLayout(tile);
-    row->setContentsMargins(16, 8, 8, 8);
-    if (!valid) {
-        auto *error = new QLabel(u"\u26A0"_s, tile);
-        error->setObjectName(u"invalid_icon"_s);
-        error->setStyleSheet(
-            u"color: %1;"_s.arg(QColor::fromRgba(currentColorScheme().error).name()));
-        row->addWidget(error);
-    }
-    auto *texts = new QVBoxLayout;
-    auto *name = new QLabel(detail.name, tile);
-    name->setObjectName(u"tile_name"_s);
-    QFont bold = name->font();
-    bold.setBold(true);
-    name->setFont(bold);
-    texts->addWidget(name);
-    if (!detail.description.isEmpty()) {
-        auto *description = new ElidedLabel(detail.description, 4, tile);
-        description->setObjectName(u"tile_description"_s);
-        texts->addWidget(description);
-    }
-    row->addLayout(texts, 1);
-    ServicePack *pack = m_options.servicePack;
-    const auto actions = m_options.operatorFor(detail, valid);
+    const std::shared_ptr<PipelineDetail> &detail = m_options.pipelines[size_t(index)];
     QPointer self(this);
-    auto *run = tileButton(u"run_button"_s, u"play"_s, u"Run pipeline"_s, valid, tile);
-    connect(run, &QToolButton::clicked, this,
+    // The tile's actions share the listed pipeline, so a rename shows here and in the pane;
+    // afterwards only this list redraws, keeping the selection and the pane.
+    const auto actions = m_options.operatorFor(
+        detail, listedPipelineValid(*detail, m_options.servicePack, true), [self] {
+            if (self)
+                self->resync();
+        });
+    m_operators.push_back(actions);
+    auto *tile = new WidePipelineTile;
+    ServicePack *pack = m_options.servicePack;
+    connect(tile, &WidePipelineTile::tapped, this, [this, index] { select(index); });
+    connect(tile, &WidePipelineTile::runPressed, this,
         [self, pack, actions] { runFromTile(self.data(), pack, actions); });
-    auto *rename = tileButton(u"rename_button"_s, u"title"_s, u"Edit pipeline"_s, true, tile);
-    connect(rename, &QToolButton::clicked, this, [self, actions] { actions->rename(self); });
-    auto *share = tileButton(
-        u"share_button"_s, u"share"_s, u"Share pipeline(Login required)"_s, pack->loggedIn(), tile);
-    connect(share, &QToolButton::clicked, this, [self, actions] { actions->share(self); });
-    auto *remove = tileButton(u"delete_button"_s, u"delete"_s, u"Delete pipeline"_s, true, tile);
-    connect(remove, &QToolButton::clicked, this, [this, index] { deletePipeline(index); });
-    for (QToolButton *button : { run, rename, share, remove })
-        row->addWidget(button);
+    connect(
+        tile, &WidePipelineTile::renamePressed, this, [self, actions] { actions->rename(self); });
+    connect(tile, &WidePipelineTile::sharePressed, this, [self, actions] { actions->share(self); });
+    connect(tile, &WidePipelineTile::deletePressed, this, [this, index] { deletePipeline(index); });
     return tile;
 }
 
@@ -210,21 +160,25 @@ void PipelineListWide::select(int index)
     if (index < 0 || index >= int(m_options.pipelines.size()))
         return;
     m_selected = index;
-    if (m_editor)
-        m_editor->setDetail(m_options.pipelines[size_t(index)]);
+    resync();
+}
+
+void PipelineListWide::resync()
+{
+    if (m_editor && !m_options.pipelines.empty())
+        m_editor->setDetail(m_options.pipelines[size_t(m_selected)]);
     syncTiles();
 }
 
 void PipelineListWide::syncTiles()
 {
-    if (!m_tiles)
-        return;
-    // Tiles are small and hold no focus worth keeping; the editor pane is what stays.
+    ++m_syncCount;
+    ServicePack *pack = m_options.servicePack;
     for (size_t i = 0; i < m_tileWidgets.size(); ++i) {
-        QWidget *fresh = tileFor(int(i));
-        m_tiles->replaceWidget(m_tileWidgets[i], fresh);
-        m_tileWidgets[i]->deleteLater();
-        m_tileWidgets[i] = fresh;
+        PipelineDetail &detail = *m_options.pipelines[i];
+        const bool valid = listedPipelineValid(detail, pack, true);
+        m_operators[i]->setValid(valid);
+        m_tileWidgets[i]->sync(detail, valid, int(i) == m_selected, pack->loggedIn());
     }
 }
 

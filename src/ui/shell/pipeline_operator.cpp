@@ -229,7 +229,7 @@ QCoro::Task<void> PipelineOperator::run(
     QString failure;
     try {
         LoaderGuard loader(page);
-        config = co_await store->getRuntime(*m_pageContext, m_detail.id);
+        config = co_await store->getRuntime(*m_pageContext, m_detail->id);
     } catch (const std::exception &error) {
         failure = textOf(error);
     }
@@ -240,7 +240,7 @@ QCoro::Task<void> PipelineOperator::run(
     if (!page)
         co_return;
     const bool emptyTable = dynamic_cast<EmptyProcessorService *>(processor.get()) != nullptr;
-    RunWizard wizard { m_detail, std::make_shared<RuntimeConfig>(std::move(*config)),
+    RunWizard wizard { *m_detail, std::make_shared<RuntimeConfig>(std::move(*config)),
         std::move(processor), &m_pack, m_wide };
     QWidget *loader = ownRunStart(emptyTable) == RunStart::emptyLoader
         ? static_cast<QWidget *>(new EmptyLoader(std::move(wizard)))
@@ -255,8 +255,8 @@ QCoro::Task<void> PipelineOperator::runWith(QWidget *context, std::shared_ptr<Ru
     const auto keep = shared_from_this();
     QPointer<QWidget> page(context);
     const bool emptyTable = dynamic_cast<EmptyProcessorService *>(processor.get()) != nullptr;
-    const RunStart start = sharedRunStart(m_detail, *config, emptyTable);
-    RunWizard wizard { m_detail, config, processor, &m_pack, m_wide };
+    const RunStart start = sharedRunStart(*m_detail, *config, emptyTable);
+    RunWizard wizard { *m_detail, config, processor, &m_pack, m_wide };
     switch (start) {
     case RunStart::nothing:
         co_return;
@@ -275,7 +275,7 @@ QCoro::Task<void> PipelineOperator::runWith(QWidget *context, std::shared_ptr<Ru
     BuiltRows built;
     {
         LoaderGuard loader(page);
-        built = co_await buildRows(processor, m_detail, config);
+        built = co_await buildRows(processor, *m_detail, config);
     }
     if (built.failure) {
         co_await report(page, *built.failure);
@@ -284,14 +284,14 @@ QCoro::Task<void> PipelineOperator::runWith(QWidget *context, std::shared_ptr<Ru
     if (!page)
         co_return;
     openRunDialog(
-        page, m_detail, config, std::move(built.rows), m_pack, m_wide, std::nullopt, false);
+        page, *m_detail, config, std::move(built.rows), m_pack, m_wide, std::nullopt, false);
 }
 
 void PipelineOperator::edit(QWidget *context)
 {
     [](std::shared_ptr<PipelineOperator> self, QPointer<QWidget> page) -> QCoro::Task<void> {
-        co_await openPipelineEditor(
-            page, self->m_pack, std::make_shared<PipelineDetail>(self->m_detail));
+        // The editor changes the listed pipeline itself.
+        co_await openPipelineEditor(page, self->m_pack, self->m_detail);
         self->refreshList();
     }(shared_from_this(), context);
 }
@@ -300,21 +300,21 @@ QCoro::Task<void> PipelineOperator::rename(QWidget *context)
 {
     const auto keep = shared_from_this();
     QPointer<QWidget> page(context);
-    PipelineDetail *detail = &m_detail;
+    const std::shared_ptr<PipelineDetail> detail = m_detail;
     const NameSave onSave
         = [keep, detail](QString name, QString description, bool) -> QCoro::Task<SaveResult> {
         detail->name = name;
         detail->description = description;
         co_return SaveResult::close;
     };
-    co_await editName(page, m_wide, m_pack, m_detail.name, m_detail.description, false, onSave);
+    co_await editName(page, m_wide, m_pack, detail->name, detail->description, false, onSave);
     // Stored however the sheet closed: after Cancel the pipeline goes back unchanged.
     QString failure;
     try {
         std::optional<LoaderGuard> loader;
         if (m_wide)
             loader.emplace(page);
-        co_await m_pack.updateQueue().update(*m_pageContext, m_detail);
+        co_await m_pack.updateQueue().update(*m_pageContext, *detail);
     } catch (const std::exception &error) {
         failure = textOf(error);
     }
@@ -331,7 +331,7 @@ QCoro::Task<void> PipelineOperator::deletePipeline(QWidget *context)
     {
         LoaderGuard loader(page);
         try {
-            co_await store->deletePipeline(*m_pageContext, m_detail.id);
+            co_await store->deletePipeline(*m_pageContext, m_detail->id);
         } catch (const std::exception &error) {
             failure = textOf(error);
         }
@@ -388,7 +388,7 @@ QCoro::Task<void> PipelineOperator::shareCode(QWidget *context)
     QString failure;
     try {
         LoaderGuard loader(page);
-        code = co_await store->share(*m_pageContext, m_detail.id);
+        code = co_await store->share(*m_pageContext, m_detail->id);
     } catch (const std::exception &error) {
         failure = textOf(error);
     }
@@ -417,7 +417,7 @@ QCoro::Task<void> PipelineOperator::shareLink(QWidget *context)
     QString failure;
     try {
         LoaderGuard loader(page);
-        fetched = co_await store->getShareConfig(*m_pageContext, m_detail.id);
+        fetched = co_await store->getShareConfig(*m_pageContext, m_detail->id);
     } catch (const std::exception &error) {
         failure = textOf(error);
     }
@@ -434,7 +434,7 @@ QCoro::Task<void> PipelineOperator::shareLink(QWidget *context)
         scroll->setObjectName(u"share_link_scroll"_s);
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidget(makeShareLinkConfig(edited, keep->m_detail, keep->m_pack, keep->m_wide));
+        scroll->setWidget(makeShareLinkConfig(edited, *keep->m_detail, keep->m_pack, keep->m_wide));
         return scroll;
     };
     SheetOptions options;
@@ -457,7 +457,7 @@ QCoro::Task<SaveResult> PipelineOperator::saveShareLink(
     bool stored = false;
     try {
         LoaderGuard loader(guard);
-        co_await store->upsertShareConfig(*m_pageContext, m_detail.id, *edited);
+        co_await store->upsertShareConfig(*m_pageContext, m_detail->id, *edited);
         stored = true;
     } catch (const std::exception &error) {
         failure = textOf(error);

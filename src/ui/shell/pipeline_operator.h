@@ -19,13 +19,14 @@ class ServicePack;
 
 // What a user can do with one stored pipeline: run, edit, rename, share and delete it. Its
 // view is the actions sheet of the narrow list; the wide list and the shared-pipeline page
-// call the operations. It owns its copy of the pipeline, which rename edits in place, and
-// every running operation keeps it alive. A store call that fails closes its loader, opens
+// call the operations. It shares the listed pipeline with the list, its editor and its pending
+// calls, so a rename made here shows wherever the pipeline is shown; every running operation
+// keeps it alive. A store call that fails closes its loader, opens
 // nothing further and shows its text (an empty text follows the store's own error dialog).
 class PipelineOperator : public std::enable_shared_from_this<PipelineOperator> {
 public:
     struct Config {
-        PipelineDetail detail;
+        std::shared_ptr<PipelineDetail> detail; // the list's own object, edited in place
         bool valid = false;
         ServicePack *pack = nullptr;
         std::function<void()> refresh; // of the list that shows the pipeline
@@ -38,8 +39,11 @@ public:
 
     static std::shared_ptr<PipelineOperator> create(Config config);
 
-    const PipelineDetail &detail() const { return m_detail; }
+    const PipelineDetail &detail() const { return *m_detail; }
+    const std::shared_ptr<PipelineDetail> &sharedDetail() const { return m_detail; }
     bool isWide() const { return m_wide; }
+    // The list re-judges the pipeline after an edit; the actions sheet follows it.
+    void setValid(bool valid) { m_valid = valid; }
 
     // The actions sheet (objectName "pipeline_actions"): five tiles, each closing the sheet
     // before it acts; Delete closes it after.
@@ -66,7 +70,7 @@ private:
     void refreshList() const;
     QCoro::Task<SaveResult> saveShareLink(QWidget *form, std::shared_ptr<Share> edited);
 
-    PipelineDetail m_detail;
+    std::shared_ptr<PipelineDetail> m_detail;
     bool m_valid;
     ServicePack &m_pack;
     std::function<void()> m_refresh;

@@ -19,7 +19,7 @@ constexpr int descriptionLines = 3;
 // A round "!" in the theme's error colour.
 class ErrorIcon : public QWidget {
 public:
-    explicit ErrorIcon(QWidget *parent = nullptr) : QWidget(parent)
+    ErrorIcon()
     {
         setObjectName(u"invalid_icon"_s);
         setFixedSize(24, 24);
@@ -54,8 +54,16 @@ QLabel *chevron()
 
 } // namespace
 
+QWidget *makeInvalidPipelineIcon(QWidget *parent)
+{
+    auto *icon = new ErrorIcon;
+    icon->setParent(parent);
+    return icon;
+}
+
 PipelineTile::PipelineTile(const PipelineDetail &detail, bool valid, QWidget *parent) :
-    ListTile(detail.name, {}, valid ? nullptr : new ErrorIcon, chevron(), parent), m_valid(valid)
+    ListTile(detail.name, {}, valid ? nullptr : makeInvalidPipelineIcon(), chevron(), parent),
+    m_valid(valid)
 {
     setObjectName(detail.id);
     auto *title = findChild<QLabel *>(u"tile_title"_s);

@@ -21,4 +21,7 @@ private:
     bool m_valid;
 };
 
+// The red round "!" in front of a pipeline that cannot run (objectName "invalid_icon").
+QWidget *makeInvalidPipelineIcon(QWidget *parent = nullptr);
+
 } // namespace plenwick

@@ -1,8 +1,14 @@
+#include "pipeline/services/api_client.h"
+#include "pipeline/services/global_pipeline_service.h"
 #include "pipeline/services/pipeline_service.h"
 #include "pipeline/services/pipeline_update_queue.h"
+#include "support/fake_service.h"
 #include "support/recording_page_context.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <algorithm>
 #include <coroutine>
 #include <gtest/gtest.h>
 #include <memory>
@@ -173,6 +179,98 @@ TEST_F(UpdateQueueTest, AFailureReachesEveryCallerItCarried)
     store->release();
     EXPECT_TRUE(again->done);
     EXPECT_TRUE(again->error.isEmpty());
+}
+
+// The same queue over the REST store and a loopback service whose answers are held 300 ms.
+class UpdateQueueOverService : public testing::Test {
+protected:
+    static constexpr std::chrono::milliseconds held { 300 };
+
+    void SetUp() override
+    {
+        client.setToken(u"token"_s);
+        for (const QString &id : { u"a"_s, u"b"_s })
+            service.setReply(u"POST"_s, u"/v1/pipelines/"_s + id,
+                FakeService::Reply { .body = "{}", .delay = held });
+    }
+
+    std::shared_ptr<Waiter> start(const QString &id, const QString &name)
+    {
+        auto waiter = std::make_shared<Waiter>();
+        await(queue, page, named(id, name), waiter);
+        return waiter;
+    }
+
+    // Runs the event loop until every waiter is done, for at most ten seconds.
+    static bool finish(const std::vector<std::shared_ptr<Waiter>> &waiters)
+    {
+        const auto allDone = [&] {
+            return std::all_of(
+                waiters.begin(), waiters.end(), [](const auto &w) { return w->done; });
+        };
+        QElapsedTimer clock;
+        clock.start();
+        while (!allDone() && clock.elapsed() < 10'000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(1);
+        }
+        return allDone();
+    }
+
+    static QString nameOf(const FakeService::Request &request)
+    {
+        return QString::fromStdString(request.json()["name"].get<std::string>());
+    }
+
+    FakeService service;
+    ApiClient client { service.baseAddress() };
+    std::shared_ptr<PipelineService> store = std::make_shared<GlobalPipelineService>(client);
+    PipelineUpdateQueue queue { [this] { return store; } };
+    RecordingPageContext page;
+};
+
+TEST_F(UpdateQueueOverService, ThreeUpdatesOfOneIdSendTheFirstThenTheLast)
+{
+    const auto first = start(u"a"_s, u"one"_s);
+    const auto second = start(u"a"_s, u"two"_s);
+    const auto third = start(u"a"_s, u"three"_s);
+    ASSERT_TRUE(finish({ first, second, third }));
+    const auto sent = service.requests(u"POST"_s, u"/v1/pipelines/a"_s);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(nameOf(sent[0]), u"one"_s);
+    EXPECT_EQ(nameOf(sent[1]), u"three"_s) << "the newest document stands for the waiting ones";
+    EXPECT_GE(sent[1].receivedAt - sent[0].receivedAt, held) << "sent after the first answer";
+    EXPECT_EQ(service.peakInFlight(), 1);
+    for (const auto &waiter : { first, second, third })
+        EXPECT_TRUE(waiter->error.isEmpty());
+    EXPECT_FALSE(queue.busy(u"a"_s));
+}
+
+TEST_F(UpdateQueueOverService, TwoIdsAreSentInParallel)
+{
+    const auto a = start(u"a"_s, u"A"_s);
+    const auto b = start(u"b"_s, u"B"_s);
+    ASSERT_TRUE(finish({ a, b }));
+    EXPECT_EQ(service.requests(u"POST"_s, u"/v1/pipelines/a"_s).size(), 1u);
+    EXPECT_EQ(service.requests(u"POST"_s, u"/v1/pipelines/b"_s).size(), 1u);
+    EXPECT_EQ(service.peakInFlight(), 2);
+}
+
+TEST_F(UpdateQueueOverService, ADroppedConnectionReachesEveryCallerItCarried)
+{
+    service.clearReplies();
+    service.queueReply(u"POST"_s, u"/v1/pipelines/a"_s,
+        FakeService::Reply { .body = "{}", .delay = held, .drop = true });
+    service.queueReply(
+        u"POST"_s, u"/v1/pipelines/a"_s, FakeService::Reply { .body = {}, .drop = true });
+    const auto first = start(u"a"_s, u"one"_s);
+    const auto second = start(u"a"_s, u"two"_s);
+    const auto third = start(u"a"_s, u"three"_s);
+    ASSERT_TRUE(finish({ first, second, third }));
+    EXPECT_FALSE(first->error.isEmpty());
+    EXPECT_FALSE(second->error.isEmpty());
+    EXPECT_EQ(second->error, third->error);
+    EXPECT_EQ(service.requests(u"POST"_s, u"/v1/pipelines/a"_s).size(), 2u);
 }
 
 } // namespace

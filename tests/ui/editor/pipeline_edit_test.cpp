@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace plenwick {
@@ -271,6 +272,21 @@ TEST_F(EditorPage, ActionsFollowTheTabAndSwitchingClearsTheTestFile)
     EXPECT_FALSE(find(edit, u"test_file_banner"_s)->isVisibleTo(edit));
 }
 
+TEST_F(EditorPage, ALongTestFileNameIsCutBeforeItsExtension)
+{
+    open(true);
+    edit->scaffold()->tabController()->setIndex(1);
+    settle();
+    const QString name = QString(300, u'n') + u".csv"_s;
+    edit->setTestContext(TestContext { name, nullptr });
+    settle();
+    auto *tile = find<ListTile>(find(edit, u"test_file_banner"_s), QString());
+    ASSERT_TRUE(tile);
+    EXPECT_TRUE(tile->title().endsWith(u"\u2026.csv"_s)) << tile->title().toStdString();
+    EXPECT_LT(tile->title().size(), name.size());
+    EXPECT_EQ(tile->accessibleName(), name);
+}
+
 TEST_F(EditorPage, NarrowPlusKeysByTabAndABackButton)
 {
     open(false, false);
@@ -354,6 +370,138 @@ TEST_F(EditorPage, SkippingEveryRowShowsTheFailureAndKeepsTheColumns)
         find<QLabel>(top(), u"error_message"_s)->text(), u"no rows left after the skipped rows"_s);
     EXPECT_EQ(detail->input.columns.size(), 1u);
 }
+
+class EditorChanges;
+
+// One row of the editor's change table: what the user does, and how the flow goes.
+struct ChangeCase {
+    const char *name;
+    std::function<void(EditorChanges &)> act;
+    bool focusCleared; // the sheet's field loses the focus before the store
+    bool loader; // a loader was shown (and closed again)
+    int openerRefreshes;
+    std::function<bool(const PipelineDetail &stored)> storedHolds;
+};
+
+void PrintTo(const ChangeCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class EditorChanges : public EditorPage, public testing::WithParamInterface<ChangeCase> {
+public:
+    void press(const QString &key) { EditorPage::press(key); }
+    void type(const QString &field, const QString &text) { test::typeInto(top(), field, text); }
+    void showVariables()
+    {
+        find(edit, u"input_mode"_s)->setProperty("currentIndex", 1);
+        settle();
+    }
+    PipelineEdit *page() const { return edit; }
+    std::shared_ptr<PipelineDetail> pipeline() const { return detail; }
+    test::Shell &services() { return shell; }
+    QWidget *topContent() const { return top(); }
+    // Whether a loader came up since the flow's store began.
+    bool loaderSeen = false;
+};
+
+TEST_P(EditorChanges, FocusLoaderStoreAndRefresh)
+{
+    open(true);
+    QObject::connect(navigator.get(), &Navigator::routesChanged, edit, [this] {
+        if (navigator->topContent() && navigator->topContent()->objectName() == u"loader_dialog"_s)
+            loaderSeen = true;
+    });
+    GetParam().act(*this);
+    ASSERT_TRUE(test::waitUntil([&] { return navigator->depth() == 2; }))
+        << "sheets and loader closed";
+    settle();
+    EXPECT_EQ(loaderSeen, GetParam().loader);
+    if (GetParam().focusCleared) {
+        EXPECT_FALSE(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+    }
+    EXPECT_EQ(openerRefreshes, GetParam().openerRefreshes);
+    EXPECT_TRUE(GetParam().storedHolds(stored()));
+}
+
+// Types `name` into a focused name field and saves the sheet.
+void saveNamed(EditorChanges &t, const QString &name)
+{
+    auto *field = find<OutlinedTextField>(t.topContent(), u"edit_name_input"_s);
+    field->lineEdit()->setFocus();
+    t.type(u"edit_name_input"_s, name);
+    t.press(u"save_button"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Editor, EditorChanges,
+    testing::Values(ChangeCase { "add_column",
+                        [](EditorChanges &t) {
+                            t.press(u"Add column"_s);
+                            saveNamed(t, u"total"_s);
+                        },
+                        true, true, 0,
+                        [](const PipelineDetail &d) {
+                            return d.input.columns.size() == 2
+                                && d.input.columns[1]->name == u"total"_s;
+                        } },
+        ChangeCase { "add_variable",
+            [](EditorChanges &t) {
+                t.press(u"Add variable"_s);
+                saveNamed(t, u"limit"_s);
+            },
+            true, true, 0, [](const PipelineDetail &d) { return d.input.variables.size() == 2; } },
+        ChangeCase { "edit_column",
+            [](EditorChanges &t) {
+                test::tap(find(t.page(), u"input_row_"_s + t.pipeline()->input.columns[0]->id));
+                settle();
+                saveNamed(t, u"title"_s);
+            },
+            false, true, 1,
+            [](const PipelineDetail &d) { return d.input.columns[0]->name == u"title"_s; } },
+        ChangeCase { "delete_column",
+            [](EditorChanges &t) {
+                QWidget *row = find(t.page(), u"input_row_"_s + t.pipeline()->input.columns[0]->id);
+                find<QToolButton>(row, u"delete_entry"_s)->click();
+            },
+            false, true, 1, [](const PipelineDetail &d) { return d.input.columns.empty(); } },
+        ChangeCase { "edit_variable",
+            [](EditorChanges &t) {
+                t.showVariables();
+                test::tap(find(t.page(), u"input_row_"_s + t.pipeline()->input.variables[0]->id));
+                settle();
+                saveNamed(t, u"country"_s);
+            },
+            false, true, 1,
+            [](const PipelineDetail &d) {
+                return d.input.variables[0]->name == u"country"_s
+                    && d.input.variables[0]->options == QStringList { u"x"_s };
+            } },
+        ChangeCase { "delete_variable",
+            [](EditorChanges &t) {
+                t.showVariables();
+                QWidget *row
+                    = find(t.page(), u"input_row_"_s + t.pipeline()->input.variables[0]->id);
+                find<QToolButton>(row, u"delete_entry"_s)->click();
+            },
+            false, true, 1, [](const PipelineDetail &d) { return d.input.variables.empty(); } },
+        ChangeCase { "keep_unmapped", [](EditorChanges &t) { t.press(u"keep_unmapped"_s); }, false,
+            true, 1, [](const PipelineDetail &d) { return d.input.keepUnmapped; } },
+        ChangeCase { "load_columns",
+            [](EditorChanges &t) {
+                t.services().picker->scriptFile(u"tracks.csv"_s, "year\n1990\n");
+                t.press(u"Load columns from file"_s);
+                t.press(u"run_local"_s);
+                ASSERT_TRUE(test::waitUntil(
+                    [&] { return find(t.topContent(), u"load_columns_sheet"_s) != nullptr; }));
+                // The picker's loader read the file; the store comes after "Done".
+                t.loaderSeen = false;
+                t.press(u"save_button"_s);
+            },
+            false, false, 0,
+            [](const PipelineDetail &d) {
+                return d.input.columns.size() == 1 && d.input.columns[0]->name == u"year"_s;
+            } }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace plenwick

@@ -192,7 +192,7 @@ TEST(PipelineActions, DeleteOnTheLocalStore)
     ASSERT_TRUE(test::waitUntil([&] { return !list->isLoading(); }));
     EXPECT_EQ(root->navigator()->depth(), 1);
     ASSERT_EQ(list->pipelines().size(), 1u);
-    EXPECT_EQ(list->pipelines()[0].id, kept.id);
+    EXPECT_EQ(list->pipelines()[0]->id, kept.id);
 }
 
 struct RenameCase {
@@ -230,7 +230,7 @@ TEST_P(Rename, StoresAndRefreshesHoweverTheSheetCloses)
     const auto stored = server.service.requests(u"POST"_s, path)[0].json();
     const QString expectedName = GetParam().save ? u"New name"_s : u"Old name"_s;
     EXPECT_EQ(QString::fromStdString(stored["name"].get<std::string>()), expectedName);
-    EXPECT_EQ(list->pipelines()[0].name, expectedName);
+    EXPECT_EQ(list->pipelines()[0]->name, expectedName);
     EXPECT_EQ(root->navigator()->depth(), 1);
 }
 

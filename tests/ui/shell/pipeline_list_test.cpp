@@ -93,7 +93,15 @@ TEST_P(WideFlag, FollowsTheWindowAndReachesTheRestClient)
     EXPECT_EQ(list->size(), size);
     EXPECT_EQ(list->isWide(), GetParam().wide);
     EXPECT_EQ(shell.apiClient->wide(), GetParam().wide);
-    EXPECT_EQ(find(root.get(), u"add_pipeline"_s)->isVisible(), !GetParam().wide);
+    // The page's own "+"; in the wide layout it is hidden and leaves its key to the wide list.
+    QPushButton *plus = nullptr;
+    for (auto *button : list->findChildren<QPushButton *>()) {
+        if (button->toolTip() == u"Increment"_s)
+            plus = button;
+    }
+    ASSERT_TRUE(plus);
+    EXPECT_EQ(plus->isVisible(), !GetParam().wide);
+    EXPECT_EQ(plus->objectName() == u"add_pipeline"_s, !GetParam().wide);
     EXPECT_EQ(find(root.get(), u"pipeline_list_wide"_s) != nullptr, GetParam().wide);
 }
 
@@ -157,10 +165,10 @@ TEST(PipelineList, CreatingStoresThePipelineAndOpensItsEditor)
     press(editor, u"back_button"_s);
     const auto &pipelines = test::listOf(*root)->pipelines();
     ASSERT_EQ(pipelines.size(), 1u);
-    EXPECT_EQ(pipelines[0].name, u"Monthly report"_s);
-    EXPECT_EQ(pipelines[0].description, u"Only a description"_s);
-    EXPECT_EQ(pipelines[0].id.size(), 6);
-    EXPECT_TRUE(find(root.get(), pipelines[0].id));
+    EXPECT_EQ(pipelines[0]->name, u"Monthly report"_s);
+    EXPECT_EQ(pipelines[0]->description, u"Only a description"_s);
+    EXPECT_EQ(pipelines[0]->id.size(), 6);
+    EXPECT_TRUE(find(root.get(), pipelines[0]->id));
     EXPECT_EQ(shell.eventNames(),
         (QStringList { u"OpenEditor"_s, u"CreatePipeline"_s, u"PipelineCreated"_s }));
 }
@@ -178,8 +186,8 @@ TEST(PipelineList, NameAndDescriptionKeepTheirLimits)
     press(topEditor(*root), u"back_button"_s);
     const auto &pipelines = test::listOf(*root)->pipelines();
     ASSERT_EQ(pipelines.size(), 1u);
-    EXPECT_EQ(pipelines[0].name.size(), pipelineNameMaxLength);
-    EXPECT_EQ(pipelines[0].description.size(), pipelineDescriptionMaxLength);
+    EXPECT_EQ(pipelines[0]->name.size(), pipelineNameMaxLength);
+    EXPECT_EQ(pipelines[0]->description.size(), pipelineDescriptionMaxLength);
 }
 
 TEST(PipelineList, CancellingTheNameSheetCreatesNothing)
@@ -212,8 +220,8 @@ TEST(PipelineList, AStoredPipelineSurvivesARestartOfTheStore)
     auto root = shell.showRoot();
     const auto &pipelines = test::listOf(*root)->pipelines();
     ASSERT_EQ(pipelines.size(), 1u);
-    EXPECT_EQ(pipelines[0].name, u"Kept"_s);
-    auto *tile = find<PipelineTile>(root.get(), pipelines[0].id);
+    EXPECT_EQ(pipelines[0]->name, u"Kept"_s);
+    auto *tile = find<PipelineTile>(root.get(), pipelines[0]->id);
     ASSERT_TRUE(tile);
     EXPECT_EQ(tile->title(), u"Kept"_s);
 }
@@ -245,7 +253,7 @@ TEST(PipelineList, AnInvalidPipelineShowsTheRedIcon)
     // Newest first.
     const auto &pipelines = test::listOf(*root)->pipelines();
     ASSERT_EQ(pipelines.size(), 2u);
-    EXPECT_EQ(pipelines[0].id, invalid.id);
+    EXPECT_EQ(pipelines[0]->id, invalid.id);
 }
 
 TEST(PipelineList, TappingATileOpensItsActionsSheet)
@@ -272,13 +280,13 @@ TEST(PipelineList, LoadSamplePipelineTwiceMakesTwoCopies)
     settle();
     const auto &pipelines = list->pipelines();
     ASSERT_EQ(pipelines.size(), 2u);
-    EXPECT_NE(pipelines[0].id, pipelines[1].id);
-    for (const PipelineDetail &sample : pipelines) {
-        EXPECT_EQ(sample.name, u"[ETL] Spotify Tracks Demo 1"_s);
-        EXPECT_EQ(sample.stages.size(), 3u);
-        ASSERT_EQ(sample.exports.size(), 1u);
-        EXPECT_EQ(sample.exports[0].sheetName, u"=COLUMN(\"JKEtc4\")"_s);
-        EXPECT_EQ(sample.input.columns.size(), 6u);
+    EXPECT_NE(pipelines[0]->id, pipelines[1]->id);
+    for (const auto &sample : pipelines) {
+        EXPECT_EQ(sample->name, u"[ETL] Spotify Tracks Demo 1"_s);
+        EXPECT_EQ(sample->stages.size(), 3u);
+        ASSERT_EQ(sample->exports.size(), 1u);
+        EXPECT_EQ(sample->exports[0].sheetName, u"=COLUMN(\"JKEtc4\")"_s);
+        EXPECT_EQ(sample->input.columns.size(), 6u);
     }
     EXPECT_EQ(root->navigator()->depth(), 1);
     EXPECT_FALSE(find(root.get(), u"loader_dialog"_s));
@@ -406,7 +414,7 @@ TEST(PipelineList, APendingListingKeepsTheLastListUnderTheLoadingLayer)
     EXPECT_TRUE(list->isLoading());
     EXPECT_TRUE(cover->isVisible());
     EXPECT_EQ(list->pipelines().size(), 1u);
-    EXPECT_TRUE(find(root.get(), list->pipelines()[0].id));
+    EXPECT_TRUE(find(root.get(), list->pipelines()[0]->id));
     ASSERT_TRUE(test::waitUntil([&] { return !list->isLoading(); }));
     EXPECT_FALSE(cover->isVisible());
 }
@@ -481,7 +489,7 @@ TEST_P(StaleListings, AnOlderRefreshThatAnswersLaterChangesNothing)
     EXPECT_FALSE(list->isLoading());
     EXPECT_FALSE(list->hasFailed());
     ASSERT_EQ(list->pipelines().size(), 1u);
-    EXPECT_EQ(list->pipelines()[0].name, u"Newest"_s);
+    EXPECT_EQ(list->pipelines()[0]->name, u"Newest"_s);
     EXPECT_TRUE(find(root.get(), newest.id));
     EXPECT_FALSE(find(root.get(), u"list_error"_s)->isVisible());
 }

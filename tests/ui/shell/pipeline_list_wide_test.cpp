@@ -1,9 +1,17 @@
+#include "pipeline/services/pipeline_service.h"
+#include "support/recording_page_context.h"
+#include "support/run_task.h"
+#include "ui/editor/editor_test_support.h"
 #include "ui/editor/pipeline_edit.h"
+#include "ui/kit/adaptive_scaffold.h"
+#include "ui/kit/elided_label.h"
 #include "ui/kit/outlined_text_field.h"
+#include "ui/kit/tab_controller.h"
 #include "ui/run/run_flow_support.h"
 #include "ui/shell/pipeline_list_wide.h"
 #include "ui/ui_test_support.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QPointer>
 #include <QToolButton>
@@ -91,12 +99,30 @@ TEST(PipelineListWide, DeletingTheFirstSelectsTheNewFirst)
     settle();
     EXPECT_EQ(wideOf(*root)->selectedIndex(), 2);
     const auto &listed = test::listOf(*root)->pipelines();
-    const QString firstId = listed.front().id;
+    const QString firstId = listed.front()->id;
     tileButton(*root, firstId, u"delete_button"_s)->click();
     ASSERT_TRUE(test::waitUntil([&] { return test::listOf(*root)->pipelines().size() == 2; }));
     settle();
     EXPECT_EQ(wideOf(*root)->selectedIndex(), 0);
     EXPECT_EQ(root->navigator()->depth(), 1) << "no loader left";
+}
+
+TEST(PipelineListWide, AThrowingDeleteLeavesNoLoaderAndShowsItsText)
+{
+    auto prefs = std::make_shared<MemoryPreferenceStore>();
+    auto store = std::make_shared<test::FailingStore>(prefs);
+    test::Shell shell(prefs, store);
+    const PipelineDetail a = test::runnablePipeline(u"A"_s);
+    auto root = wideRoot(shell, { a });
+    store->failDelete = true;
+    tileButton(*root, a.id, u"delete_button"_s)->click();
+    ASSERT_TRUE(test::waitUntil([&] { return !test::errorText(*root).isEmpty(); }));
+    EXPECT_EQ(test::errorText(*root), u"the preferences could not be written"_s);
+    EXPECT_FALSE(test::hasLoader(*root));
+    test::dismissError(*root);
+    ASSERT_TRUE(test::waitUntil([&] { return !test::listOf(*root)->isLoading(); }));
+    EXPECT_EQ(root->navigator()->depth(), 1);
+    EXPECT_EQ(test::listOf(*root)->pipelines().size(), 1u);
 }
 
 TEST(PipelineListWide, AResizeKeepsTheEditorAndTheSelection)
@@ -120,6 +146,7 @@ TEST(PipelineListWide, AnInputTabChangeReSyncsTheTileInTheSamePane)
     auto root = wideRoot(shell, { a });
     QPointer<PipelineEdit> editor = wideOf(*root)->editor();
     ASSERT_TRUE(editor);
+    QPointer<QWidget> tile = find(root.get(), u"wide_tile_"_s + a.id);
     // Break the pipeline from the Input tab: its only output needs the column.
     editor->detail()->exports.push_back(ExportConfig(mainTableName, u"csv"_s));
     editor->detail()->exports.back().configs.push_back({ editor->detail()->input.columns[0]->id });
@@ -129,6 +156,8 @@ TEST(PipelineListWide, AnInputTabChangeReSyncsTheTileInTheSamePane)
     EXPECT_TRUE(editor);
     EXPECT_EQ(wideOf(*root)->editor(), editor.data());
     EXPECT_TRUE(find(find(root.get(), u"wide_tile_"_s + a.id), u"invalid_icon"_s));
+    EXPECT_EQ(find(root.get(), u"wide_tile_"_s + a.id), tile.data()) << "updated in place";
+    EXPECT_FALSE(tileButton(*root, a.id, u"run_button"_s)->isEnabled());
 }
 
 TEST(PipelineListWide, PageAddsLeaveTheListAlone)
@@ -138,13 +167,166 @@ TEST(PipelineListWide, PageAddsLeaveTheListAlone)
     auto root = wideRoot(shell, { a });
     QWidget *tile = find(root.get(), u"wide_tile_"_s + a.id);
     PipelineEdit *editor = wideOf(*root)->editor();
+    const int syncs = wideOf(*root)->syncCount();
     test::pressKey(editor, u"Add column"_s);
     test::typeInto(root->navigator()->topContent(), u"edit_name_input"_s, u"year"_s);
     test::pressKey(root->navigator()->topContent(), u"save_button"_s);
     settle();
     EXPECT_EQ(editor->detail()->input.columns.size(), 2u);
-    EXPECT_EQ(find(root.get(), u"wide_tile_"_s + a.id), tile) << "the tiles were not redrawn";
+    EXPECT_EQ(find(root.get(), u"wide_tile_"_s + a.id), tile);
+    EXPECT_EQ(wideOf(*root)->syncCount(), syncs) << "the tiles were not redrawn";
 }
+
+TEST(PipelineListWide, RenamingFromATileShowsInThePaneAndKeepsIt)
+{
+    test::Shell shell;
+    const PipelineDetail a = test::runnablePipeline(u"A"_s);
+    const PipelineDetail b = test::runnablePipeline(u"B"_s);
+    auto root = wideRoot(shell, { a, b });
+    QPointer<PipelineListWide> wide = wideOf(*root);
+    wide->select(1);
+    settle();
+    QPointer<PipelineEdit> editor = wide->editor();
+    const QString id = editor->detail()->id;
+    QPointer<QWidget> tile = find(root.get(), u"wide_tile_"_s + id);
+    tileButton(*root, id, u"rename_button"_s)->click();
+    settle();
+    test::typeInto(root.get(), u"pipeline_name_input"_s, u"Renamed"_s);
+    test::typeInto(root.get(), u"pipeline_desc_input"_s, u"Now described"_s);
+    test::pressKey(root.get(), u"save_button"_s);
+    ASSERT_TRUE(test::waitUntil([&] { return root->navigator()->depth() == 1; }));
+    settle();
+    EXPECT_EQ(wideOf(*root), wide.data()) << "no reload";
+    EXPECT_EQ(wide->selectedIndex(), 1);
+    EXPECT_EQ(wide->editor(), editor.data());
+    EXPECT_EQ(editor->detail()->name, u"Renamed"_s) << "the pane edits the renamed object";
+    EXPECT_EQ(find(root.get(), u"wide_tile_"_s + id), tile.data());
+    EXPECT_EQ(find<QLabel>(tile, u"tile_name"_s)->text(), u"Renamed"_s);
+    EXPECT_EQ(find<ElidedLabel>(tile, u"tile_description"_s)->text(), u"Now described"_s);
+    RecordingPageContext context;
+    const PipelineListing stored
+        = runTask(shell.servicePack->pipelineService().listPipelines(context));
+    const auto renamed = std::find_if(stored.pipelines.begin(), stored.pipelines.end(),
+        [&](const PipelineDetail &one) { return one.id == id; });
+    ASSERT_NE(renamed, stored.pipelines.end());
+    EXPECT_EQ(renamed->name, u"Renamed"_s);
+}
+
+TEST(PipelineListWide, AnotherPipelineKeepsTheTabAndForgetsTheTestFile)
+{
+    test::Shell shell;
+    auto root = wideRoot(shell, { test::runnablePipeline(u"A"_s), test::runnablePipeline(u"B"_s) });
+    PipelineListWide *wide = wideOf(*root);
+    QPointer<PipelineEdit> editor = wide->editor();
+    editor->scaffold()->tabController()->setIndex(1);
+    settle();
+    editor->setTestContext(TestContext { u"tracks.csv"_s, nullptr });
+    ASSERT_TRUE(editor->hasTestFile());
+    const QString secondId = test::listOf(*root)->pipelines()[1]->id;
+    test::tap(find(root.get(), u"wide_tile_"_s + secondId));
+    settle();
+    EXPECT_EQ(wide->selectedIndex(), 1);
+    EXPECT_TRUE(find(root.get(), u"wide_tile_"_s + secondId)->property("selected").toBool());
+    EXPECT_EQ(wide->editor(), editor.data());
+    EXPECT_EQ(editor->detail()->id, secondId);
+    EXPECT_EQ(editor->tabIndex(), 1);
+    EXPECT_FALSE(editor->hasTestFile());
+}
+
+TEST(PipelineListWide, EnterOnAFocusedTileSelectsIt)
+{
+    test::Shell shell;
+    auto root = wideRoot(shell, { test::runnablePipeline(u"A"_s), test::runnablePipeline(u"B"_s) });
+    const QString secondId = test::listOf(*root)->pipelines()[1]->id;
+    QWidget *tile = find(root.get(), u"wide_tile_"_s + secondId);
+    EXPECT_EQ(tile->accessibleName(), test::listOf(*root)->pipelines()[1]->name);
+    tile->setFocus();
+    test::pressKey(tile, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(wideOf(*root)->selectedIndex(), 1);
+}
+
+struct AddKeyCase {
+    const char *name;
+    QSize size;
+    bool withPipelines;
+    const char *holder; // the objectName of what holds the one "add_pipeline"
+};
+
+void PrintTo(const AddKeyCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class AddPipelineKey : public testing::TestWithParam<AddKeyCase> {};
+
+TEST_P(AddPipelineKey, NamesOnlyTheControlTheUserSees)
+{
+    test::Shell shell;
+    std::vector<PipelineDetail> seed;
+    if (GetParam().withPipelines)
+        seed.push_back(test::runnablePipeline(u"A"_s));
+    for (const PipelineDetail &detail : seed)
+        test::seedPipeline(shell, detail);
+    auto root = shell.showRoot(GetParam().size);
+    ASSERT_TRUE(test::waitUntil([&] { return !test::listOf(*root)->isLoading(); }));
+    settle();
+    const auto found = root->findChildren<QWidget *>(u"add_pipeline"_s);
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_TRUE(found[0]->isVisible());
+    const QString holder = QString::fromUtf8(GetParam().holder);
+    if (!holder.isEmpty()) {
+        QWidget *up = found[0]->parentWidget();
+        while (up && up->objectName() != holder)
+            up = up->parentWidget();
+        EXPECT_TRUE(up) << "inside " << GetParam().holder;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PipelineListWide, AddPipelineKey,
+    testing::Values(AddKeyCase { "wide_with_pipelines", wideSize, true, "pipeline_pane" },
+        AddKeyCase { "wide_empty", wideSize, false, "wide_landing" },
+        AddKeyCase { "narrow_with_pipelines", QSize(420, 800), true, "" },
+        AddKeyCase { "narrow_empty", QSize(420, 800), false, "" }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct StartCase {
+    const char *name;
+    const char *key;
+    const char *event;
+    // What the button opened on top of the list, and whether as a dialog.
+    const char *opened;
+    bool dialog;
+};
+
+void PrintTo(const StartCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class WideEmptyState : public testing::TestWithParam<StartCase> {};
+
+TEST_P(WideEmptyState, EachStartLogsItsEventThenActs)
+{
+    test::Shell shell;
+    auto root = wideRoot(shell, {});
+    QWidget *landing = find(wideOf(*root), u"wide_landing"_s);
+    ASSERT_TRUE(landing);
+    find<QAbstractButton>(landing, QString::fromUtf8(GetParam().key))->click();
+    settle();
+    EXPECT_TRUE(shell.eventNames().contains(QString::fromUtf8(GetParam().event)));
+    ASSERT_EQ(root->navigator()->depth(), 2);
+    EXPECT_EQ(test::topName(*root), QString::fromUtf8(GetParam().opened));
+    EXPECT_EQ(root->navigator()->kindAt(1) == RouteKind::dialog, GetParam().dialog);
+}
+
+INSTANTIATE_TEST_SUITE_P(PipelineListWide, WideEmptyState,
+    testing::Values(StartCase { "create", "add_pipeline", "LandingCreate", "adaptive_sheet", true },
+        // The tutorial is a full page in both layouts.
+        StartCase { "tutorial", "view_tutorial", "LandingTutorial", "placeholder_page", false },
+        StartCase {
+            "all_samples", "view_all_samples", "LandingAllDemo", "placeholder_page", true }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace plenwick

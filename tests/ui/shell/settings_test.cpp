@@ -257,14 +257,14 @@ TEST(Settings, ConfirmedDeletionSignsOutAndListsTheLocalStore)
     seedLocal(world.shell, u"On this machine"_s);
     world.list()->refresh();
     ASSERT_TRUE(test::waitUntil([&] { return world.list()->pipelines().size() == 1; }));
-    EXPECT_EQ(world.list()->pipelines()[0].name, u"On the server"_s);
+    EXPECT_EQ(world.list()->pipelines()[0]->name, u"On the server"_s);
     Settings *page = world.open();
     press(page, u"delete_account"_s);
     press(find(world.root->navigator(), u"confirm_delete_dialog"_s), u"Confirm"_s);
     ASSERT_TRUE(test::waitUntil([&] {
         return world.root->navigator()->depth() == 1 && !world.list()->isLoading()
             && !world.list()->pipelines().empty()
-            && world.list()->pipelines()[0].name == u"On this machine"_s;
+            && world.list()->pipelines()[0]->name == u"On this machine"_s;
     }));
     EXPECT_FALSE(world.shell.servicePack->loggedIn());
     EXPECT_FALSE(world.service.account(token));
@@ -312,12 +312,13 @@ TEST(Settings, LogOutAfterAThemeChangeReloadsTheListThatIsHome)
     PipelineList *after = world.list();
     ASSERT_TRUE(test::waitUntil([&] {
         return !after->isLoading() && after->pipelines().size() == 1
-            && after->pipelines()[0].name == u"On the server"_s;
+            && after->pipelines()[0]->name == u"On the server"_s;
     }));
     press(page, u"log_out"_s);
     ASSERT_TRUE(test::waitUntil([&] {
         return world.root->navigator()->depth() == 1 && !after->isLoading()
-            && after->pipelines().size() == 1 && after->pipelines()[0].name == u"On this machine"_s;
+            && after->pipelines().size() == 1
+            && after->pipelines()[0]->name == u"On this machine"_s;
     }));
     EXPECT_FALSE(world.shell.servicePack->loggedIn());
 }

@@ -41,6 +41,8 @@ QCoro::Task<void> FailingStore::update(PageContext &context, PipelineDetail deta
 
 QCoro::Task<void> FailingStore::deletePipeline(PageContext &context, QString id)
 {
+    if (failDelete)
+        throw PreferenceStoreError("the preferences could not be written");
     co_await m_local->deletePipeline(context, id);
 }
 

@@ -67,7 +67,7 @@ TEST(SignInFlow, SignUpOnTheRefusedListingThenLogOut)
     ASSERT_TRUE(test::waitUntil([&] {
         return root->navigator()->depth() == 1 && !list->isLoading()
             && list->pipelines().size() == 1
-            && list->pipelines()[0].name == u"Kept on the server"_s;
+            && list->pipelines()[0]->name == u"Kept on the server"_s;
     }));
     EXPECT_TRUE(world.pack().loggedIn());
     EXPECT_EQ(world.identity.verified(email), true);
@@ -86,7 +86,7 @@ TEST(SignInFlow, SignUpOnTheRefusedListingThenLogOut)
     ASSERT_TRUE(test::waitUntil([&] {
         return root->navigator()->depth() == 1 && !list->isLoading()
             && list->pipelines().size() == 1
-            && list->pipelines()[0].name == u"Kept on this machine"_s;
+            && list->pipelines()[0]->name == u"Kept on this machine"_s;
     }));
     EXPECT_FALSE(world.pack().loggedIn());
     EXPECT_FALSE(world.pack().apiClient().hasToken());

@@ -276,7 +276,7 @@ TEST_P(Refusals, OpenTheSignInPageThenRepeatOnce)
             && world.service.requests(u"GET"_s, u"/v1/pipelines"_s).size() == 3;
     }));
     settle();
-    EXPECT_EQ(list->pipelines()[0].name, u"Server pipeline"_s);
+    EXPECT_EQ(list->pipelines()[0]->name, u"Server pipeline"_s);
     EXPECT_FALSE(list->hasFailed());
     const QString token = world.identity.sessionTokens().value(0);
     const auto listings = world.service.requests(u"GET"_s, u"/v1/pipelines"_s);

@@ -1,0 +1,115 @@
+#include "ui/shell/wide_pipeline_tile.h"
+
+#include "pipeline/model/pipeline_detail.h"
+#include "ui/kit/elided_label.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/theme.h"
+#include "ui/shell/pipeline_tile.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace plenwick {
+
+namespace {
+
+constexpr int descriptionLines = 4;
+constexpr int buttonIconSize = 22;
+constexpr double selectedTint = 0.08;
+
+QToolButton *tileButton(
+    const QString &key, const QString &icon, const QString &tooltip, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(key);
+    button->setToolTip(tooltip);
+    button->setAccessibleName(tooltip);
+    button->setAutoRaise(true);
+    button->setIcon(kitIcon(icon, QColor::fromRgba(currentColorScheme().onSurfaceVariant)));
+    button->setIconSize({ buttonIconSize, buttonIconSize });
+    return button;
+}
+
+} // namespace
+
+WidePipelineTile::WidePipelineTile(QWidget *parent) : QFrame(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setAutoFillBackground(true);
+    m_row = new QHBoxLayout(this);
+    m_row->setContentsMargins(16, 8, 8, 8);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    m_name = new QLabel(this);
+    m_name->setObjectName(u"tile_name"_s);
+    QFont bold = m_name->font();
+    bold.setBold(true);
+    m_name->setFont(bold);
+    texts->addWidget(m_name);
+    m_description = new ElidedLabel(QString(), descriptionLines, this);
+    m_description->setObjectName(u"tile_description"_s);
+    QPalette palette = m_description->palette();
+    palette.setColor(QPalette::WindowText, QColor::fromRgba(currentColorScheme().onSurfaceVariant));
+    m_description->setPalette(palette);
+    texts->addWidget(m_description);
+    m_row->addLayout(texts, 1);
+    m_run = tileButton(u"run_button"_s, u"play"_s, u"Run pipeline"_s, this);
+    auto *rename = tileButton(u"rename_button"_s, u"title"_s, u"Edit pipeline"_s, this);
+    m_share = tileButton(u"share_button"_s, u"share"_s, u"Share pipeline(Login required)"_s, this);
+    auto *remove = tileButton(u"delete_button"_s, u"delete"_s, u"Delete pipeline"_s, this);
+    connect(m_run, &QToolButton::clicked, this, &WidePipelineTile::runPressed);
+    connect(rename, &QToolButton::clicked, this, &WidePipelineTile::renamePressed);
+    connect(m_share, &QToolButton::clicked, this, &WidePipelineTile::sharePressed);
+    connect(remove, &QToolButton::clicked, this, &WidePipelineTile::deletePressed);
+    for (QToolButton *button : { m_run, rename, m_share, remove })
+        m_row->addWidget(button);
+}
+
+void WidePipelineTile::sync(const PipelineDetail &detail, bool valid, bool selected, bool signedIn)
+{
+    setObjectName(u"wide_tile_"_s + detail.id);
+    setAccessibleName(detail.name);
+    m_name->setText(detail.name);
+    m_description->setText(detail.description);
+    m_description->setVisible(!detail.description.isEmpty());
+    m_run->setEnabled(valid);
+    m_share->setEnabled(signedIn);
+    if (valid && m_errorIcon) {
+        delete m_errorIcon;
+        m_errorIcon = nullptr;
+    } else if (!valid && !m_errorIcon) {
+        m_errorIcon = makeInvalidPipelineIcon(this);
+        m_row->insertWidget(0, m_errorIcon);
+    }
+    m_valid = valid;
+    QPalette palette = this->palette();
+    QColor tint = QColor::fromRgba(themeSeedColour);
+    tint.setAlphaF(selected ? selectedTint : 0.0);
+    palette.setColor(QPalette::Window, tint);
+    setPalette(palette);
+    m_selected = selected;
+}
+
+void WidePipelineTile::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        Q_EMIT tapped();
+}
+
+void WidePipelineTile::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter
+        || event->key() == Qt::Key_Space) {
+        Q_EMIT tapped();
+        return;
+    }
+    QFrame::keyPressEvent(event);
+}
+
+} // namespace plenwick
