@@ -202,6 +202,8 @@ LocaleList::LocaleList(std::function<void(const QString &tag)> onTap, QWidget *p
     m_list->setAccessibleName(u"Locales"_s);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setUniformItemSizes(true);
+    m_list->setStyleSheet(
+        u"QListWidget { background: transparent; } QListWidget::item { padding: 10px 8px; }"_s);
     m_list->addItems(localeTags());
     layout->addWidget(m_list, 1);
     connect(m_search, &OutlinedTextField::textChanged, this, &LocaleList::filter);

@@ -259,6 +259,8 @@ void ExportConfig::openOutputFormat(const QString &columnId)
     if (!setting || found == source.end())
         return;
     const ColumnPtr column = *found;
+    if (column->type != ColumnType::date && column->type != ColumnType::number)
+        return;
     QPointer self(this);
     // The choices find their setting by id when they arrive: the list may have changed.
     const auto apply = [self, columnId, column](auto write) {
