@@ -1,5 +1,6 @@
 #include "ui/editor/export_column.h"
 
+#include "ui/kit/buttons.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/switch_button.h"
 #include "ui/kit/theme.h"
@@ -70,7 +71,10 @@ ExportColumn::ExportColumn(QString columnId, ExportColumnActions actions, QWidge
     m_name->setFont(bold);
     m_type = new QLabel(this);
     m_type->setObjectName(u"export_column_type"_s);
-    m_type->setStyleSheet(u"color: %1;"_s.arg(QColor::fromRgba(scheme.onSurfaceVariant).name()));
+    // Palettes, not style sheets: a page holds hundreds of cards.
+    QPalette muted = m_type->palette();
+    muted.setColor(QPalette::WindowText, QColor::fromRgba(scheme.onSurfaceVariant));
+    m_type->setPalette(muted);
     texts->addWidget(m_name);
     texts->addWidget(m_type);
     top->addLayout(texts, 1);
@@ -95,10 +99,8 @@ ExportColumn::ExportColumn(QString columnId, ExportColumnActions actions, QWidge
     m_sample = new QPushButton(m_formatRow);
     m_sample->setObjectName(u"output_format"_s);
     m_sample->setAccessibleName(u"Output format:"_s);
-    m_sample->setFlat(true);
+    setButtonVariant(m_sample, ButtonVariant::text, true);
     m_sample->setCursor(Qt::PointingHandCursor);
-    m_sample->setStyleSheet(u"QPushButton { color: %1; border: none; padding: 4px; }"_s.arg(
-        QColor::fromRgba(scheme.primary).name()));
     formatLayout->addWidget(m_sample);
     rows->addWidget(m_formatRow);
     outer->addLayout(rows, 1);
@@ -127,14 +129,18 @@ void ExportColumn::sync(ExportColumnConfig &setting, const ColumnPtr &column)
     m_delete->setVisible(missing);
     m_type->setVisible(!missing);
     setProperty("missing", missing);
+    // Style sheets are parsed on every set: only a change of state sets one.
+    if (missing != m_shownMissing) {
+        m_shownMissing = missing;
+        m_name->setStyleSheet(
+            missing ? u"color: %1;"_s.arg(QColor::fromRgba(scheme.error).name()) : QString());
+    }
     if (missing) {
         m_name->setText(u"Unknown column"_s);
-        m_name->setStyleSheet(u"color: %1;"_s.arg(QColor::fromRgba(scheme.error).name()));
         m_formatRow->hide();
         return;
     }
     m_name->setText(column->name);
-    m_name->setStyleSheet(QString());
     m_type->setText(typeName(column->type));
     m_switch->setAccessibleName(column->name);
     {

@@ -46,6 +46,7 @@ private:
     QToolButton *m_delete = nullptr;
     QWidget *m_formatRow = nullptr;
     QPushButton *m_sample = nullptr;
+    bool m_shownMissing = false;
 };
 
 } // namespace plenwick

@@ -5,6 +5,7 @@
 #include <QEasingCurve>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QSet>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <algorithm>
@@ -33,25 +34,34 @@ ExportColumnList::ExportColumnList(std::function<void(int from, int to)> onMove,
 
 void ExportColumnList::setCards(const std::vector<ExportColumn *> &cards)
 {
-    for (ExportColumn *card : m_cards) {
-        if (std::find(cards.begin(), cards.end(), card) == cards.end()) {
-            m_layout->removeWidget(card);
-            delete card;
-        }
-    }
+    // Every show, hide and move would lay the column out again: once at the end is enough.
+    m_layout->setEnabled(false);
+    QSet<ExportColumn *> shown;
+    shown.reserve(qsizetype(cards.size()));
     for (size_t i = 0; i < cards.size(); ++i) {
         ExportColumn *card = cards[i];
-        if (std::find(m_cards.begin(), m_cards.end(), card) == m_cards.end()) {
+        shown.insert(card);
+        if (!m_all.contains(card->columnId())) {
+            m_all.insert(card->columnId(), card);
             card->setParent(this);
             card->dragHandle()->installEventFilter(this);
         }
-        if (m_layout->indexOf(card) != int(i)) {
+        // Kept cards already stand in order; only the moved ones are placed again.
+        QLayoutItem *at = m_layout->itemAt(int(i));
+        if (!at || at->widget() != card) {
             m_layout->removeWidget(card);
             m_layout->insertWidget(int(i), card);
         }
-        card->show();
     }
+    for (ExportColumn *card : std::as_const(m_all)) {
+        if (!shown.contains(card))
+            card->hide();
+    }
+    for (ExportColumn *card : cards)
+        card->show();
     m_cards = cards;
+    m_layout->setEnabled(true);
+    m_layout->invalidate();
 }
 
 bool ExportColumnList::eventFilter(QObject *watched, QEvent *event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
@@ -25,9 +26,12 @@ public:
     explicit ExportColumnList(
         std::function<void(int from, int to)> onMove, QWidget *parent = nullptr);
 
-    // Puts the cards in this order; cards left out are deleted.
+    // Shows these cards in this order. Cards left out are hidden and kept: a column that
+    // comes back (a table switched there and back) gets its card again.
     void setCards(const std::vector<ExportColumn *> &cards);
     const std::vector<ExportColumn *> &cards() const { return m_cards; }
+    // The card of a column, shown or kept; null when none was made.
+    ExportColumn *cardOf(const QString &columnId) const { return m_all.value(columnId); }
     bool isDragging() const { return m_dragged >= 0; }
     double dragScale() const { return m_scale; }
 
@@ -46,6 +50,7 @@ private:
     std::function<void(int, int)> m_onMove;
     QVBoxLayout *m_layout = nullptr;
     std::vector<ExportColumn *> m_cards;
+    QHash<QString, ExportColumn *> m_all;
     int m_dragged = -1;
     int m_grabOffset = 0; // pointer y inside the card at the press
     int m_pointerY = 0; // in this widget

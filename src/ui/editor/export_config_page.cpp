@@ -14,6 +14,7 @@
 
 #include <QComboBox>
 #include <QFrame>
+#include <QHash>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -194,13 +195,16 @@ void ExportConfig::syncCards()
     const ColumnList &source = exportSourceColumns(m_config, m_ctx);
     appendUnnamedColumns(m_config, source, false);
 
+    QHash<QString, ColumnPtr> columns;
+    columns.reserve(qsizetype(source.size()));
+    for (const ColumnPtr &one : source) {
+        if (!columns.contains(one->id)) // the first of an id, as every lookup finds it
+            columns.insert(one->id, one);
+    }
     std::vector<ExportColumn *> cards;
     cards.reserve(m_config.configs.size());
-    const std::vector<ExportColumn *> &shown = m_columns->cards();
     for (ExportColumnConfig &setting : m_config.configs) {
-        const auto found = std::find_if(shown.begin(), shown.end(),
-            [&setting](ExportColumn *card) { return card->columnId() == setting.columnId; });
-        ExportColumn *card = found == shown.end() ? nullptr : *found;
+        ExportColumn *card = m_columns->cardOf(setting.columnId);
         if (!card) {
             QPointer self(this);
             ExportColumnActions actions {
@@ -229,9 +233,7 @@ void ExportConfig::syncCards()
             card = new ExportColumn(setting.columnId, std::move(actions));
             ++m_cardsMade;
         }
-        const auto column = std::find_if(source.begin(), source.end(),
-            [&setting](const ColumnPtr &one) { return one->id == setting.columnId; });
-        card->sync(setting, column == source.end() ? nullptr : *column);
+        card->sync(setting, columns.value(setting.columnId));
         cards.push_back(card);
     }
     m_columns->setCards(cards);

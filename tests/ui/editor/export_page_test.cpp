@@ -141,7 +141,7 @@ TEST_F(ExportPage, TheTableSwitchBothWays)
     EXPECT_EQ(cardOrder(page), (QStringList { u"r"_s, u"k"_s }));
     chooseTable(mainTableName);
     EXPECT_EQ(settingIds(page->config()), (QStringList { u"r-"_s, u"v"_s, u"s"_s }));
-    EXPECT_EQ(page->cardsMade(), cardsAtFirst + 3) << "kept cards are re-synced, not rebuilt";
+    EXPECT_EQ(page->cardsMade(), cardsAtFirst + 1) << "only rank was new; kept cards are re-synced";
 }
 
 TEST_F(ExportPage, AnUnknownColumnCanBeDeleted)
@@ -160,7 +160,8 @@ TEST_F(ExportPage, AnUnknownColumnCanBeDeleted)
     find<QToolButton>(missing, u"export_column_delete"_s)->click();
     settle();
     EXPECT_EQ(settingIds(page->config()), (QStringList { u"r"_s, u"v-"_s, u"s-"_s }));
-    EXPECT_FALSE(card(u"gone"_s));
+    EXPECT_FALSE(card(u"gone"_s)->isVisibleTo(page));
+    EXPECT_FALSE(cardOrder(page).contains(u"gone"_s));
 }
 
 TEST_F(ExportPage, AnOutputOfAVanishedTableSelectsNoTable)
