@@ -11,6 +11,7 @@
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
@@ -69,7 +70,8 @@ FormatSuggestion::FormatSuggestion(const QString &group, const QString &sample, 
 {
     setObjectName(u"format_suggestion_"_s + group);
     setAccessibleName(group);
-    setFocusPolicy(Qt::NoFocus);
+    // A tap leaves the focus in the field; Tab still reaches the row.
+    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(16, 8, 16, 8);
@@ -83,6 +85,16 @@ FormatSuggestion::FormatSuggestion(const QString &group, const QString &sample, 
 void FormatSuggestion::setSample(const QString &sample)
 {
     m_sample->setText(sample);
+}
+
+void FormatSuggestion::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+        Q_EMIT tapped();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void FormatSuggestion::mouseReleaseEvent(QMouseEvent *event)

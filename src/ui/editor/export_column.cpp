@@ -55,6 +55,8 @@ ExportColumn::ExportColumn(QString columnId, ExportColumnActions actions, QWidge
     handle->setToolTip(u"Drag to reorder"_s);
     handle->setAccessibleName(u"Drag to reorder"_s);
     handle->setFixedSize(32, 32);
+    handle->setFocusPolicy(Qt::TabFocus); // Up and Down move the card
+    handle->setAccessibleDescription(u"Up and Down move the column"_s);
     handle->setAlignment(Qt::AlignCenter);
     m_handle = handle;
     outer->addWidget(handle, 0, Qt::AlignTop);

@@ -3,6 +3,7 @@
 #include "ui/editor/export_column.h"
 
 #include <QEasingCurve>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QSet>
@@ -67,6 +68,19 @@ void ExportColumnList::setCards(const std::vector<ExportColumn *> &cards)
 bool ExportColumnList::eventFilter(QObject *watched, QEvent *event)
 {
     const auto type = event->type();
+    if (type == QEvent::KeyPress) {
+        // Up and Down on a focused handle move its card by one place, as a drag would.
+        const auto found = std::find_if(m_cards.begin(), m_cards.end(),
+            [watched](ExportColumn *card) { return card->dragHandle() == watched; });
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (found == m_cards.end() || (key != Qt::Key_Up && key != Qt::Key_Down))
+            return QWidget::eventFilter(watched, event);
+        const int index = int(found - m_cards.begin());
+        const int to = key == Qt::Key_Up ? index - 1 : index + 2;
+        if (m_onMove && to >= 0 && to <= int(m_cards.size()))
+            m_onMove(index, to);
+        return true;
+    }
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove
         && type != QEvent::MouseButtonRelease)
         return QWidget::eventFilter(watched, event);

@@ -199,6 +199,15 @@ TEST_F(ExportPage, ACardDraggedOnePlaceDownAndOneUp)
     dragCard(card(u"s"_s), 4);
     EXPECT_EQ(settingIds(page->config()), (QStringList { u"v"_s, u"s"_s, u"r"_s }))
         << "a short drag leaves the card in place";
+    // By keyboard: Down and Up on a focused handle.
+    QWidget *handle = card(u"v"_s)->dragHandle();
+    handle->setFocus();
+    test::pressKey(handle, Qt::Key_Down);
+    settle();
+    EXPECT_EQ(settingIds(page->config()), (QStringList { u"s"_s, u"v"_s, u"r"_s }));
+    test::pressKey(handle, Qt::Key_Up);
+    settle();
+    EXPECT_EQ(settingIds(page->config()), (QStringList { u"v"_s, u"s"_s, u"r"_s }));
 }
 
 TEST_F(ExportPage, NameFormulasOfferOnlyTheExportedColumns)
