@@ -2,8 +2,10 @@
 
 #include "format/format_dt.h"
 #include "ui/editor/date_format_input.h"
+#include "ui/editor/picker_row_mark.h"
 #include "ui/kit/adaptive_bottom_sheet.h"
 #include "ui/kit/buttons.h"
+#include "ui/kit/divider.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/list_tile.h"
 #include "ui/kit/navigator.h"
@@ -24,40 +26,6 @@ using namespace Qt::StringLiterals;
 
 namespace plenwick {
 
-namespace {
-
-QFrame *divider()
-{
-    auto *line = new QFrame;
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setStyleSheet(
-        u"color: %1;"_s.arg(QColor::fromRgba(currentColorScheme().outlineVariant).name()));
-    return line;
-}
-
-QLabel *mark()
-{
-    auto *label = new QLabel;
-    label->setObjectName(u"row_mark"_s);
-    label->setFixedSize(24, 24);
-    return label;
-}
-
-void setMark(QWidget *trailing, const QString &icon)
-{
-    auto *label = qobject_cast<QLabel *>(trailing);
-    if (!label || label->property("icon").toString() == icon)
-        return;
-    label->setProperty("icon", icon);
-    const QRgb colour
-        = icon == u"check"_s ? currentColorScheme().primary : currentColorScheme().onSurfaceVariant;
-    label->setPixmap(
-        icon.isEmpty() ? QPixmap() : kitIcon(icon, QColor::fromRgba(colour)).pixmap(24, 24));
-}
-
-} // namespace
-
 DateFormatList::DateFormatList(const QString &format, const QString &locale, bool wide,
     DateFormatCallbacks callbacks, QWidget *parent) :
     QWidget(parent),
@@ -75,7 +43,7 @@ DateFormatList::DateFormatList(const QString &format, const QString &locale, boo
     m_localeButton->setAccessibleName(u"Locale"_s);
     header->addWidget(m_localeButton);
     layout->addLayout(header);
-    layout->addWidget(divider());
+    layout->addWidget(makeDivider());
     connect(m_localeButton, &QPushButton::clicked, this, &DateFormatList::openLocales);
 
     auto *content = new QWidget;
@@ -84,10 +52,10 @@ DateFormatList::DateFormatList(const QString &format, const QString &locale, boo
     rows->setSpacing(0);
     const QStringList &texts = dateFormatRows();
     for (int i = 0; i < texts.size(); ++i) {
-        auto *tile = new ListTile(QString(), QString(), nullptr, mark());
+        auto *tile = new ListTile(QString(), QString(), nullptr, makeRowMark());
         tile->setObjectName(u"date_preset_"_s + QString::number(i));
         if (texts[i] == customFormatRow)
-            setMark(tile->trailing(), u"chevron_right"_s);
+            setRowMark(tile->trailing(), u"chevron_right"_s);
         connect(tile, &ListTile::clicked, this, [this, i] { tapped(i); });
         rows->addWidget(tile);
         m_rows.push_back(tile);
@@ -114,7 +82,7 @@ void DateFormatList::syncRows()
             continue;
         const bool checked = m_state.checked(texts[i]);
         tile->setProperty("checked", checked);
-        setMark(tile->trailing(), checked ? u"check"_s : QString());
+        setRowMark(tile->trailing(), checked ? u"check"_s : QString());
     }
 }
 

@@ -6,6 +6,7 @@
 #include "ui/editor/number_format_selector.h"
 #include "ui/editor/text_with_formula_input.h"
 #include "ui/kit/adaptive_scaffold.h"
+#include "ui/kit/divider.h"
 #include "ui/kit/outlined_dropdown.h"
 #include "ui/kit/push_widget.h"
 #include "ui/kit/theme.h"
@@ -50,16 +51,6 @@ public:
         painter->restore();
     }
 };
-
-QFrame *divider()
-{
-    auto *line = new QFrame;
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setStyleSheet(
-        u"color: %1;"_s.arg(QColor::fromRgba(currentColorScheme().outlineVariant).name()));
-    return line;
-}
 
 } // namespace
 
@@ -132,7 +123,7 @@ ExportConfig::ExportConfig(std::optional<plenwick::ExportConfig> edited, StageCo
     font.setWeight(QFont::Medium);
     heading->setFont(font);
     column->addWidget(heading);
-    column->addWidget(divider());
+    column->addWidget(makeDivider());
 
     m_columns = new ExportColumnList([this](int from, int to) {
         moveExportColumn(m_config.configs, from, to);

@@ -1,6 +1,8 @@
 #include "ui/editor/number_format_selector.h"
 
+#include "ui/editor/picker_row_mark.h"
 #include "ui/kit/adaptive_bottom_sheet.h"
+#include "ui/kit/divider.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/list_tile.h"
 #include "ui/kit/navigator.h"
@@ -23,39 +25,6 @@ namespace {
 
 constexpr int symbolColumnWidth = 65;
 constexpr int codeFontSize = 15;
-
-QFrame *divider()
-{
-    auto *line = new QFrame;
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setStyleSheet(
-        u"color: %1;"_s.arg(QColor::fromRgba(currentColorScheme().outlineVariant).name()));
-    return line;
-}
-
-QLabel *mark(const QString &icon)
-{
-    auto *label = new QLabel;
-    label->setObjectName(u"row_mark"_s);
-    label->setFixedSize(24, 24);
-    label->setProperty("icon", icon);
-    if (!icon.isEmpty())
-        label->setPixmap(
-            kitIcon(icon, QColor::fromRgba(currentColorScheme().onSurfaceVariant)).pixmap(24, 24));
-    return label;
-}
-
-void setMark(QWidget *trailing, const QString &icon)
-{
-    auto *label = qobject_cast<QLabel *>(trailing);
-    if (!label || label->property("icon").toString() == icon)
-        return;
-    label->setProperty("icon", icon);
-    label->setPixmap(icon.isEmpty()
-            ? QPixmap()
-            : kitIcon(icon, QColor::fromRgba(currentColorScheme().primary)).pixmap(24, 24));
-}
 
 QCoro::Task<void> openCustomNumberSheet(
     QPointer<QWidget> context, QString code, bool wide, NumberFormatChanged onChanged)
@@ -96,9 +65,10 @@ FormatList::FormatList(
     const auto &presets = numberFormatPresets();
     for (size_t i = 0; i < presets.size(); ++i) {
         const bool custom = presets[i].label == customFormatRow;
-        auto *tile = new ListTile(
-            presets[i].label, QString(), nullptr, mark(custom ? u"chevron_right"_s : QString()));
+        auto *tile = new ListTile(presets[i].label, QString(), nullptr, makeRowMark());
         tile->setObjectName(u"number_preset_"_s + QString::number(i));
+        if (custom)
+            setRowMark(tile->trailing(), u"chevron_right"_s);
         tile->setAccessibleName(presets[i].label);
         connect(tile, &ListTile::clicked, this, [this, i] { tapped(int(i)); });
         column->addWidget(tile);
@@ -121,7 +91,8 @@ void FormatList::syncMarks()
     for (size_t i = 0; i < presets.size(); ++i) {
         if (presets[i].label == customFormatRow)
             continue;
-        setMark(m_rows[i]->trailing(), m_state.checked(presets[i].label) ? u"check"_s : QString());
+        setRowMark(
+            m_rows[i]->trailing(), m_state.checked(presets[i].label) ? u"check"_s : QString());
         m_rows[i]->setProperty("checked", m_state.checked(presets[i].label));
     }
 }
@@ -195,7 +166,7 @@ NumberFormatSelector::NumberFormatSelector(
     auto *input = new NumberFormatInput(code, std::move(onChanged));
     column->addWidget(input);
     setFocusProxy(input->field());
-    column->addWidget(divider());
+    column->addWidget(makeDivider());
     auto *title = new QLabel(u"Cheatsheet"_s);
     title->setObjectName(u"cheatsheet_title"_s);
     title->setContentsMargins(16, 0, 16, 0);
@@ -208,7 +179,7 @@ NumberFormatSelector::NumberFormatSelector(
     auto *list = new QVBoxLayout(rows);
     list->setContentsMargins(16, 0, 16, 0);
     list->setSpacing(6);
-    list->addWidget(divider());
+    list->addWidget(makeDivider());
     for (const CheatsheetRow &entry : numberCheatsheet()) {
         auto *row = new QHBoxLayout;
         auto *symbol = new QLabel(entry.symbol);
@@ -218,7 +189,7 @@ NumberFormatSelector::NumberFormatSelector(
         row->addWidget(symbol, 0, Qt::AlignTop);
         row->addWidget(text, 1);
         list->addLayout(row);
-        list->addWidget(divider());
+        list->addWidget(makeDivider());
     }
     list->addSpacing(wide ? 50 : 350);
     auto *scroll = new QScrollArea;

@@ -2,6 +2,7 @@
 
 #include "ui/editor/export_config_page.h"
 #include "ui/editor/store_change.h"
+#include "ui/kit/divider.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/list_tile.h"
 #include "ui/kit/theme.h"
@@ -32,16 +33,6 @@ QCoro::Task<void> storeThenNotify(QPointer<QWidget> context, ServicePack *pack,
     co_await storeChange(context, *pack, detail, change);
     if (onChanged)
         onChanged();
-}
-
-QFrame *divider()
-{
-    auto *line = new QFrame;
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setStyleSheet(
-        u"color: %1;"_s.arg(QColor::fromRgba(currentColorScheme().outlineVariant).name()));
-    return line;
 }
 
 } // namespace
@@ -116,7 +107,7 @@ void PipelineOutput::syncRows()
         connect(remove, &QToolButton::clicked, this, [this, index] { deleteOutput(index); });
         const int at = m_rowsLayout->count() - 1;
         m_rowsLayout->insertWidget(at, tile);
-        m_rowsLayout->insertWidget(at + 1, divider());
+        m_rowsLayout->insertWidget(at + 1, makeDivider());
         m_rows.push_back(tile);
     }
 

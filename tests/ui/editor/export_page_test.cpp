@@ -47,23 +47,9 @@ QStringList settingIds(const ExportConfig &config)
     return ids;
 }
 
-// Presses a card's handle, moves the pointer in steps of `step` pixels `steps` times, and
-// releases, as a user's drag sends them.
 void dragCard(ExportColumn *card, int distance)
 {
-    QWidget *handle = card->dragHandle();
-    const auto send = [handle](QEvent::Type type, QPoint local, Qt::MouseButtons buttons) {
-        QMouseEvent event(
-            type, local, handle->mapToGlobal(local), Qt::LeftButton, buttons, Qt::NoModifier);
-        QApplication::sendEvent(handle, &event);
-    };
-    const QPoint start = handle->rect().center();
-    send(QEvent::MouseButtonPress, start, Qt::LeftButton);
-    EXPECT_TRUE(find<ExportColumnList>(card->window(), u"export_columns"_s)->isDragging());
-    const int steps = 4;
-    for (int i = 1; i <= steps; ++i)
-        send(QEvent::MouseMove, start + QPoint(0, distance * i / steps), Qt::LeftButton);
-    send(QEvent::MouseButtonRelease, start + QPoint(0, distance), Qt::NoButton);
+    test::dragFrom(card->dragHandle(), distance);
     settle();
 }
 
@@ -199,6 +185,19 @@ TEST_F(ExportPage, ACardDraggedOnePlaceDownAndOneUp)
     dragCard(card(u"s"_s), 4);
     EXPECT_EQ(settingIds(page->config()), (QStringList { u"v"_s, u"s"_s, u"r"_s }))
         << "a short drag leaves the card in place";
+    // While pressed the card's picture is lifted above the list.
+    QWidget *grip = card(u"r"_s)->dragHandle();
+    QMouseEvent press(QEvent::MouseButtonPress, grip->rect().center(),
+        grip->mapToGlobal(grip->rect().center()), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grip, &press);
+    auto *list = find<ExportColumnList>(page, u"export_columns"_s);
+    EXPECT_TRUE(list->isDragging());
+    EXPECT_TRUE(find(list, u"dragged_card"_s)->isVisible());
+    QMouseEvent release(QEvent::MouseButtonRelease, grip->rect().center(),
+        grip->mapToGlobal(grip->rect().center()), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(grip, &release);
+    EXPECT_FALSE(list->isDragging());
+    EXPECT_FALSE(find(list, u"dragged_card"_s)->isVisible());
     // By keyboard: Down and Up on a focused handle.
     QWidget *handle = card(u"v"_s)->dragHandle();
     handle->setFocus();

@@ -47,22 +47,6 @@ using test::settle;
 constexpr char inputCsv[] = "region,revenue,sold on\r\n"
                             "North,1234.567,1990-07-23 13:22:59\r\n";
 
-void dragCard(ExportColumn *card, int distance)
-{
-    QWidget *handle = card->dragHandle();
-    const auto send = [handle](QEvent::Type type, QPoint local, Qt::MouseButtons buttons) {
-        QMouseEvent event(
-            type, local, handle->mapToGlobal(local), Qt::LeftButton, buttons, Qt::NoModifier);
-        QApplication::sendEvent(handle, &event);
-    };
-    const QPoint start = handle->rect().center();
-    send(QEvent::MouseButtonPress, start, Qt::LeftButton);
-    for (int i = 1; i <= 5; ++i)
-        send(QEvent::MouseMove, start + QPoint(0, distance * i / 5), Qt::LeftButton);
-    send(QEvent::MouseButtonRelease, start + QPoint(0, distance), Qt::NoButton);
-    settle();
-}
-
 QString csvField(const QString &text)
 {
     return text.contains(u',') ? u'"' + text + u'"' : text;
@@ -106,18 +90,7 @@ protected:
         settle();
     }
 
-    PipelineDetail stored()
-    {
-        RecordingPageContext context;
-        const PipelineListing listing
-            = runTask(shell.servicePack->pipelineService().listPipelines(context));
-        for (const PipelineDetail &one : listing.pipelines) {
-            if (one.id == detail->id)
-                return one;
-        }
-        ADD_FAILURE() << "not stored";
-        return {};
-    }
+    PipelineDetail stored() { return test::storedPipeline(shell, detail->id); }
 
     // The stored pipeline over the CSV file, as the run dialog runs it; the files it made.
     std::vector<std::pair<QString, FileSaverPtr>> run(PipelineDetail document)
@@ -215,7 +188,9 @@ TEST_F(OutputEndToEnd, WhatTheCardsShowIsWhatTheFilesHold)
 
     // The date column dragged to the top.
     ExportColumn *sold = card(u"sold"_s);
-    dragCard(sold, card(u"reg"_s)->geometry().center().y() - sold->geometry().center().y() - 2);
+    test::dragFrom(sold->dragHandle(),
+        card(u"reg"_s)->geometry().center().y() - sold->geometry().center().y() - 2);
+    settle();
     const QString dateSample = sampleOf(u"sold"_s);
     const QString numberSample = sampleOf(u"rev"_s);
     test::pressKey(top(), u"save_button"_s);

@@ -62,18 +62,7 @@ protected:
         settle();
     }
 
-    PipelineDetail stored()
-    {
-        RecordingPageContext context;
-        const PipelineListing listing
-            = runTask(shell.servicePack->pipelineService().listPipelines(context));
-        for (const PipelineDetail &one : listing.pipelines) {
-            if (one.id == detail->id)
-                return one;
-        }
-        ADD_FAILURE() << "not stored";
-        return {};
-    }
+    PipelineDetail stored() { return test::storedPipeline(shell, detail->id); }
 
     ListTile *row(int index) const
     {
