@@ -35,6 +35,9 @@ ExportColumnList::ExportColumnList(std::function<void(int from, int to)> onMove,
 
 void ExportColumnList::setCards(const std::vector<ExportColumn *> &cards)
 {
+    // A drag in progress belongs to the order it started on.
+    if (m_dragged >= 0)
+        cancelDrag();
     // Every show, hide and move would lay the column out again: once at the end is enough.
     m_layout->setEnabled(false);
     QSet<ExportColumn *> shown;
@@ -164,17 +167,23 @@ int ExportColumnList::dropPosition() const
     return position;
 }
 
-void ExportColumnList::endDrag()
+void ExportColumnList::cancelDrag()
 {
     if (m_animation)
         m_animation->stop();
-    const int from = m_dragged;
-    const int to = dropPosition();
-    m_cards[size_t(from)]->setUpdatesEnabled(true);
+    if (m_dragged >= 0 && m_dragged < int(m_cards.size()))
+        m_cards[size_t(m_dragged)]->setUpdatesEnabled(true);
     m_dragged = -1;
     m_scale = 1.0;
     m_lifted->hide();
     m_picture = QPixmap();
+}
+
+void ExportColumnList::endDrag()
+{
+    const int from = m_dragged;
+    const int to = dropPosition();
+    cancelDrag();
     if (m_onMove && to != from && to != from + 1)
         m_onMove(from, to);
 }

@@ -44,6 +44,7 @@ private:
     void startDrag(int index, QPoint globalPos);
     void followDrag(QPoint globalPos);
     void endDrag();
+    void cancelDrag();
     int dropPosition() const;
     void drawLifted();
 

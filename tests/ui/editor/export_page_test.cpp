@@ -116,6 +116,27 @@ TEST_F(ExportPage, ANewOutputWaitsForAFileName)
     EXPECT_EQ(navigator->depth(), 1) << "the page closed";
 }
 
+TEST_F(ExportPage, AnEmptySheetNameKeepsSaveDisabledWhenTheFieldHides)
+{
+    ExportConfig stored(mainTableName, u"xlsx"_s);
+    stored.fileName = u"report"_s;
+    open(stored);
+    QPushButton *save = page->scaffold()->saveButton();
+    EXPECT_TRUE(save->isEnabled());
+    QLineEdit *sheet = find<TextWithFormulaInput>(page, u"sheet_name_input"_s)->field()->lineEdit();
+    sheet->setFocus();
+    sheet->selectAll();
+    test::pressKey(sheet, Qt::Key_Backspace);
+    EXPECT_FALSE(save->isEnabled());
+    QComboBox *format = find<OutlinedDropdown>(page, u"export_format"_s)->comboBox();
+    format->setCurrentIndex(0);
+    Q_EMIT format->activated(0);
+    settle();
+    EXPECT_EQ(page->config().format, u"csv"_s);
+    EXPECT_FALSE(find(page, u"sheet_name_input"_s)->isVisibleTo(page));
+    EXPECT_FALSE(save->isEnabled());
+}
+
 TEST_F(ExportPage, TheTableSwitchBothWays)
 {
     open(std::nullopt);

@@ -167,6 +167,23 @@ TEST_F(FormatPickers, AnUnknownFieldBlocksSave)
     EXPECT_TRUE(editor->scaffold()->saveButton()->isEnabled());
 }
 
+TEST_F(FormatPickers, FortyChipsLeaveNoRoomAndTheSnackBarSaysSo)
+{
+    QString start;
+    for (int i = 0; i < 40; ++i)
+        start += u"{::d}"_s;
+    openDateFormatInput(navigator.get(), true, start, u"en-US"_s, nullptr);
+    settle();
+    auto *editor = find<DateFormatInput>(navigator.get(), u"date_format_input"_s);
+    ASSERT_TRUE(editor);
+    editor->insertField(1);
+    settle();
+    auto *text = find<QLabel>(navigator.get(), u"snack_bar_text"_s);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->text(), u"A date format can hold at most 40 fields"_s);
+    EXPECT_EQ(editor->savedTemplate(), start) << "nothing was inserted";
+}
+
 TEST_F(FormatPickers, NumberPresetsAndTheCustomSheet)
 {
     const NumberFormatChanged onChanged = [this](const QString &code) { codes.append(code); };
