@@ -1,9 +1,6 @@
 #include "ui/editor/date_format_seam.h"
 
-#include "ui/kit/push_widget.h"
-#include "ui/shell/placeholder_page.h"
-
-using namespace Qt::StringLiterals;
+#include "ui/editor/date_format_list.h"
 
 namespace plenwick {
 
@@ -24,10 +21,7 @@ QCoro::Task<void> showDateFormatSelector(
         co_await selector(context, format, locale, wide, std::move(callbacks));
         co_return;
     }
-    co_await pushWidget(context, wide,
-        new PlaceholderPage(u"Date format"_s,
-            u"The date format presets and the locale (now %1, %2) will be here."_s.arg(
-                format, locale.isEmpty() ? u"en-US"_s : locale)));
+    co_await openDateFormatList(context, format, locale, wide, std::move(callbacks));
 }
 
 void setDateFormatSelector(DateFormatSelector selector)

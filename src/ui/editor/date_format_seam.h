@@ -16,8 +16,9 @@ struct DateFormatCallbacks {
 using DateFormatSelector = std::function<QCoro::Task<void>(
     QWidget *context, QString format, QString locale, bool wide, DateFormatCallbacks callbacks)>;
 
-// The date format selector of the column sheet's "Input format:". Until the presets page is
-// built it opens a page saying what will be there; tests put their own in.
+// The date format picker of the column sheet's "Input format:" and the export page's
+// "Output format:" (presets, locale, custom editor); returns at once. Tests may put their
+// own in.
 QCoro::Task<void> showDateFormatSelector(
     QWidget *context, QString format, QString locale, bool wide, DateFormatCallbacks callbacks);
 // Replaces the selector; an empty one restores the stand-in.

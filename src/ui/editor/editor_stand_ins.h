@@ -1,6 +1,5 @@
 #pragma once
 
-#include "pipeline/model/export_config.h"
 #include "pipeline/model/pipeline_detail.h"
 #include "pipeline/model/pipeline_stage.h"
 #include "pipeline/model/stage_context.h"
@@ -14,18 +13,14 @@ namespace plenwick {
 
 // The parts of the editor that later work fills in, each behind one function.
 
-// The Stages and Output tabs' contents.
+// The Stages tab's contents.
 QWidget *makeStagesTab(const std::shared_ptr<PipelineDetail> &detail, bool wide);
-QWidget *makeOutputTab(const std::shared_ptr<PipelineDetail> &detail, bool wide);
 
 using StageSave = std::function<QCoro::Task<void>(QWidget *context, PipelineStage stage)>;
-using ExportSave = std::function<QCoro::Task<void>(QWidget *context, ExportConfig output)>;
 
 // The settings page of a new stage (`ctx` is the main context, so a save-as name clashes
-// with every table) and of a new output; their save awaits onSave.
+// with every table); its save awaits onSave.
 QCoro::Task<void> openStageSettings(
     QWidget *context, bool wide, const StageContext &ctx, StageSave onSave);
-QCoro::Task<void> openExportSettings(
-    QWidget *context, bool wide, const StageContext &ctx, ExportSave onSave);
 
 } // namespace plenwick

@@ -6,8 +6,10 @@
 #include "pipeline/services/service_pack.h"
 #include "ui/editor/column_edit_sheet.h"
 #include "ui/editor/editor_stand_ins.h"
+#include "ui/editor/export_config_page.h"
 #include "ui/editor/load_file_columns.h"
 #include "ui/editor/pipeline_input.h"
+#include "ui/editor/pipeline_output.h"
 #include "ui/editor/store_change.h"
 #include "ui/kit/adaptive_scaffold.h"
 #include "ui/kit/icons.h"
@@ -87,7 +89,8 @@ PipelineEdit::PipelineEdit(PipelineEditOptions options, QWidget *parent) :
         m_ctx);
     m_tabs->addWidget(m_input);
     m_tabs->addWidget(makeStagesTab(m_options.detail, m_options.wide));
-    m_tabs->addWidget(makeOutputTab(m_options.detail, m_options.wide));
+    m_output = makeOutput();
+    m_tabs->addWidget(m_output);
 
     m_banner = new QFrame;
     m_banner->setObjectName(u"test_file_banner"_s);
@@ -173,8 +176,13 @@ void PipelineEdit::setDetail(std::shared_ptr<PipelineDetail> detail)
     oldInput->deleteLater();
     for (int i : { 1, 2 }) {
         QWidget *old = m_tabs->widget(i);
-        QWidget *fresh = i == 1 ? makeStagesTab(m_options.detail, m_options.wide)
-                                : makeOutputTab(m_options.detail, m_options.wide);
+        QWidget *fresh = nullptr;
+        if (i == 1) {
+            fresh = makeStagesTab(m_options.detail, m_options.wide);
+        } else {
+            m_output = makeOutput();
+            fresh = m_output;
+        }
         m_tabs->insertWidget(i, fresh);
         m_tabs->removeWidget(old);
         old->deleteLater();
@@ -201,7 +209,17 @@ void PipelineEdit::refresh()
     m_scaffold->setTabTitleColor(2, m_outputsInvalid ? red : QColor());
     m_scaffold->setActions(actionsOf(m_tabIndex));
     m_input->sync(m_ctx);
+    m_output->sync(m_ctx);
     syncBanner();
+}
+
+PipelineOutput *PipelineEdit::makeOutput()
+{
+    return new PipelineOutput(
+        m_options.detail, *m_options.servicePack, m_ctx, [self = QPointer(this)] {
+            if (self)
+                self->changed();
+        });
 }
 
 void PipelineEdit::syncBanner()
@@ -333,8 +351,8 @@ void PipelineEdit::addOutput(QWidget *context)
 {
     QPointer self(this);
     const auto detail = m_options.detail;
-    openExportSettings(
-        context, m_options.wide, m_ctx, [self, detail](QWidget *page, ExportConfig output) {
+    openExportSettings(context, m_options.wide, m_ctx, std::nullopt,
+        [self, detail](QWidget *page, ExportConfig output) {
             return saveNewOn(
                 self, page, [detail, output] { detail->exports.push_back(output); }, std::nullopt);
         });

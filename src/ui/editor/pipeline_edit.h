@@ -21,6 +21,7 @@ namespace plenwick {
 
 class AdaptiveScaffold;
 class ListTile;
+class PipelineOutput;
 class ServicePack;
 class TabController;
 namespace pages {
@@ -81,6 +82,7 @@ private:
     void addOutput(QWidget *context);
     void changed();
     void syncBanner();
+    PipelineOutput *makeOutput();
 
     PipelineEditOptions m_options;
     int m_tabIndex = 0;
@@ -93,6 +95,7 @@ private:
     AdaptiveScaffold *m_scaffold = nullptr;
     QStackedWidget *m_tabs = nullptr;
     pages::PipelineInput *m_input = nullptr;
+    PipelineOutput *m_output = nullptr;
     QWidget *m_banner = nullptr;
     ListTile *m_bannerTile = nullptr;
 };

@@ -34,6 +34,9 @@ public:
     bool isFormula() const { return m_state.isFormula(); }
     OutlinedTextField *field() const { return m_field; }
     QAction *clearAction() const { return m_clear; }
+    // The columns the formula editor offers from its next opening on.
+    void setColumns(ColumnList columns) { m_columns = std::move(columns); }
+    const ColumnList &columns() const { return m_columns; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

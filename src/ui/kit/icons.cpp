@@ -241,6 +241,39 @@ void drawHourglass(QPainter &painter, const QColor &colour)
     painter.drawPath(sand);
 }
 
+void drawCheck(QPainter &painter, const QColor &colour)
+{
+    painter.setPen(strokeOf(colour, 2.4));
+    painter.setBrush(Qt::NoBrush);
+    QPainterPath tick;
+    tick.moveTo(5, 12.5);
+    tick.lineTo(9.5, 17);
+    tick.lineTo(19, 7.5);
+    painter.drawPath(tick);
+}
+
+void drawChevronRight(QPainter &painter, const QColor &colour)
+{
+    painter.setPen(strokeOf(colour, 2.4));
+    painter.setBrush(Qt::NoBrush);
+    QPainterPath chevron;
+    chevron.moveTo(9.5, 6);
+    chevron.lineTo(15.5, 12);
+    chevron.lineTo(9.5, 18);
+    painter.drawPath(chevron);
+}
+
+// Two rows of three dots: the grip of a card that can be dragged.
+void drawDragHandle(QPainter &painter, const QColor &colour)
+{
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    for (const double x : { 9.0, 15.0 }) {
+        for (const double y : { 6.0, 12.0, 18.0 })
+            painter.drawEllipse(QPointF(x, y), 1.8, 1.8);
+    }
+}
+
 const std::map<QString, Drawing> &drawings()
 {
     static const std::map<QString, Drawing> table = {
@@ -260,6 +293,9 @@ const std::map<QString, Drawing> &drawings()
         { u"close"_s, drawClose },
         { u"check_circle"_s, drawCheckCircle },
         { u"hourglass"_s, drawHourglass },
+        { u"check"_s, drawCheck },
+        { u"chevron_right"_s, drawChevronRight },
+        { u"drag_handle"_s, drawDragHandle },
     };
     return table;
 }

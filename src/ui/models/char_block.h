@@ -3,6 +3,7 @@
 #include "pipeline/model/table_column.h"
 
 #include <QChar>
+#include <QString>
 #include <optional>
 
 namespace plenwick {
@@ -18,6 +19,9 @@ struct CharBlock {
     std::optional<CellColour> color;
     bool isChip = false;
     bool underlined = false; // inside the current error's range
+    // A chip that stands for no column (a date field) shows this label; red when chipError.
+    QString label;
+    bool chipError = false;
 };
 
 } // namespace plenwick

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 namespace plenwick::test {
 
@@ -43,6 +44,21 @@ void pressKey(QWidget *widget, Qt::Key key, Qt::KeyboardModifiers modifiers)
     QApplication::sendEvent(widget, &press);
     QKeyEvent release(QEvent::KeyRelease, key, modifiers);
     QApplication::sendEvent(widget, &release);
+}
+
+void dragFrom(QWidget *grabbed, int distance)
+{
+    const auto send = [grabbed](QEvent::Type type, QPoint local, Qt::MouseButtons buttons) {
+        QMouseEvent event(
+            type, local, grabbed->mapToGlobal(local), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(grabbed, &event);
+    };
+    const QPoint start = grabbed->rect().center();
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+    const int steps = 4;
+    for (int i = 1; i <= steps; ++i)
+        send(QEvent::MouseMove, start + QPoint(0, distance * i / steps), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, start + QPoint(0, distance), Qt::NoButton);
 }
 
 } // namespace plenwick::test

@@ -33,6 +33,19 @@ void seedPipeline(Shell &shell, const PipelineDetail &detail)
     runTask(shell.servicePack->pipelineService().create(context, detail));
 }
 
+PipelineDetail storedPipeline(Shell &shell, const QString &id)
+{
+    RecordingPageContext context;
+    const PipelineListing listing
+        = runTask(shell.servicePack->pipelineService().listPipelines(context));
+    for (const PipelineDetail &one : listing.pipelines) {
+        if (one.id == id)
+            return one;
+    }
+    ADD_FAILURE() << "not stored: " << id.toStdString();
+    return {};
+}
+
 void pressKey(QWidget *root, const QString &key)
 {
     // The top route first: a page below may hold a control of the same key.

@@ -15,6 +15,8 @@ namespace plenwick::test {
 PipelineDetail runnablePipeline(const QString &name, const QStringList &variableIds = {});
 // Stores the pipeline in the shell's current store.
 void seedPipeline(Shell &shell, const PipelineDetail &detail);
+// The pipeline of that id as the shell's current store holds it (a failure when none).
+PipelineDetail storedPipeline(Shell &shell, const QString &id);
 
 // Clicks the enabled button called key (a tile is tapped), then settles.
 void pressKey(QWidget *root, const QString &key);

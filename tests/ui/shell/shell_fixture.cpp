@@ -36,6 +36,8 @@ QCoro::Task<QString> FailingStore::create(PageContext &context, PipelineDetail d
 
 QCoro::Task<void> FailingStore::update(PageContext &context, PipelineDetail detail)
 {
+    if (failUpdate)
+        throw PreferenceStoreError("the preferences could not be written");
     co_await m_local->update(context, std::move(detail));
 }
 

@@ -28,6 +28,7 @@ public:
     bool failList = false;
     bool failCreate = false;
     bool failDelete = false;
+    bool failUpdate = false;
 
     bool isLocal() const override { return true; }
     QCoro::Task<PipelineListing> listPipelines(PageContext &context) override;

@@ -40,8 +40,9 @@ void ChipObject::drawObject(QPainter *painter, const QRectF &rect, QTextDocument
     const QRectF card(rect.left(), rect.top(), rect.width(),
         rect.height() + QFontMetricsF(font).descent() + ChipMetrics::verticalPadding);
     FormulaInputChip::paint(*painter, card, labelAt(position),
-        !cell || !cell->isChip || cell->column != nullptr, cell && cell->underlined,
-        rect.bottom() - ChipMetrics::verticalPadding);
+        !cell || !cell->isChip || cell->column != nullptr
+            || (!cell->label.isEmpty() && !cell->chipError),
+        cell && cell->underlined, rect.bottom() - ChipMetrics::verticalPadding);
 }
 
 QString ChipObject::labelAt(int position) const
@@ -49,6 +50,8 @@ QString ChipObject::labelAt(int position) const
     const CharBlock *cell = m_field->cellAt(position);
     if (!cell || !cell->isChip)
         return u"\u2026"_s; // until the owner has drawn the new text
+    if (!cell->label.isEmpty())
+        return cell->label;
     return cell->column ? cell->column->name : u"Unknown column"_s;
 }
 
