@@ -6,8 +6,13 @@
 #include "platform/allocator_tuning.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstdlib>
 #include <functional>
+#include <xlsxwriter.h>
 
 namespace plenwick::bench {
 
@@ -19,6 +24,26 @@ public:
     QCoro::Task<void> showNotEnoughToken() override { co_return; }
     QCoro::Task<void> openSignIn() override { co_return; }
 };
+
+// A workbook of one sheet called `sheetName`, its cells written by `fill`, in constant-memory
+// mode (a million rows stay small while they are written), as bytes.
+inline QByteArray writtenWorkbook(
+    const char *sheetName, const std::function<void(lxw_worksheet *)> &fill)
+{
+    QTemporaryDir folder;
+    const QByteArray path = QDir(folder.path()).filePath(QStringLiteral("bench.xlsx")).toUtf8();
+    const QByteArray temporary = folder.path().toUtf8();
+    lxw_workbook_options options {};
+    options.constant_memory = LXW_TRUE;
+    options.tmpdir = const_cast<char *>(temporary.constData());
+    lxw_workbook *book = workbook_new_opt(path.constData(), &options);
+    fill(workbook_add_worksheet(book, sheetName));
+    workbook_close(book);
+    QFile file(QString::fromUtf8(path));
+    if (!file.open(QIODevice::ReadOnly))
+        std::abort();
+    return file.readAll();
+}
 
 // Runs the registered benchmarks under an event loop's application object; `prepare` runs
 // once before the first, outside every timing.

@@ -1,5 +1,7 @@
 #include "fake_identity_service.h"
 
+#include "loopback_listener.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -100,14 +102,8 @@ public:
     static ordered_json identityJson(const std::string &email, bool verified);
 
     httplib::Server server;
+    std::unique_ptr<test::LoopbackListener> listener; // once the handlers are in place
     int port = 0;
-    std::thread listener;
-    std::atomic<bool> listenEnded = false;
-    std::thread watchdog;
-    std::mutex stopMutex;
-    std::condition_variable stopped;
-    bool stopping = false;
-    bool serverStopped = false;
 
     // Shared with the serving threads, guarded by `mutex`.
     mutable std::mutex mutex;
@@ -132,43 +128,13 @@ FakeIdentityService::Impl::Impl(std::chrono::seconds lifetime)
     auto handler = [this](const httplib::Request &in, httplib::Response &out) { serve(in, out); };
     server.Get(".*", handler);
     server.Post(".*", handler);
-    port = server.bind_to_any_port("127.0.0.1");
-    if (port <= 0)
-        throw std::runtime_error("the identity stand-in could not bind to 127.0.0.1");
-    listener = std::thread([this] {
-        server.listen_after_bind();
-        listenEnded = true;
-    });
-    while (!server.is_running() && !listenEnded)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    if (!server.is_running()) {
-        listener.join();
-        throw std::runtime_error("the identity stand-in could not listen on 127.0.0.1");
-    }
-    watchdog = std::thread([this, lifetime] {
-        std::unique_lock lock(stopMutex);
-        if (!stopped.wait_for(lock, lifetime, [this] { return stopping; })) {
-            serverStopped = true;
-            server.stop();
-        }
-    });
+    listener = std::make_unique<test::LoopbackListener>(server, lifetime, "the identity stand-in");
+    port = listener->port();
 }
 
 void FakeIdentityService::Impl::stop()
 {
-    {
-        std::lock_guard lock(stopMutex);
-        stopping = true;
-        if (!serverStopped) {
-            serverStopped = true;
-            server.stop();
-        }
-    }
-    stopped.notify_all();
-    if (listener.joinable())
-        listener.join();
-    if (watchdog.joinable())
-        watchdog.join();
+    listener->stop();
 }
 
 void FakeIdentityService::Impl::serve(const httplib::Request &in, httplib::Response &out)

@@ -1,5 +1,7 @@
 #include "fake_service.h"
 
+#include "loopback_listener.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -118,15 +120,8 @@ public:
     static std::string bearerToken(const Request &request);
 
     httplib::Server server;
+    std::unique_ptr<test::LoopbackListener> listener; // once the handlers are in place
     int port = 0;
-    std::thread listener;
-    std::atomic<bool> listenEnded = false;
-    std::thread watchdog;
-
-    std::mutex stopMutex;
-    std::condition_variable stopped;
-    bool stopping = false;
-    bool serverStopped = false;
 
     // Everything below is shared with the serving threads and guarded by `mutex`.
     mutable std::mutex mutex;
@@ -147,7 +142,6 @@ public:
     static const std::vector<Route> &routes();
 
 private:
-    void stopServer();
 };
 
 const std::vector<FakeService::Impl::Route> &FakeService::Impl::routes()
@@ -187,27 +181,8 @@ FakeService::Impl::Impl(std::chrono::seconds lifetime)
     server.Patch(".*", handler);
     server.Delete(".*", handler);
 
-    port = server.bind_to_any_port("127.0.0.1");
-    if (port <= 0)
-        throw std::runtime_error("the stand-in service could not bind to 127.0.0.1");
-    listener = std::thread([this] {
-        server.listen_after_bind();
-        listenEnded = true;
-    });
-    // stop() before the server runs would leave listen() running for good.
-    while (!server.is_running() && !listenEnded)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    if (!server.is_running()) {
-        listener.join();
-        throw std::runtime_error("the stand-in service could not listen on 127.0.0.1");
-    }
-    watchdog = std::thread([this, lifetime] {
-        std::unique_lock lock(stopMutex);
-        if (!stopped.wait_for(lock, lifetime, [this] { return stopping; })) {
-            lock.unlock();
-            stopServer();
-        }
-    });
+    listener = std::make_unique<test::LoopbackListener>(server, lifetime, "the stand-in service");
+    port = listener->port();
 }
 
 FakeService::Impl::~Impl()
@@ -215,33 +190,14 @@ FakeService::Impl::~Impl()
     stop();
 }
 
-void FakeService::Impl::stopServer()
-{
-    std::lock_guard lock(stopMutex);
-    if (serverStopped)
-        return;
-    serverStopped = true;
-    server.stop();
-}
-
 void FakeService::Impl::stop()
 {
-    {
-        std::lock_guard lock(stopMutex);
-        stopping = true;
-    }
-    stopped.notify_all();
-    stopServer();
-    if (listener.joinable())
-        listener.join();
-    if (watchdog.joinable())
-        watchdog.join();
+    listener->stop();
 }
 
 bool FakeService::Impl::waitFor(std::chrono::milliseconds delay)
 {
-    std::unique_lock lock(stopMutex);
-    return !stopped.wait_for(lock, delay, [this] { return stopping; });
+    return listener->waitFor(delay);
 }
 
 void FakeService::Impl::serve(const httplib::Request &in, httplib::Response &out)

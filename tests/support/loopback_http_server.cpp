@@ -1,5 +1,7 @@
 #include "loopback_http_server.h"
 
+#include "loopback_listener.h"
+
 #include <QHostAddress>
 #include <QPointer>
 #include <QTcpServer>
@@ -60,7 +62,7 @@ LoopbackHttpServer::LoopbackHttpServer() : m_server(std::make_unique<QTcpServer>
 {
     QObject::connect(
         m_server.get(), &QTcpServer::newConnection, m_server.get(), [this] { accept(); });
-    m_server->listen(QHostAddress::LocalHost, 0);
+    test::listenOnLoopback(*m_server, "the loopback HTTP server");
 }
 
 LoopbackHttpServer::~LoopbackHttpServer()

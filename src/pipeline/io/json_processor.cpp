@@ -4,6 +4,9 @@
 #include "pipeline/io/processor_error.h"
 #include "pipeline/io/utf8_input.h"
 
+#include <QCoroFuture>
+#include <QtConcurrent/QtConcurrentRun>
+#include <optional>
 #include <string_view>
 
 namespace plenwick {
@@ -62,35 +65,68 @@ JsonProcessorService::JsonProcessorService(std::unique_ptr<ByteStream> byteStrea
 {
 }
 
-QCoro::Task<void> JsonProcessorService::load()
-{
-    const QByteArray bytes = co_await readAllBytes(*m_byteStream);
-    checkUtf8(bytes);
-    const qsizetype start = byteOrderMarkLength(bytes);
-    Json document
-        = parseJsonInput(std::string_view(bytes.constData() + start, size_t(bytes.size() - start)));
-    if (!document.is_array())
-        throw ProcessorError(u"the file is not a JSON array of objects"_s);
-    for (const Json &element : document) {
-        if (!element.is_object())
-            throw ProcessorError(u"the file is not a JSON array of objects"_s);
-    }
+namespace {
+
+// What a worker makes of the file's bytes; a failure comes back as its text, since only
+// QException crosses a QFuture.
+struct ParsedJsonTable {
     QStringList headerNames;
     std::vector<std::vector<Json>> rows;
-    rows.reserve(document.size());
-    for (Json &element : document) {
-        if (rows.empty()) {
-            for (const auto &[key, value] : element.items())
-                headerNames.append(QString::fromStdString(key));
+    std::optional<QString> failure;
+};
+
+ParsedJsonTable parseJsonTable(const QByteArray &bytes)
+{
+    ParsedJsonTable table;
+    try {
+        checkUtf8(bytes);
+        const qsizetype start = byteOrderMarkLength(bytes);
+        Json document = parseJsonInput(
+            std::string_view(bytes.constData() + start, size_t(bytes.size() - start)));
+        if (!document.is_array())
+            throw ProcessorError(u"the file is not a JSON array of objects"_s);
+        for (const Json &element : document) {
+            if (!element.is_object())
+                throw ProcessorError(u"the file is not a JSON array of objects"_s);
         }
-        std::vector<Json> cells;
-        cells.reserve(element.size());
-        for (auto &[key, value] : element.items())
-            cells.push_back(std::move(value));
-        rows.push_back(std::move(cells));
+        table.rows.reserve(document.size());
+        for (Json &element : document) {
+            if (table.rows.empty()) {
+                for (const auto &[key, value] : element.items())
+                    table.headerNames.append(QString::fromStdString(key));
+            }
+            std::vector<Json> cells;
+            cells.reserve(element.size());
+            for (auto &[key, value] : element.items())
+                cells.push_back(std::move(value));
+            table.rows.push_back(std::move(cells));
+        }
+    } catch (const std::exception &error) {
+        table.failure = QString::fromUtf8(error.what());
     }
-    m_headerNames = std::move(headerNames);
-    m_dataRows = std::move(rows);
+    return table;
+}
+
+} // namespace
+
+QCoro::Task<void> JsonProcessorService::load()
+{
+    // Parsing a large output takes far longer than a frame, so a worker does it; the loader
+    // may be gone by the time it finishes.
+    const std::weak_ptr<const bool> alive = m_alive;
+    const QByteArray bytes = co_await readAllBytes(*m_byteStream);
+    if (alive.expired())
+        co_return;
+    QFuture<std::shared_ptr<ParsedJsonTable>> parsing = QtConcurrent::run(
+        [](QByteArray input) { return std::make_shared<ParsedJsonTable>(parseJsonTable(input)); },
+        bytes);
+    const std::shared_ptr<ParsedJsonTable> table = co_await parsing;
+    if (alive.expired())
+        co_return;
+    if (table->failure)
+        throw ProcessorError(*table->failure);
+    m_headerNames = std::move(table->headerNames);
+    m_dataRows = std::move(table->rows);
 }
 
 std::vector<TableRow> JsonProcessorService::simpleBuild()

@@ -34,6 +34,8 @@ public:
 private:
     std::unique_ptr<ByteStream> m_byteStream;
     std::vector<std::vector<Json>> m_dataRows;
+    // Lets a load that outlives its loader (the view was closed) end without touching it.
+    std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);
 };
 
 // A JSON value as a cell's text in simpleBuild.

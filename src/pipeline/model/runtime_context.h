@@ -26,6 +26,10 @@ using ColumnMap = OrderedMap<ColumnEntry>;
 // The ids of a column map sorted by cell index: what COLUMN(id) resolves against.
 QStringList columnIds(const ColumnMap &columnMap);
 
+// Thrown by a stage's loop that finds the run's stop flag set; runPipeline ends the run
+// quietly when it arrives. Not a std::exception, so no handler of failures shows it as one.
+struct RunStopped {};
+
 // The table of one run that the stages work on. Stages keep the cell indexes 0 to n-1
 // without gaps, with a value at each of them in every row; a new column takes index n.
 class RuntimeContext {
@@ -35,13 +39,22 @@ public:
     std::vector<TableRow> rows;
     ServicePack *servicePack = nullptr; // the program's bundle; outlives every run
     QStringList extraHeaders; // names of the carried unmapped file columns
-    // Set when the user cancels a running run: the run ends quietly before its next stage
-    // and writes nothing more. Read on the UI thread only.
+    // Set when the user cancels a running run: the stage's loops stop where they report or
+    // yield, the run ends quietly and writes nothing more. Read on the UI thread only, so it
+    // can change only while the run waits.
     bool stopRequested = false;
 
     RuntimeContext() = default;
     RuntimeContext(ColumnMap columnMap, ServicePack *servicePack, QStringList extraHeaders,
         OrderedMap<Value> variables);
+
+    // For stage loops, after a wait (a yield, a batch, a request): throws RunStopped once
+    // the run is asked to stop.
+    void throwIfStopped() const
+    {
+        if (stopRequested)
+            throw RunStopped {};
+    }
 
     // Derived once per stage execution, before its row loop.
     QStringList columnIds() const { return plenwick::columnIds(columnMap); }

@@ -16,28 +16,26 @@ QCoro::Task<void> saveExportsOf(const QString &table, const RuntimeContext &ctx,
     const PipelineDetail &detail, Workbooks &workbooks, const OnFile &onFile)
 {
     for (const ExportConfig &output : detail.exports) {
+        ctx.throwIfStopped();
         if (output.table == table)
             co_await saveStage(ctx, detail.input.keepUnmapped, output, workbooks, onFile);
     }
 }
 
-} // namespace
-
-QCoro::Task<void> runPipeline(PageContext &context, RuntimeContext &ctx,
-    std::function<void(int)> onStageDone, PipelineDetail &detail,
-    std::vector<StageReporter> &reporters, OnFile onFile, bool testMode, int stageCount)
+QCoro::Task<void> runStages(PageContext &context, RuntimeContext &ctx,
+    const std::function<void(int)> &onStageDone, const PipelineDetail &detail,
+    std::vector<StageReporter> &reporters, const OnFile &onFile, bool testMode, int stageCount)
 {
     Workbooks workbooks;
-    ctx.variables = typeRunVariables(detail.input.variables, ctx.variables);
-
     const int stagesToRun = std::clamp(stageCount, 0, int(detail.stages.size()));
     StageReporter unwatched; // for a stage the caller gave no reporter
     for (int j = 0; j < stagesToRun; ++j) {
-        if (ctx.stopRequested)
-            co_return;
+        ctx.throwIfStopped();
         const PipelineStage &stage = detail.stages[size_t(j)];
         StageReporter &reporter = size_t(j) < reporters.size() ? reporters[size_t(j)] : unwatched;
         const RestoreTable restore = co_await stage.run(context, ctx, reporter);
+        // A stage that ended its work as the stop came leaves a table nobody may save.
+        ctx.throwIfStopped();
 
         if (!testMode && stage.saveAs && *stage.saveAs != mainTableName)
             co_await saveExportsOf(*stage.saveAs, ctx, detail, workbooks, onFile);
@@ -49,11 +47,27 @@ QCoro::Task<void> runPipeline(PageContext &context, RuntimeContext &ctx,
         if (onStageDone)
             onStageDone(j + 1);
     }
-    if (testMode || ctx.stopRequested)
+    if (testMode)
         co_return;
 
     co_await saveExportsOf(mainTableName, ctx, detail, workbooks, onFile);
+    ctx.throwIfStopped();
     handOverWorkbooks(workbooks, onFile);
+}
+
+} // namespace
+
+QCoro::Task<void> runPipeline(PageContext &context, RuntimeContext &ctx,
+    std::function<void(int)> onStageDone, PipelineDetail &detail,
+    std::vector<StageReporter> &reporters, OnFile onFile, bool testMode, int stageCount)
+{
+    ctx.variables = typeRunVariables(detail.input.variables, ctx.variables);
+    try {
+        co_await runStages(
+            context, ctx, onStageDone, detail, reporters, onFile, testMode, stageCount);
+    } catch (const RunStopped &) {
+        // The user cancelled: the run ends without a word, whatever stage it was in.
+    }
 }
 
 } // namespace plenwick

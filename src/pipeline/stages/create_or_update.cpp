@@ -96,6 +96,7 @@ QCoro::Task<void> fillImages(
     for (const std::span<TableRow *const> group : partition(chunk, imageGroupSize)) {
         if (run.stopAi)
             co_return;
+        run.ctx.throwIfStopped();
         std::vector<QCoro::Task<void>> requests;
         requests.reserve(group.size());
         for (TableRow *row : group)
@@ -110,6 +111,7 @@ QCoro::Task<void> fillText(
 {
     if (run.stopAi)
         co_return;
+    run.ctx.throwIfStopped();
     const AutofillResult result
         = co_await autofill(run.context, run.ctx, chunk, run.target.index, config, run.history);
     run.countRows(chunk.size());
@@ -220,6 +222,7 @@ QCoro::Task<bool> fillRowsInParallel(
             run.countRows(done - reported);
             run.reporter.refresh();
             reported = done;
+            run.ctx.throwIfStopped();
         });
     co_return true;
 }
@@ -242,6 +245,7 @@ QCoro::Task<void> fillRows(
             // that waits for a request is awaited; its request is answered, and its wait
             // over, before the next row.
             if (fill.sendsRequests()) {
+                run.ctx.throwIfStopped();
                 Value value = co_await fill.value(*row);
                 run.target.write(*row, std::move(value));
             } else {
@@ -251,8 +255,10 @@ QCoro::Task<void> fillRows(
                 run.countRows(1);
                 run.reporter.refresh();
             }
-            if (clock.due())
+            if (clock.due()) {
                 co_await clock.yield();
+                run.ctx.throwIfStopped();
+            }
         }
         if (source == ValueSource::aiImage)
             co_await fillImages(run, *run.column.imagen, chunk);
@@ -288,8 +294,8 @@ QCoro::Task<void> createOrUpdate(const TableColumn &column, PageContext &context
         if (!co_await fillRowsInParallel(run, fill, rows))
             co_await fillRows(run, fill, rows, clock);
     } catch (...) {
-        // A failure part-way (a web-hook or AI prompt that cannot be filled for a row) ends
-        // the stage; an added column is taken out again so every row keeps one cell per
+        // A failure part-way (a web-hook or AI prompt that cannot be filled for a row) or a
+        // stop ends the stage; an added column is taken out again so every row keeps one cell per
         // column of the map.
         if (append)
             removeAddedColumn(ctx, column.id, run.target.index);

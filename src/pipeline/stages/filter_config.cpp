@@ -25,8 +25,11 @@ QCoro::Task<void> FilterConfig::execute(PageContext &, RuntimeContext &ctx, Stag
 {
     const FilterMatcher matcher(condition, ctx);
     const size_t total = ctx.rows.size();
-    const std::vector<uint8_t> passed = co_await matchRows(matcher, condition, ctx,
-        [&](size_t done) { reporter.reportProgress(double(done) / double(total)).refresh(); });
+    const std::vector<uint8_t> passed
+        = co_await matchRows(matcher, condition, ctx, [&](size_t done) {
+              reporter.reportProgress(double(done) / double(total)).refresh();
+              ctx.throwIfStopped();
+          });
     std::vector<size_t> kept;
     for (size_t n = 0; n < total; ++n) {
         if (passed[n])

@@ -2,6 +2,7 @@
 
 #include "pipeline/contracts/run_error.h"
 #include "pipeline/model/json_fields.h"
+#include "pipeline/model/runtime_context.h"
 #include "pipeline/model/stage_context.h"
 #include "pipeline/model/stage_reporter.h"
 #include "pipeline/stages/group_table.h"
@@ -104,6 +105,7 @@ QCoro::Task<void> GroupConfig::run(RuntimeContext &ctx, StageReporter &reporter,
         table.prepareAggregates(aggs);
     co_await table.group();
     reporter.reportProgress(0.5).refresh();
+    ctx.throwIfStopped(); // the table is untouched until it is replaced below
     switch (mode) {
     case GroupMode::topn:
         table.keepFirstRows(size_t(limit));
@@ -114,6 +116,7 @@ QCoro::Task<void> GroupConfig::run(RuntimeContext &ctx, StageReporter &reporter,
     case GroupMode::aggregation:
         co_await table.aggregate();
         reporter.reportProgress(0.8).refresh();
+        ctx.throwIfStopped();
         break;
     }
     if (before)

@@ -68,6 +68,7 @@ QCoro::Task<void> SortConfig::execute(PageContext &, RuntimeContext &ctx, StageR
             [](size_t) {});
         co_await stableSortParallel(order, firstDiffering, workers);
         reporter.reportProgress(0.5).refresh();
+        ctx.throwIfStopped();
     } else {
         for (const TableRow &row : ctx.rows) {
             for (SortKeys &key : keys)
@@ -82,6 +83,7 @@ QCoro::Task<void> SortConfig::execute(PageContext &, RuntimeContext &ctx, StageR
             return firstDiffering(a, b);
         };
         co_await stableSortYielding(order, less);
+        ctx.throwIfStopped();
     }
 
     // The run keeps its list of rows; only their order changes. The rows are moved along

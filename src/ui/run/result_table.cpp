@@ -9,6 +9,7 @@
 #include "ui/kit/navigator_page_context.h"
 #include "ui/kit/picture_view.h"
 #include "ui/kit/push_widget.h"
+#include "ui/run/release_rows.h"
 #include "ui/run/run_picker.h"
 
 #include <QCoroFuture>
@@ -49,6 +50,28 @@ StreamResult contentOf(FileSaverPtr saver)
         result.failure = QString::fromUtf8(error.what());
     }
     return result;
+}
+
+// A loaded output made into the view's rows on a worker: a big file takes far longer than a
+// frame to split into rows.
+struct BuiltView {
+    ViewData data;
+    std::optional<QString> failure;
+};
+
+std::shared_ptr<BuiltView> buildView(
+    std::shared_ptr<ProcessorService> processor, std::optional<LoadTableConfig> config)
+{
+    auto built = std::make_shared<BuiltView>();
+    try {
+        if (config)
+            processor->preprocess(*config);
+        built->data.rows = processor->simpleBuild();
+        built->data.headers = processor->headerNames();
+    } catch (const std::exception &error) {
+        built->failure = QString::fromUtf8(error.what());
+    }
+    return built;
 }
 
 // The table of the sheet: a view over the paged model, with a picture widget in every cell
@@ -133,9 +156,9 @@ TableGrid::TableGrid(std::vector<TableRow> rows, QStringList headers, bool wide)
 
 TableGrid::~TableGrid()
 {
-    // A big table is freed on a worker, so closing the sheet does not stall the window.
-    if (m_rows && m_rows.use_count() == 1 && m_rows->size() > 10'000)
-        QtConcurrent::run([rows = std::move(m_rows)]() mutable { rows.reset(); });
+    // Closing the sheet must not stall the window on freeing a big table.
+    if (m_rows && m_rows.use_count() == 1)
+        releaseRows(std::move(*m_rows));
 }
 
 GridPage TableGrid::fetchPage(int key) const
@@ -232,35 +255,40 @@ QCoro::Task<std::optional<ViewData>> prepareViewData(
         = [result, wide](QWidget *picked, QString,
               std::shared_ptr<ProcessorService> processor) -> QCoro::Task<void> {
         QPointer<QWidget> where(picked);
-        std::optional<QString> failure;
-        try {
-            if (auto *excel = dynamic_cast<ExcelProcessorService *>(processor.get())) {
-                std::optional<QString> sheet;
-                const QStringList sheets = excel->sheetNames();
-                if (sheets.size() < 2) {
-                    if (!sheets.isEmpty())
-                        sheet = sheets.front();
-                } else {
-                    sheet = co_await pickSheet(where, wide, sheets);
-                    // A dismissed picker ends the view quietly.
-                    if (!sheet || !where)
-                        co_return;
-                }
-                LoadTableConfig config;
-                config.sheetName = sheet;
-                processor->preprocess(config);
-            } else if (dynamic_cast<CsvProcessorService *>(processor.get())) {
-                processor->preprocess(LoadTableConfig {});
+        std::optional<LoadTableConfig> config;
+        if (auto *excel = dynamic_cast<ExcelProcessorService *>(processor.get())) {
+            std::optional<QString> sheet;
+            const QStringList sheets = excel->sheetNames();
+            if (sheets.size() < 2) {
+                if (!sheets.isEmpty())
+                    sheet = sheets.front();
+            } else {
+                sheet = co_await pickSheet(where, wide, sheets);
+                // A dismissed picker ends the view quietly.
+                if (!sheet || !where)
+                    co_return;
             }
-            ViewData data;
-            data.rows = processor->simpleBuild();
-            data.headers = processor->headerNames();
-            *result = std::move(data);
-        } catch (const std::exception &error) {
-            failure = QString::fromUtf8(error.what());
+            config.emplace();
+            config->sheetName = sheet;
+        } else if (dynamic_cast<CsvProcessorService *>(processor.get())) {
+            config.emplace();
         }
-        if (failure && where)
-            co_await showError(where, *failure);
+        std::shared_ptr<BuiltView> built;
+        {
+            LoaderGuard loader(where);
+            QFuture<std::shared_ptr<BuiltView>> building
+                = QtConcurrent::run(buildView, processor, config);
+            built = co_await building;
+        }
+        if (!where) {
+            releaseRows(std::move(built->data.rows));
+            co_return;
+        }
+        if (built->failure) {
+            co_await showError(where, *built->failure);
+            co_return;
+        }
+        *result = std::move(built->data);
     };
     co_await filePicked(page, QString(), ByteStream::fromBytes(std::move(content.bytes)),
         fileSaver->extension(), onPicked);

@@ -9,6 +9,7 @@
 #include "ui/kit/navigator_page_context.h"
 #include "ui/kit/push_widget.h"
 #include "ui/models/run_route.h"
+#include "ui/run/release_rows.h"
 #include "ui/shell/file_picker.h"
 
 #include <QPointer>
@@ -141,6 +142,8 @@ QCoro::Task<void> filePicked(QWidget *context, QString name, std::unique_ptr<Byt
     if (!page)
         co_return;
     co_await onPicked(page, name, processor);
+    // A loader that read a big file takes long to free; the pages it went to may hold it on.
+    releaseOffThread(std::move(processor));
 }
 
 } // namespace plenwick

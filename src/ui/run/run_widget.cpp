@@ -14,6 +14,7 @@
 #include "ui/kit/navigator_page_context.h"
 #include "ui/kit/theme.h"
 #include "ui/models/resync_scheduler.h"
+#include "ui/run/release_rows.h"
 #include "ui/run/result_table.h"
 #include "ui/shell/file_picker.h"
 
@@ -62,6 +63,13 @@ struct RunSession {
     PipelineDetail detail;
     RunState state;
     std::unique_ptr<NavigatorPageContext> page;
+
+    ~RunSession()
+    {
+        // The run's table may hold millions of rows: the window must not wait for them.
+        if (state.ctx && state.ctx.use_count() == 1)
+            releaseRows(std::move(state.ctx->rows));
+    }
 };
 
 namespace {
@@ -185,7 +193,8 @@ RunWidget::RunWidget(PipelineDetail detail, std::shared_ptr<RuntimeConfig> confi
 
 RunWidget::~RunWidget()
 {
-    // A run still going stops before its next stage; its reports no longer reach here.
+    // A run still going stops where its stage next reports or yields; its reports no longer
+    // reach here.
     if (m_session->state.ctx)
         m_session->state.ctx->stopRequested
             = m_session->state.runState == 0 || m_session->state.ctx->stopRequested;

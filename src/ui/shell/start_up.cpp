@@ -3,6 +3,7 @@
 #include "pipeline/output/private_folder.h"
 #include "pipeline/run/builtins.h"
 #include "pipeline/services/api_client.h"
+#include "pipeline/services/desktop_wake_lock.h"
 #include "pipeline/services/global_account_service.h"
 #include "pipeline/services/global_ai_service.h"
 #include "pipeline/services/global_pipeline_service.h"
@@ -82,8 +83,11 @@ QCoro::Task<void> startUp(Application &app, StartUpOptions options)
     auto accountService = std::make_shared<GlobalAccountService>(*app.apiClient);
     auto filePicker = options.filePicker ? options.filePicker : std::make_shared<FilePicker>();
     auto aiService = std::make_shared<GlobalAiService>(*app.apiClient);
-    app.servicePack = std::make_unique<ServicePack>(localStore, aiService, accountService,
-        app.prefs, app.apiClient, app.identityClient, filePicker, app.analytics, options.wakeLock);
+    std::shared_ptr<DisplayWakeLock> wakeLock
+        = options.wakeLock ? options.wakeLock : std::make_shared<DesktopWakeLock>();
+    app.servicePack
+        = std::make_unique<ServicePack>(localStore, aiService, accountService, app.prefs,
+            app.apiClient, app.identityClient, filePicker, app.analytics, std::move(wakeLock));
     if (app.sharedMode.isShared)
         app.servicePack->setPipelineService(
             std::make_shared<GlobalPipelineService>(*app.apiClient));

@@ -93,6 +93,45 @@ TEST(FileSaver, FailedProcessorRunsAgainNextTime)
     EXPECT_EQ(runs, 2);
 }
 
+TEST(FileSaver, AVanishedFileWhoseRewriteFailsIsTriedAgainNextTime)
+{
+    QTemporaryDir folder;
+    FileSaver saver(u"xlsx"_s);
+    int runs = 0;
+    const QString path = folder.filePath(u"book.xlsx"_s);
+    saver.processor = [&runs, &saver, path]() -> QCoro::Task<void> {
+        if (++runs == 2)
+            throw OutputError(u"disk full"_s);
+        writeText(path, "PK");
+        saver.xfile = path;
+        co_return;
+    };
+    runTask(saver.process());
+    QFile::remove(path);
+    EXPECT_THROW(runTask(saver.process()), OutputError);
+    EXPECT_FALSE(saver.processed());
+    runTask(saver.process());
+    EXPECT_TRUE(saver.processed());
+    EXPECT_EQ(runs, 3);
+    EXPECT_TRUE(QFileInfo::exists(path));
+}
+
+TEST(FileSaver, ContentNeverRunsTheWriter)
+{
+    FileSaver saver(u"csv"_s);
+    int runs = 0;
+    saver.processor = [&runs]() -> QCoro::Task<void> {
+        ++runs;
+        co_return;
+    };
+    saver.getStream = [] { return ByteChunks { "a\r\n" }; };
+    EXPECT_EQ(saver.content(), "a\r\n");
+    EXPECT_EQ(saver.content(), "a\r\n");
+    EXPECT_EQ(runs, 0);
+    EXPECT_FALSE(saver.processed());
+    EXPECT_FALSE(saver.xfile);
+}
+
 TEST(FileSaver, ContentJoinsTheChunks)
 {
     FileSaver saver(u"csv"_s);

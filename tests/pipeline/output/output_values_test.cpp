@@ -138,7 +138,21 @@ INSTANTIATE_TEST_SUITE_P(OutputValues, CsvCases,
             Value(u"5, 2024"_s), u"5, 2024"_s },
         CsvCase { "dateOfBooleanIsEmpty", column(ColumnType::date), config(), Value(true), u""_s },
         CsvCase {
-            "numberOfBooleanIsEmpty", column(ColumnType::number), config(), Value(true), u""_s }),
+            "numberOfBooleanIsEmpty", column(ColumnType::number), config(), Value(true), u""_s },
+        // A number's code is the export's alone: the input column's format is for dates.
+        CsvCase { "numberIgnoresColumnFormat", column(ColumnType::number, u"0.00"_s), config(),
+            Value(1234.5), u"1234.5"_s },
+        CsvCase {
+            "numberTextGeneral", column(ColumnType::number), config(), Value(u"1e3"_s), u"1000"_s },
+        CsvCase { "emptyOutputLocaleFallsBackToColumn",
+            column(ColumnType::date, u"{::MMMM}"_s, u"de-DE"_s), config(std::nullopt, u""_s),
+            at(2024, 3, 5, 10, 20, 30), u"März"_s },
+        CsvCase { "outputLocaleWins", column(ColumnType::date, u"{::MMMM}"_s, u"de-DE"_s),
+            config(std::nullopt, u"fr-FR"_s), at(2024, 3, 5, 10, 20, 30), u"mars"_s },
+        CsvCase { "dateTextAcceptedInLocale", column(ColumnType::date, u"{::MMMM}"_s, u"de-DE"_s),
+            config(), Value(u"März"_s), u"März"_s },
+        CsvCase { "dateByDefaultTemplateWithoutAnyFormat", column(ColumnType::date), config(),
+            at(2024, 3, 5, 10, 20, 30, 250), u"2024-03-05T10:20:30"_s }),
     [](const auto &info) { return info.param.name; });
 
 struct JsonCase {
@@ -201,7 +215,17 @@ INSTANTIATE_TEST_SUITE_P(OutputValues, JsonCases,
         JsonCase {
             "numberOfBooleanIsNull", column(ColumnType::number), config(), Value(true), Value() },
         JsonCase { "dateNoneIsNull", column(ColumnType::date), config(), Value(), Value() },
-        JsonCase { "dateOfNumberIsNull", column(ColumnType::date), config(), Value(2.0), Value() }),
+        JsonCase { "dateOfNumberIsNull", column(ColumnType::date), config(), Value(2.0), Value() },
+        JsonCase { "defaultTemplateWithoutAnyFormat", column(ColumnType::date), config(),
+            at(2024, 3, 5, 10, 20, 30), Value(u"2024-03-05T10:20:30"_s) },
+        JsonCase { "outputFormatWins", column(ColumnType::date, dotted), config(u"{::yyyy}"_s),
+            at(2024, 3, 5, 10, 20, 30), Value(u"2024"_s) },
+        JsonCase { "columnLocaleWhenNone", column(ColumnType::date, u"{::MMMM}"_s, u"de-DE"_s),
+            config(), at(2024, 3, 5, 10, 20, 30), Value(u"März"_s) },
+        JsonCase { "dateTextRefusedByTheDefaultTemplateIsNull", column(ColumnType::date),
+            config(u""_s), Value(u"05.03.2024"_s), Value() },
+        JsonCase { "numberNegativeStays", column(ColumnType::number), config(u"0.00"_s),
+            Value(-1.5), Value(-1.5) }),
     [](const auto &info) { return info.param.name; });
 
 TEST(OutputValues, AppendedJsonOfNonFiniteNumberFails)

@@ -238,6 +238,53 @@ TEST(RunPipeline, AStageFailureStopsTheRun)
     EXPECT_EQ(run.stagesDone, std::vector<int> { 1 });
 }
 
+TEST(RunPipeline, AStopDuringAStageEndsTheRunQuietlyBeforeItsSideTableIsWritten)
+{
+    PipelineRun run;
+    run.addStage(u"s1"_s, u"b"_s, u"side"_s, false)->onExecuted
+        = [&run](const RuntimeContext &) { run.ctx.stopRequested = true; };
+    run.addStage(u"s2"_s);
+    run.detail.exports = { output(u"side"_s, u"side"_s),
+        output(u"side"_s, u"book"_s, { u"a"_s }, u"xlsx"_s, u"S"_s),
+        output(u"__MAIN_TABLE__"_s, u"m"_s) };
+    EXPECT_NO_THROW(run.run(false, 2));
+    EXPECT_EQ(*run.log, QStringList { u"s1:execute"_s });
+    EXPECT_TRUE(run.files.empty());
+    EXPECT_TRUE(run.stagesDone.empty());
+    EXPECT_FALSE(run.wroteAnything());
+}
+
+TEST(RunPipeline, AStageStoppedInItsLoopEndsTheRunQuietlyKeepingWhatWasHandedOver)
+{
+    PipelineRun run;
+    run.addStage(u"s1"_s, u"b"_s, u"side"_s, false);
+    run.addStage(u"s2"_s)->onExecuted = [](const RuntimeContext &) { throw RunStopped {}; };
+    run.addStage(u"s3"_s);
+    run.detail.exports = { output(u"side"_s, u"side"_s),
+        output(u"side"_s, u"book"_s, { u"a"_s }, u"xlsx"_s, u"S"_s),
+        output(u"__MAIN_TABLE__"_s, u"m"_s) };
+    EXPECT_NO_THROW(run.run(false, 3));
+    EXPECT_EQ(
+        *run.log, (QStringList { u"s1:execute"_s, u"file:side.csv a rows=4"_s, u"s2:execute"_s }));
+    EXPECT_EQ(run.fileNames(), QStringList { u"side.csv"_s }); // and no workbook
+    EXPECT_EQ(run.stagesDone, std::vector<int> { 1 });
+}
+
+TEST(RunPipeline, AStopWhileTheExportsAreWrittenWritesNoMoreAndHandsOverNoWorkbook)
+{
+    PipelineRun run;
+    run.detail.exports = { output(u"__MAIN_TABLE__"_s, u"one"_s),
+        output(u"__MAIN_TABLE__"_s, u"book"_s, { u"a"_s }, u"xlsx"_s, u"M"_s),
+        output(u"__MAIN_TABLE__"_s, u"two"_s) };
+    const OnFile onFile = [&run](const QString &name, FileSaverPtr saver) {
+        run.files.emplace_back(name, std::move(saver));
+        run.ctx.stopRequested = true;
+    };
+    EXPECT_NO_THROW(
+        runTask(runPipeline(run.page, run.ctx, {}, run.detail, run.reporters, onFile, false, 0)));
+    EXPECT_EQ(run.fileNames(), QStringList { u"one.csv"_s });
+}
+
 TEST(RunPipeline, MoreStagesAskedForThanThereAreRunsThemAll)
 {
     PipelineRun run;

@@ -155,6 +155,70 @@ TEST(ResultTableView, JsonHeadersComeFromTheFirstObject)
     EXPECT_EQ((*viewing.result)->rows.size(), 2u);
 }
 
+QByteArray csvOfColumns(int columns)
+{
+    QStringList header;
+    QStringList row;
+    for (int i = 0; i < columns; ++i) {
+        header << u"c%1"_s.arg(i);
+        row << QString::number(i);
+    }
+    return (header.join(u',') + u"\r\n"_s + row.join(u',') + u"\r\n"_s).toUtf8();
+}
+
+struct FailedView {
+    const char *name;
+    QString extension;
+    QByteArray bytes;
+    QString error;
+};
+
+void PrintTo(const FailedView &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class FailedViews : public testing::TestWithParam<FailedView> {};
+
+TEST_P(FailedViews, ShowTheFailureAndNoTable)
+{
+    Viewing viewing;
+    auto task
+        = [](QWidget *context, FileSaverPtr saver, std::shared_ptr<std::optional<ViewData>> into,
+              std::shared_ptr<bool> done) -> QCoro::Task<void> {
+        *into = co_await prepareViewData(context, false, saver);
+        *done = true;
+    };
+    task(test::listOf(*viewing.root),
+        saverOf(GetParam().extension, GetParam().bytes, &viewing.writes), viewing.result,
+        viewing.finished);
+    ASSERT_TRUE(test::waitUntil([&] { return !test::errorText(*viewing.root).isEmpty(); }));
+    EXPECT_EQ(test::errorText(*viewing.root), GetParam().error);
+    EXPECT_FALSE(test::hasLoader(*viewing.root));
+    test::dismissError(*viewing.root);
+    ASSERT_TRUE(test::waitUntil([&] { return *viewing.finished; }));
+    EXPECT_FALSE(*viewing.result);
+    EXPECT_EQ(viewing.writes, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(ResultTableView, FailedViews,
+    testing::Values(
+        FailedView { "csvOf101Columns", u"csv"_s, csvOfColumns(101), u"too many columns"_s },
+        FailedView { "jsonNotAnArray", u"json"_s, R"({"a":1})",
+            u"the file is not a JSON array of objects"_s }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(ResultTableView, ACsvOfAHundredColumnsOpens)
+{
+    Viewing viewing;
+    viewing.view(u"csv"_s, csvOfColumns(100));
+    ASSERT_TRUE(*viewing.finished);
+    ASSERT_TRUE(*viewing.result);
+    EXPECT_EQ((*viewing.result)->headers.size(), 100);
+    ASSERT_EQ((*viewing.result)->rows.size(), 1u);
+    EXPECT_EQ((*viewing.result)->rows[0].values[99].defaultText(), u"99"_s);
+}
+
 QByteArray smallJpeg()
 {
     QImage image(8, 8, QImage::Format_RGB32);

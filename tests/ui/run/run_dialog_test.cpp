@@ -1,6 +1,8 @@
 #include "pipeline/model/export_config.h"
 #include "pipeline/output/file_saver.h"
 #include "pipeline/output/output_folder_fixture.h"
+#include "pipeline/stages/add_column_config.h"
+#include "support/loopback_http_server.h"
 #include "ui/kit/linear_progress.h"
 #include "ui/kit/navigator.h"
 #include "ui/run/run_dialog.h"
@@ -8,8 +10,10 @@
 #include "ui/run/run_flow_support.h"
 #include "ui/ui_test_support.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -237,6 +241,51 @@ TEST(RunDialog, CancelWhileRunningClosesAtOnceAndNoLaterStageStarts)
     run.openGate(1);
     EXPECT_EQ(*run.log, (QStringList { u"Stage A:start"_s, u"Stage A:end"_s }));
     EXPECT_EQ(test::errorText(*run.root), QString());
+    EXPECT_EQ(run.shell.wakeLock->held, 0);
+}
+
+TEST(RunDialog, CancelInsideARunningStageStopsItsRowLoopAndTakesTheColumnOut)
+{
+    // Each row of the stage waits for its web hook, so Cancel lands half-way through the rows.
+    LoopbackHttpServer server;
+    server.setReply("/hook", { 200, {}, "ok", std::chrono::milliseconds(20) });
+    DialogRun run(0);
+    TableColumn hooked(u"Hooked"_s, ColumnType::text, u"hooked"_s);
+    WebhookConfig hook = WebhookConfig::defaultNew();
+    hook.url = server.address(u"/hook"_s);
+    hooked.webhook = hook;
+    PipelineStage stage;
+    stage.name = u"Ask"_s;
+    stage.type = StageType::addColumn;
+    stage.config = std::make_shared<AddColumnConfig>(hooked);
+    run.detail.stages.push_back(stage);
+    run.detail.exports = { csvOfTrack(u"tracks"_s) };
+    std::vector<TableRow> rows;
+    for (int i = 0; i < 50; ++i)
+        rows.push_back(TableRow({ Value(u"track %1"_s.arg(i)) }));
+    std::shared_ptr<RuntimeContext> context;
+    run.outcome = test::watch(openRunDialog(test::listOf(*run.root), run.detail, run.config,
+        std::move(rows), *run.shell.servicePack, false, std::nullopt, false,
+        [&context](std::shared_ptr<RuntimeContext> ctx) { context = std::move(ctx); }));
+    settle();
+    run.dialog = qobject_cast<RunWidget *>(run.root->navigator()->topContent());
+    ASSERT_TRUE(run.dialog && context);
+    run.button(u"run_start"_s)->click();
+    ASSERT_TRUE(test::waitUntil([&] { return server.requests().size() >= 2; }));
+    run.button(u"run_cancel"_s)->click();
+    settle();
+    EXPECT_FALSE(run.dialog);
+    EXPECT_EQ(run.outcome->value.toString(), u"Cancel"_s);
+    // The request in flight is answered; no row after it asks.
+    const size_t asked = server.requests().size();
+    ASSERT_TRUE(test::waitUntil([&] { return !context->columnMap.contains(u"hooked"_s); }));
+    settle();
+    EXPECT_EQ(server.requests().size(), asked);
+    EXPECT_LT(asked, 10u);
+    for (const TableRow &row : context->rows)
+        ASSERT_EQ(row.values.size(), 1u);
+    EXPECT_EQ(test::errorText(*run.root), QString());
+    EXPECT_FALSE(QFileInfo::exists(run.bases.tempOutput()));
     EXPECT_EQ(run.shell.wakeLock->held, 0);
 }
 
