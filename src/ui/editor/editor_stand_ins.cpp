@@ -36,14 +36,6 @@ QWidget *makeOutputTab(const std::shared_ptr<PipelineDetail> &detail, bool)
         u"The %1 output files of this pipeline will be here."_s.arg(detail->exports.size()));
 }
 
-QCoro::Task<void> openStageSettings(QWidget *context, bool wide, const StageContext &, StageSave)
-{
-    co_await pushWidget(context, wide,
-        new PlaceholderPage(u"Add stage"_s,
-            u"The settings of a new filter, sort, group, add-column or update-column stage "
-            "will be here."_s));
-}
-
 QCoro::Task<void> openExportSettings(QWidget *context, bool wide, const StageContext &, ExportSave)
 {
     co_await pushWidget(context, wide,

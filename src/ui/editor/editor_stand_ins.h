@@ -18,13 +18,9 @@ namespace plenwick {
 QWidget *makeStagesTab(const std::shared_ptr<PipelineDetail> &detail, bool wide);
 QWidget *makeOutputTab(const std::shared_ptr<PipelineDetail> &detail, bool wide);
 
-using StageSave = std::function<QCoro::Task<void>(QWidget *context, PipelineStage stage)>;
 using ExportSave = std::function<QCoro::Task<void>(QWidget *context, ExportConfig output)>;
 
-// The settings page of a new stage (`ctx` is the main context, so a save-as name clashes
-// with every table) and of a new output; their save awaits onSave.
-QCoro::Task<void> openStageSettings(
-    QWidget *context, bool wide, const StageContext &ctx, StageSave onSave);
+// The settings page of a new output; its save awaits onSave.
 QCoro::Task<void> openExportSettings(
     QWidget *context, bool wide, const StageContext &ctx, ExportSave onSave);
 

@@ -8,6 +8,7 @@
 #include "ui/editor/editor_stand_ins.h"
 #include "ui/editor/load_file_columns.h"
 #include "ui/editor/pipeline_input.h"
+#include "ui/editor/stage_config_widget.h"
 #include "ui/editor/store_change.h"
 #include "ui/kit/adaptive_scaffold.h"
 #include "ui/kit/icons.h"
@@ -321,8 +322,9 @@ void PipelineEdit::addStage(QWidget *context)
     m_options.servicePack->analyticsService().logEvent(u"AddingStage"_s);
     QPointer self(this);
     const auto detail = m_options.detail;
+    // The main context: a save-as name clashes with every side table and the main table.
     openStageSettings(
-        context, m_options.wide, m_ctx, [self, detail](QWidget *page, PipelineStage stage) {
+        context, nullptr, m_ctx, 0, [self, detail](QWidget *page, PipelineStage stage) {
             const StageType type = stage.type;
             return saveNewOn(
                 self, page, [detail, stage] { detail->stages.push_back(stage); }, type);
