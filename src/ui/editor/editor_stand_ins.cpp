@@ -23,13 +23,6 @@ QWidget *note(const QString &key, const QString &text)
 
 } // namespace
 
-QWidget *makeStagesTab(const std::shared_ptr<PipelineDetail> &detail, bool)
-{
-    return note(u"stages_tab"_s,
-        u"The %1 stages of this pipeline, with their tests on a file, will be here."_s.arg(
-            detail->stages.size()));
-}
-
 QWidget *makeOutputTab(const std::shared_ptr<PipelineDetail> &detail, bool)
 {
     return note(u"output_tab"_s,

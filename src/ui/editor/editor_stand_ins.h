@@ -14,8 +14,7 @@ namespace plenwick {
 
 // The parts of the editor that later work fills in, each behind one function.
 
-// The Stages and Output tabs' contents.
-QWidget *makeStagesTab(const std::shared_ptr<PipelineDetail> &detail, bool wide);
+// The Output tab's content.
 QWidget *makeOutputTab(const std::shared_ptr<PipelineDetail> &detail, bool wide);
 
 using ExportSave = std::function<QCoro::Task<void>(QWidget *context, ExportConfig output)>;

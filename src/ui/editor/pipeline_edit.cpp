@@ -8,6 +8,7 @@
 #include "ui/editor/editor_stand_ins.h"
 #include "ui/editor/load_file_columns.h"
 #include "ui/editor/pipeline_input.h"
+#include "ui/editor/pipeline_stages.h"
 #include "ui/editor/stage_config_widget.h"
 #include "ui/editor/store_change.h"
 #include "ui/kit/adaptive_scaffold.h"
@@ -87,7 +88,8 @@ PipelineEdit::PipelineEdit(PipelineEditOptions options, QWidget *parent) :
         },
         m_ctx);
     m_tabs->addWidget(m_input);
-    m_tabs->addWidget(makeStagesTab(m_options.detail, m_options.wide));
+    m_stages = makeStages();
+    m_tabs->addWidget(m_stages);
     m_tabs->addWidget(makeOutputTab(m_options.detail, m_options.wide));
 
     m_banner = new QFrame;
@@ -174,8 +176,13 @@ void PipelineEdit::setDetail(std::shared_ptr<PipelineDetail> detail)
     oldInput->deleteLater();
     for (int i : { 1, 2 }) {
         QWidget *old = m_tabs->widget(i);
-        QWidget *fresh = i == 1 ? makeStagesTab(m_options.detail, m_options.wide)
-                                : makeOutputTab(m_options.detail, m_options.wide);
+        QWidget *fresh = nullptr;
+        if (i == 1) {
+            m_stages = makeStages();
+            fresh = m_stages;
+        } else {
+            fresh = makeOutputTab(m_options.detail, m_options.wide);
+        }
         m_tabs->insertWidget(i, fresh);
         m_tabs->removeWidget(old);
         old->deleteLater();
@@ -202,6 +209,7 @@ void PipelineEdit::refresh()
     m_scaffold->setTabTitleColor(2, m_outputsInvalid ? red : QColor());
     m_scaffold->setActions(actionsOf(m_tabIndex));
     m_input->sync(m_ctx);
+    m_stages->sync(m_testCtx);
     syncBanner();
 }
 
@@ -228,6 +236,26 @@ void PipelineEdit::syncBanner()
     animation->setStartValue(0);
     animation->setEndValue(m_bannerTile->sizeHint().height());
     animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+PipelineStages *PipelineEdit::makeStages()
+{
+    QPointer self(this);
+    return new PipelineStages({
+        .detail = m_options.detail,
+        .onChanged =
+            [self] {
+                if (self)
+                    self->changed();
+            },
+        .servicePack = m_options.servicePack,
+        .wide = m_options.wide,
+        .onTestContext =
+            [self](TestContext testCtx) {
+                if (self)
+                    self->setTestContext(std::move(testCtx));
+            },
+    });
 }
 
 void PipelineEdit::changed()

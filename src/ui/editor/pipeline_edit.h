@@ -21,6 +21,7 @@ namespace plenwick {
 
 class AdaptiveScaffold;
 class ListTile;
+class PipelineStages;
 class ServicePack;
 class TabController;
 namespace pages {
@@ -81,6 +82,7 @@ private:
     void addOutput(QWidget *context);
     void changed();
     void syncBanner();
+    PipelineStages *makeStages();
 
     PipelineEditOptions m_options;
     int m_tabIndex = 0;
@@ -93,6 +95,7 @@ private:
     AdaptiveScaffold *m_scaffold = nullptr;
     QStackedWidget *m_tabs = nullptr;
     pages::PipelineInput *m_input = nullptr;
+    PipelineStages *m_stages = nullptr;
     QWidget *m_banner = nullptr;
     ListTile *m_bannerTile = nullptr;
 };

@@ -259,7 +259,7 @@ TEST_F(EditorPage, ActionsFollowTheTabAndSwitchingClearsTheTestFile)
     EXPECT_EQ(edit->tabIndex(), 1);
     EXPECT_TRUE(find(edit, u"Add stage"_s));
     EXPECT_FALSE(find(edit, u"Add column"_s));
-    edit->setTestContext(TestContext { u"tracks.csv"_s, nullptr });
+    edit->setTestContext(TestContext { .fileName = u"tracks.csv"_s });
     EXPECT_TRUE(find(edit, u"test_file_banner"_s)->isVisibleTo(edit));
     EXPECT_EQ(edit->bannerStem(), u"tracks"_s);
     EXPECT_EQ(edit->bannerExtension(), u".csv"_s);
