@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -335,15 +336,20 @@ void PipelineStages::testStage(QWidget *context, int index)
     pickTestFile(context, *m_options.detail, stageCtx, onReady);
 }
 
-QPixmap PipelineStages::proxyDecorator(const QPixmap &card, int, double animation)
+double PipelineStages::proxyScale(double animation)
 {
     const QEasingCurve curve(QEasingCurve::InOutCubic);
-    const double scale = 1 + (liftedScale - 1) * curve.valueForProgress(animation);
+    return 1 + (liftedScale - 1) * curve.valueForProgress(std::clamp(animation, 0.0, 1.0));
+}
+
+QPixmap PipelineStages::proxyDecorator(const QPixmap &card, int, double animation)
+{
+    const double scale = proxyScale(animation);
     if (card.isNull())
         return card;
     const QSizeF size = card.deviceIndependentSize() * scale;
-    QPixmap scaled(QSize(qCeil(size.width() * card.devicePixelRatio()),
-        qCeil(size.height() * card.devicePixelRatio())));
+    QPixmap scaled(QSize(qRound(size.width() * card.devicePixelRatio()),
+        qRound(size.height() * card.devicePixelRatio())));
     scaled.setDevicePixelRatio(card.devicePixelRatio());
     scaled.fill(Qt::transparent);
     QPainter painter(&scaled);

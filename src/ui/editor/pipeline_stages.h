@@ -55,6 +55,7 @@ public:
     // The dragged card's picture: scaled from 1 to 1.02 along an ease-in-out curve of the
     // lift animation.
     static QPixmap proxyDecorator(const QPixmap &card, int index, double animation);
+    static double proxyScale(double animation);
 
 private:
     PipelineStagesOptions m_options;
