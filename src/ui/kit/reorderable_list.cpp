@@ -1,6 +1,7 @@
 #include "ui/kit/reorderable_list.h"
 
 #include <QApplication>
+#include <QGraphicsDropShadowEffect>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -149,12 +150,18 @@ void ReorderableList::lift(int index, QPoint pointer)
     for (QWidget *each : m_items)
         m_centres.push_back(each->geometry().center().y() + 0.5);
     m_dragIndex = index;
+    m_pointer = pointer;
     m_grabOffset = pointer - item->geometry().topLeft();
     m_grab = item->grab();
 
     m_proxy = new QLabel(this);
     m_proxy->setObjectName(u"drag_proxy"_s);
     m_proxy->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *shadow = new QGraphicsDropShadowEffect(m_proxy);
+    shadow->setBlurRadius(12);
+    shadow->setOffset(0, 3);
+    shadow->setColor(QColor(0, 0, 0, 70));
+    m_proxy->setGraphicsEffect(shadow);
     m_gap = new QSpacerItem(0, item->height(), QSizePolicy::Minimum, QSizePolicy::Fixed);
     item->hide();
     m_animation = 0;
@@ -169,13 +176,20 @@ void ReorderableList::lift(int index, QPoint pointer)
 
 void ReorderableList::follow(QPoint pointer)
 {
+    m_pointer = pointer;
+    placeProxy();
     QWidget *item = m_items[size_t(m_dragIndex)];
-    const QPoint topLeft(item->x(), pointer.y() - m_grabOffset.y());
+    placeGap(positionFor(pointer.y() - m_grabOffset.y() + item->height() / 2.0));
+}
+
+void ReorderableList::placeProxy()
+{
+    QWidget *item = m_items[size_t(m_dragIndex)];
+    const QPoint topLeft(item->x(), m_pointer.y() - m_grabOffset.y());
     const QSize size = m_proxy->size();
     // The enlarged picture stays centred on where the item would be.
     m_proxy->move(topLeft.x() - (size.width() - item->width()) / 2,
         topLeft.y() - (size.height() - item->height()) / 2);
-    placeGap(positionFor(topLeft.y() + item->height() / 2.0));
 }
 
 int ReorderableList::positionFor(double centre) const
@@ -207,6 +221,7 @@ void ReorderableList::paintProxy()
     const QPixmap picture = m_decorator ? m_decorator(m_grab, m_dragIndex, m_animation) : m_grab;
     m_proxy->setPixmap(picture);
     m_proxy->resize(picture.deviceIndependentSize().toSize());
+    placeProxy();
 }
 
 void ReorderableList::drop()

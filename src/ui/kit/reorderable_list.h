@@ -66,6 +66,7 @@ private:
     void drop();
     void placeGap(int position);
     void paintProxy();
+    void placeProxy();
     int positionFor(double centre) const;
 
     QVBoxLayout *m_layout = nullptr;
@@ -77,6 +78,7 @@ private:
     int m_dragIndex = -1;
     int m_dropPosition = -1;
     QPoint m_grabOffset; // the pointer within the item when it was lifted
+    QPoint m_pointer; // the last pointer position of the drag
     std::vector<double> m_centres; // of the items as they lay when the drag began
     QPixmap m_grab;
     double m_animation = 0;
