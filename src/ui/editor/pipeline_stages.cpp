@@ -78,8 +78,8 @@ QCoro::Task<void> showRows(
     if (!outcome.rows)
         co_return;
     if (card)
-        card->setData(*outcome.rows);
-    co_await showTestResult(context, *outcome.rows, outcome.headers, wide);
+        card->setData(outcome.rows);
+    co_await showTestResult(context, outcome.rows, outcome.headers, wide);
 }
 
 // A first test: the new test file is run, its result shown and closed, and only then the

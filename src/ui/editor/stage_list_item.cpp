@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 using namespace Qt::StringLiterals;
 
@@ -102,6 +103,14 @@ QPushButton *StageListItem::actionButton(const QString &key, const QString &text
             run(this);
     });
     return button;
+}
+
+void StageListItem::setData(std::shared_ptr<const std::vector<TableRow>> rows)
+{
+    // A big table of an earlier test is freed on a worker, so a new test does not stall.
+    if (m_data && m_data.use_count() == 1 && m_data->size() > 10'000)
+        QtConcurrent::run([old = std::move(m_data)]() mutable { old.reset(); });
+    m_data = std::move(rows);
 }
 
 void StageListItem::sync(

@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QLabel;
@@ -38,9 +39,9 @@ public:
     // The card's texts as the stage has them now.
     void sync(
         const QString &name, const QString &typeLabel, const QString &description, bool valid);
-    // The rows of the card's last test.
-    const std::vector<TableRow> &data() const { return m_data; }
-    void setData(std::vector<TableRow> rows) { m_data = std::move(rows); }
+    // The rows of the card's last test (none before one), shared with its result table.
+    const std::shared_ptr<const std::vector<TableRow>> &data() const { return m_data; }
+    void setData(std::shared_ptr<const std::vector<TableRow>> rows);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -56,7 +57,7 @@ private:
     bool m_wide;
     bool m_valid = true;
     StageCardActions m_actions;
-    std::vector<TableRow> m_data;
+    std::shared_ptr<const std::vector<TableRow>> m_data;
     QLabel *m_position = nullptr;
     QLabel *m_name = nullptr;
     QLabel *m_description = nullptr;

@@ -56,8 +56,8 @@ QCoro::Task<TestOutcome> TestContext::run(std::shared_ptr<TestContext> testCtx, 
         std::move(built.rows), *stageCtx.servicePack, stageCtx.wide, stageIndex, true, onContext);
     if (closed == QVariant(u"Cancel"_s) || !testCtx->rctx)
         co_return outcome;
-    outcome.rows = testCtx->rctx->rows;
     outcome.headers = headersOf(*testCtx->rctx);
+    outcome.rows = std::make_shared<std::vector<TableRow>>(std::move(testCtx->rctx->rows));
     co_return outcome;
 }
 
@@ -105,7 +105,7 @@ QCoro::Task<void> runTestSteps(QWidget *context, QString fileName, PipelineDetai
 }
 
 QCoro::Task<void> showTestResult(
-    QWidget *context, std::vector<TableRow> rows, QStringList headers, bool wide)
+    QWidget *context, std::shared_ptr<std::vector<TableRow>> rows, QStringList headers, bool wide)
 {
     TableGrid grid(std::move(rows), std::move(headers), wide);
     co_await grid.show(context);

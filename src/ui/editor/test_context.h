@@ -25,7 +25,8 @@ struct TestOutcome {
     // Set only after a finished run: the run's table, its headers the run context's column
     // names in cell-index order. A cancelled run dialog leaves it none, since its rows would
     // be the untested input or a half-run table.
-    std::optional<std::vector<TableRow>> rows;
+    // Shared rather than copied: a test may leave 100,000 rows of hundreds of cells.
+    std::shared_ptr<std::vector<TableRow>> rows;
     QStringList headers;
 };
 
@@ -35,7 +36,8 @@ struct TestContext {
     std::shared_ptr<RuntimeConfig> config; // the wizard's settings, shared with its pages
     std::shared_ptr<ProcessorService> processor;
     QString fileName; // as picked; "Empty" for an empty table
-    std::shared_ptr<RuntimeContext> rctx; // the last test's run context, set by the dialog
+    // The last test's run context, set by the dialog; its rows move to the test's outcome.
+    std::shared_ptr<RuntimeContext> rctx;
 
     // Builds the rows, runs the stages up to `stageIndex` in the run dialog in test mode
     // and completes when it closes. `testCtx` receives the run context.
@@ -61,6 +63,6 @@ QCoro::Task<void> runTestSteps(QWidget *context, QString fileName, PipelineDetai
 
 // The result table of a finished test.
 QCoro::Task<void> showTestResult(
-    QWidget *context, std::vector<TableRow> rows, QStringList headers, bool wide);
+    QWidget *context, std::shared_ptr<std::vector<TableRow>> rows, QStringList headers, bool wide);
 
 } // namespace plenwick

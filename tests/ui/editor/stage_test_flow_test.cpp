@@ -182,9 +182,10 @@ TEST_F(StageTests, TheFirstTestAsksForAFileTheNextReusesItUntilTheTabIsLeft)
     EXPECT_EQ(edit->bannerStem(), u"tracks"_s);
     EXPECT_TRUE(find(edit, u"test_file_banner"_s)->isVisibleTo(edit));
     auto *card = find<StageListItem>(tab, u"stage_card_1"_s);
-    ASSERT_EQ(card->data().size(), 6u);
+    ASSERT_TRUE(card->data());
+    ASSERT_EQ(card->data()->size(), 6u);
     qint64 counted = 0;
-    for (const TableRow &row : card->data())
+    for (const TableRow &row : *card->data())
         counted += row.values[1].numberAsDouble();
     EXPECT_EQ(counted, 129);
 
@@ -198,7 +199,9 @@ TEST_F(StageTests, TheFirstTestAsksForAFileTheNextReusesItUntilTheTabIsLeft)
     // The grid fetches page by page; the card holds every row.
     EXPECT_GT(grid->model()->rowCount(), 0);
     EXPECT_EQ(grid->model()->index(0, 1).data().toString().toDouble(), 100.0);
-    const auto &sorted = find<StageListItem>(tab, u"stage_card_2"_s)->data();
+    const auto sortedRows = find<StageListItem>(tab, u"stage_card_2"_s)->data();
+    ASSERT_TRUE(sortedRows);
+    const std::vector<TableRow> &sorted = *sortedRows;
     ASSERT_EQ(sorted.size(), 129u);
     EXPECT_EQ(sorted.front().values[1].numberAsDouble(), 100);
     EXPECT_GE(sorted.back().values[1].numberAsDouble(), 50);

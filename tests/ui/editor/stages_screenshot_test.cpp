@@ -184,7 +184,8 @@ TEST_P(StagesShots, Screens)
         test::waitUntil([] { return false; }, 260); // the banner's slide-in
         break;
     case Scene::result:
-        test::watch(showTestResult(edit, resultRows(), { u"region"_s, u"total"_s }, wide));
+        test::watch(showTestResult(edit, std::make_shared<std::vector<TableRow>>(resultRows()),
+            { u"region"_s, u"total"_s }, wide));
         settle();
         break;
     }
