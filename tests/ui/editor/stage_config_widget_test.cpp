@@ -264,6 +264,34 @@ TEST_F(StagePage, TypingATableNameKeepsTheFieldAndItsFocusWhileSaveFollows)
     EXPECT_EQ(page->model().stage().saveAs, u"ab"_s);
 }
 
+TEST_F(StagePage, EnterSavesOnlyWhenSavable)
+{
+    open(nullptr, 0);
+    auto *name = find<OutlinedTextField>(page, u"stage_name_input"_s);
+    name->lineEdit()->setFocus();
+    test::pressKey(name->lineEdit(), Qt::Key_Return);
+    settle();
+    EXPECT_TRUE(saved.empty()) << "no kind yet";
+    choose(StageType::sort);
+    find<QTabBar>(page, u"tab_bar"_s)->setCurrentIndex(0);
+    settle();
+    name->lineEdit()->setFocus();
+    test::pressKey(name->lineEdit(), Qt::Key_Return);
+    settle();
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].name, u"Sort"_s);
+}
+
+TEST_F(StagePage, EscapeCancelsTheDialog)
+{
+    const PipelineStage stage = sortStage();
+    open(&stage, 1);
+    test::pressKey(page, Qt::Key_Escape);
+    settle();
+    EXPECT_TRUE(outcome->done);
+    EXPECT_TRUE(saved.empty());
+}
+
 TEST_F(StagePage, TheNameFieldsHoldTheirLimitsWhileTyping)
 {
     open(nullptr, 0);
