@@ -55,10 +55,12 @@ QCoro::Task<void> deleteThenChange(QPointer<PipelineStages> tab, QWidget *contex
     ServicePack *pack, std::shared_ptr<PipelineDetail> detail, int index,
     std::function<void()> onChanged)
 {
-    co_await storeChange(context, *pack, detail, [detail, index] {
+    // A named change: a lambda made inside the awaited call would be destroyed twice.
+    const std::function<void()> change = [detail, index] {
         if (index >= 0 && index < int(detail->stages.size()))
             detail->stages.erase(detail->stages.begin() + index);
-    });
+    };
+    co_await storeChange(context, *pack, detail, change);
     if (tab && onChanged)
         onChanged();
 }
