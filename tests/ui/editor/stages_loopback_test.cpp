@@ -47,7 +47,8 @@ TEST(StagesOverLoopback, AReorderAndAStageAddedBelowReachTheServiceInOrder)
         seeded.stages.push_back(stage);
     }
     const QByteArray path = "/v1/pipelines/" + seeded.id.toUtf8();
-    server.setReply(path, { .status = 200, .body = "{}", .delay = std::chrono::milliseconds(150) });
+    const std::chrono::milliseconds hold(150);
+    server.setReply(path, { .status = 200, .body = "{}", .delay = hold });
 
     auto detail = std::make_shared<PipelineDetail>(seeded);
     auto navigator = test::makeNavigator({ 1200, 800 });
@@ -74,11 +75,12 @@ TEST(StagesOverLoopback, AReorderAndAStageAddedBelowReachTheServiceInOrder)
     test::pressKey(navigator.get(), u"select_stage_type"_s);
     test::pressKey(navigator.get(), u"stage_type_filter"_s);
     test::pressKey(navigator.get(), u"save_button"_s);
-    EXPECT_EQ(server.requests().size(), 1u) << "the second waits for the first reply";
     EXPECT_FALSE(find(navigator.get(), u"loader_dialog"_s));
 
     ASSERT_TRUE(test::waitUntil([&] { return !find(navigator.get(), u"stage_config"_s); }));
     ASSERT_EQ(server.requests().size(), 2u);
+    // The second document left only once the first reply, held back, had come.
+    EXPECT_GE(server.requests()[1].receivedAt - server.requests()[0].receivedAt, hold);
     EXPECT_EQ(storedStageNames(server.requests()[0].body),
         (QStringList { u"second"_s, u"first"_s, u"third"_s }));
     const QStringList both { u"second"_s, u"Filter"_s, u"first"_s, u"third"_s };
