@@ -88,7 +88,9 @@ bool PipelineStage::valid(const StageContext &ctx) const
     if (!config)
         return false;
     if (saveAs) {
-        if (saveAs->isEmpty())
+        // "__MAIN_TABLE__" never forks, so such a stage would change the main table while
+        // naming a side table.
+        if (saveAs->isEmpty() || *saveAs == mainTableName)
             return false;
         const auto named = [this](const ExportTable &table) { return table.name == *saveAs; };
         if (std::any_of(ctx.tables.begin(), ctx.tables.end(), named))

@@ -55,8 +55,8 @@ struct PipelineStage {
 
     // The stage config's change of the context; nothing without a config.
     void updateStageContext(StageContext &ctx) const;
-    // A config, a side-table name that is not empty and not a table of `ctx` yet, and a
-    // config valid for `ctx`.
+    // A config, a side-table name that is not empty, not "__MAIN_TABLE__" and not a table
+    // of `ctx` yet, and a config valid for `ctx`.
     bool valid(const StageContext &ctx) const;
     // Runs the config on `ctx` and returns how to restore the main table afterwards. The
     // caller keeps the stage, `context`, `ctx` and `reporter` alive until it completes.

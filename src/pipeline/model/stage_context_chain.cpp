@@ -14,19 +14,31 @@ bool walkStageContexts(
         auto stageCtx = std::make_shared<StageContext>(main.copy());
         stageCtx->tables.assign(main.tables.begin() + qsizetype(firstSideTable), main.tables.end());
 
-        StageContext fork;
-        const bool forks = stage.forksMainTable();
-        if (forks)
-            fork = main.copy();
-        StageContext &target = forks ? fork : main;
-        stage.updateStageContext(target);
-        if (stage.saveAs)
-            main.tables.push_back(ExportTable { *stage.saveAs, target.columns });
+        StageContext below = contextBelow(stage, *stageCtx);
+        main.columns = std::move(below.columns);
+        main.variables = std::move(below.variables);
+        main.tables.resize(firstSideTable);
+        main.tables.insert(main.tables.end(), below.tables.begin(), below.tables.end());
 
         if (visit && !visit(stage, stageCtx))
             return false;
     }
     return true;
+}
+
+StageContext contextBelow(const PipelineStage &stage, const StageContext &stageCtx)
+{
+    StageContext below = stageCtx.copy();
+    below.tables = stageCtx.tables;
+    StageContext fork;
+    const bool forks = stage.forksMainTable();
+    if (forks)
+        fork = stageCtx.copy();
+    StageContext &target = forks ? fork : below;
+    stage.updateStageContext(target);
+    if (stage.saveAs)
+        below.tables.push_back(ExportTable { *stage.saveAs, target.columns });
+    return below;
 }
 
 StageContext deriveStageContexts(PipelineDetail &detail, bool wide, ServicePack *servicePack)

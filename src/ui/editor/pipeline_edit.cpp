@@ -5,11 +5,12 @@
 #include "pipeline/services/analytics_service.h"
 #include "pipeline/services/service_pack.h"
 #include "ui/editor/column_edit_sheet.h"
-#include "ui/editor/editor_stand_ins.h"
 #include "ui/editor/export_config_page.h"
 #include "ui/editor/load_file_columns.h"
 #include "ui/editor/pipeline_input.h"
 #include "ui/editor/pipeline_output.h"
+#include "ui/editor/pipeline_stages.h"
+#include "ui/editor/stage_config_widget.h"
 #include "ui/editor/store_change.h"
 #include "ui/kit/adaptive_scaffold.h"
 #include "ui/kit/icons.h"
@@ -88,7 +89,8 @@ PipelineEdit::PipelineEdit(PipelineEditOptions options, QWidget *parent) :
         },
         m_ctx);
     m_tabs->addWidget(m_input);
-    m_tabs->addWidget(makeStagesTab(m_options.detail, m_options.wide));
+    m_stages = makeStages();
+    m_tabs->addWidget(m_stages);
     m_output = makeOutput();
     m_tabs->addWidget(m_output);
 
@@ -178,7 +180,8 @@ void PipelineEdit::setDetail(std::shared_ptr<PipelineDetail> detail)
         QWidget *old = m_tabs->widget(i);
         QWidget *fresh = nullptr;
         if (i == 1) {
-            fresh = makeStagesTab(m_options.detail, m_options.wide);
+            m_stages = makeStages();
+            fresh = m_stages;
         } else {
             m_output = makeOutput();
             fresh = m_output;
@@ -210,6 +213,7 @@ void PipelineEdit::refresh()
     m_scaffold->setActions(actionsOf(m_tabIndex));
     m_input->sync(m_ctx);
     m_output->sync(m_ctx);
+    m_stages->sync(m_testCtx);
     syncBanner();
 }
 
@@ -245,6 +249,26 @@ void PipelineEdit::syncBanner()
     animation->setStartValue(0);
     animation->setEndValue(m_bannerTile->sizeHint().height());
     animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+PipelineStages *PipelineEdit::makeStages()
+{
+    QPointer self(this);
+    return new PipelineStages({
+        .detail = m_options.detail,
+        .onChanged =
+            [self] {
+                if (self)
+                    self->changed();
+            },
+        .servicePack = m_options.servicePack,
+        .wide = m_options.wide,
+        .onTestContext =
+            [self](TestContext testCtx) {
+                if (self)
+                    self->setTestContext(std::move(testCtx));
+            },
+    });
 }
 
 void PipelineEdit::changed()
@@ -339,8 +363,9 @@ void PipelineEdit::addStage(QWidget *context)
     m_options.servicePack->analyticsService().logEvent(u"AddingStage"_s);
     QPointer self(this);
     const auto detail = m_options.detail;
+    // The main context: a save-as name clashes with every side table and the main table.
     openStageSettings(
-        context, m_options.wide, m_ctx, [self, detail](QWidget *page, PipelineStage stage) {
+        context, nullptr, m_ctx, 0, [self, detail](QWidget *page, PipelineStage stage) {
             const StageType type = stage.type;
             return saveNewOn(
                 self, page, [detail, stage] { detail->stages.push_back(stage); }, type);

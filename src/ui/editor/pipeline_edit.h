@@ -22,6 +22,7 @@ namespace plenwick {
 class AdaptiveScaffold;
 class ListTile;
 class PipelineOutput;
+class PipelineStages;
 class ServicePack;
 class TabController;
 namespace pages {
@@ -83,6 +84,7 @@ private:
     void changed();
     void syncBanner();
     PipelineOutput *makeOutput();
+    PipelineStages *makeStages();
 
     PipelineEditOptions m_options;
     int m_tabIndex = 0;
@@ -96,6 +98,7 @@ private:
     QStackedWidget *m_tabs = nullptr;
     pages::PipelineInput *m_input = nullptr;
     PipelineOutput *m_output = nullptr;
+    PipelineStages *m_stages = nullptr;
     QWidget *m_banner = nullptr;
     ListTile *m_bannerTile = nullptr;
 };

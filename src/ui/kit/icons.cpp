@@ -198,6 +198,27 @@ void drawClose(QPainter &painter, const QColor &colour)
     painter.drawLine(QPointF(18, 6), QPointF(6, 18));
 }
 
+void drawAdd(QPainter &painter, const QColor &colour)
+{
+    painter.setPen(strokeOf(colour, 2.2));
+    painter.drawLine(QPointF(12, 5), QPointF(12, 19));
+    painter.drawLine(QPointF(5, 12), QPointF(19, 12));
+}
+
+void drawDoubleArrow(QPainter &painter, const QColor &colour)
+{
+    // Two chevrons pointing right, as between a before and an after picture.
+    painter.setPen(strokeOf(colour, 2.4));
+    painter.setBrush(Qt::NoBrush);
+    for (double left : { 5.0, 12.0 }) {
+        QPainterPath chevron;
+        chevron.moveTo(left, 6);
+        chevron.lineTo(left + 6, 12);
+        chevron.lineTo(left, 18);
+        painter.drawPath(chevron);
+    }
+}
+
 void drawCheckCircle(QPainter &painter, const QColor &colour)
 {
     // A filled disc with the tick cut out of it, so it reads on any background.
@@ -293,6 +314,8 @@ const std::map<QString, Drawing> &drawings()
         { u"close"_s, drawClose },
         { u"check_circle"_s, drawCheckCircle },
         { u"hourglass"_s, drawHourglass },
+        { u"add"_s, drawAdd },
+        { u"double_arrow"_s, drawDoubleArrow },
         { u"check"_s, drawCheck },
         { u"chevron_right"_s, drawChevronRight },
         { u"drag_handle"_s, drawDragHandle },

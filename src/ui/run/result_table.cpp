@@ -154,6 +154,12 @@ TableGrid::TableGrid(std::vector<TableRow> rows, QStringList headers, bool wide)
 {
 }
 
+TableGrid::TableGrid(std::shared_ptr<std::vector<TableRow>> rows, QStringList headers, bool wide) :
+    m_rows(rows ? std::move(rows) : std::make_shared<std::vector<TableRow>>()),
+    m_headers(std::move(headers)), m_wide(wide)
+{
+}
+
 TableGrid::~TableGrid()
 {
     // Closing the sheet must not stall the window on freeing a big table.

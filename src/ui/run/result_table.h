@@ -29,6 +29,8 @@ bool isImage(const QString &text);
 class TableGrid {
 public:
     TableGrid(std::vector<TableRow> rows, QStringList headers, bool wide);
+    // Rows the caller shares, so a big table is not copied to be shown.
+    TableGrid(std::shared_ptr<std::vector<TableRow>> rows, QStringList headers, bool wide);
     ~TableGrid();
     TableGrid(const TableGrid &) = delete;
     TableGrid &operator=(const TableGrid &) = delete;

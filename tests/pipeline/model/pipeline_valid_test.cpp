@@ -118,9 +118,11 @@ INSTANTIATE_TEST_SUITE_P(PipelineValid, PipelineValidCases,
         PipelineCase { "applyMainFalseWithoutSaveAs",
             { { u"b"_s, {}, std::nullopt, false }, { {}, { u"b"_s } } },
             { { u"__MAIN_TABLE__"_s, { u"b"_s } } }, true },
+        // Such a stage never forks, so it would change the main table while naming a side
+        // table: the name is refused.
         PipelineCase { "applyMainFalseSavedAsMain",
             { { u"b"_s, {}, u"__MAIN_TABLE__"_s, false }, { {}, { u"b"_s } } },
-            { { u"__MAIN_TABLE__"_s, { u"b"_s } } }, true },
+            { { u"__MAIN_TABLE__"_s, { u"b"_s } } }, false },
         // Side-table names are unique along the whole chain, not only for the last stage.
         PipelineCase {
             "duplicateSideTable", { { {}, {}, side }, { {}, {}, side }, {} }, {}, false },

@@ -303,6 +303,9 @@ struct ForkCase {
     std::optional<QString> saveAs;
     std::optional<bool> applyMain;
     bool mainHasColumn;
+    // The pipeline's validity when it differs: a stage saved as "__MAIN_TABLE__" never
+    // forks, and its name is refused.
+    std::optional<bool> valid = std::nullopt;
 };
 
 class ForkingRule : public testing::TestWithParam<ForkCase> {};
@@ -316,7 +319,7 @@ TEST_P(ForkingRule, RunAndValidityAgree)
 
     StageContext listCtx(run.detail.input.columns, false, nullptr, {});
     listCtx.tables.push_back(ExportTable { mainTableName, run.detail.input.columns });
-    EXPECT_EQ(run.detail.valid(listCtx), c.mainHasColumn);
+    EXPECT_EQ(run.detail.valid(listCtx), c.valid.value_or(c.mainHasColumn));
 
     if (c.mainHasColumn) {
         run.run(false, 1);
@@ -329,7 +332,7 @@ TEST_P(ForkingRule, RunAndValidityAgree)
 INSTANTIATE_TEST_SUITE_P(RunPipeline, ForkingRule,
     testing::Values(ForkCase { "sideTable", u"side"_s, false, false },
         ForkCase { "noSaveAs", std::nullopt, false, true },
-        ForkCase { "savedAsMain", u"__MAIN_TABLE__"_s, false, true },
+        ForkCase { "savedAsMain", u"__MAIN_TABLE__"_s, false, true, false },
         ForkCase { "sideTableApplyMainNone", u"side"_s, std::nullopt, true }),
     [](const auto &info) { return std::string(info.param.name); });
 

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QToolButton>
 #include <functional>
 #include <gtest/gtest.h>
@@ -259,7 +260,7 @@ TEST_F(EditorPage, ActionsFollowTheTabAndSwitchingClearsTheTestFile)
     EXPECT_EQ(edit->tabIndex(), 1);
     EXPECT_TRUE(find(edit, u"Add stage"_s));
     EXPECT_FALSE(find(edit, u"Add column"_s));
-    edit->setTestContext(TestContext { u"tracks.csv"_s, nullptr });
+    edit->setTestContext(TestContext { .fileName = u"tracks.csv"_s });
     EXPECT_TRUE(find(edit, u"test_file_banner"_s)->isVisibleTo(edit));
     EXPECT_EQ(edit->bannerStem(), u"tracks"_s);
     EXPECT_EQ(edit->bannerExtension(), u".csv"_s);
@@ -502,6 +503,48 @@ INSTANTIATE_TEST_SUITE_P(Editor, EditorChanges,
                 return d.input.columns.size() == 1 && d.input.columns[0]->name == u"year"_s;
             } }),
     [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace plenwick
+
+namespace plenwick {
+namespace {
+
+class EditorAddStage : public EditorPage {};
+
+TEST_F(EditorAddStage, LogsAddingAlsoWhenCancelledAndStoresASavedStage)
+{
+    open(true);
+    find<QTabBar>(edit, u"tab_bar"_s)->setCurrentIndex(1);
+    settle();
+    ASSERT_EQ(edit->tabIndex(), 1);
+    press(u"Add stage"_s);
+    ASSERT_TRUE(find(navigator.get(), u"stage_config"_s));
+    press(u"cancel_button"_s);
+    EXPECT_EQ(shell.eventNames().count(u"AddingStage"_s), 1);
+    EXPECT_FALSE(shell.eventNames().contains(u"StageAdded"_s));
+    EXPECT_TRUE(detail->stages.empty());
+
+    press(u"Add stage"_s);
+    press(u"select_stage_type"_s);
+    press(u"stage_type_group"_s);
+    press(u"save_button"_s);
+    settle();
+    EXPECT_EQ(shell.eventNames().count(u"AddingStage"_s), 2);
+    QVariantMap added;
+    for (const auto &event : shell.analytics->events()) {
+        if (event.name == u"StageAdded"_s)
+            added = event.parameters;
+    }
+    EXPECT_EQ(added.value(u"type"_s).toString(), u"StageType.group"_s);
+    ASSERT_EQ(detail->stages.size(), 1u);
+    EXPECT_EQ(detail->stages[0].name, u"Group"_s);
+    ASSERT_EQ(stored().stages.size(), 1u);
+    EXPECT_EQ(stored().stages[0].type, StageType::group);
+    EXPECT_EQ(openerRefreshes, 0);
+    EXPECT_TRUE(detail->stages[0].ctx) << "the page re-derived its chain";
+    EXPECT_EQ(navigator->depth(), 2) << "page and loader closed";
+}
 
 } // namespace
 } // namespace plenwick

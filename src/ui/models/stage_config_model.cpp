@@ -1,0 +1,92 @@
+#include "ui/models/stage_config_model.h"
+
+#include "pipeline/model/random_id.h"
+#include "pipeline/model/table_column.h"
+#include "pipeline/stages/add_column_config.h"
+#include "pipeline/stages/filter_config.h"
+#include "pipeline/stages/group_config.h"
+#include "pipeline/stages/sort_config.h"
+#include "pipeline/stages/update_column_config.h"
+
+using namespace Qt::StringLiterals;
+
+namespace plenwick {
+
+std::shared_ptr<StageConfig> freshStageConfig(StageType type)
+{
+    switch (type) {
+    case StageType::filter:
+        return std::make_shared<FilterConfig>();
+    case StageType::sort:
+        return std::make_shared<SortConfig>();
+    case StageType::addColumn:
+        return std::make_shared<AddColumnConfig>(
+            TableColumn(QString(), ColumnType::text, randomId()));
+    case StageType::updateColumn:
+        return std::make_shared<UpdateColumnConfig>(
+            ColumnUpdater(TableColumn(QString(), ColumnType::text, randomId())));
+    case StageType::group:
+        return std::make_shared<GroupConfig>();
+    }
+    return nullptr;
+}
+
+PipelineStage workingCopyOf(const PipelineStage &stage)
+{
+    PipelineStage copy;
+    copy.type = stage.type;
+    copy.name = stage.name;
+    copy.description = stage.description;
+    copy.saveAs = stage.saveAs;
+    copy.applyMain = stage.applyMain;
+    copy.rawConfig = stage.rawConfig;
+    if (stage.config)
+        copy.config = stage.config->clone();
+    return copy;
+}
+
+StageConfigModel::StageConfigModel(const PipelineStage *edited, StageContext ctx, int mode) :
+    m_stage(edited ? workingCopyOf(*edited) : PipelineStage()), m_ctx(std::move(ctx)), m_mode(mode)
+{
+}
+
+QString StageConfigModel::kindKey() const
+{
+    return hasConfig() ? QString::fromUtf16(stageTypeInfo(m_stage.type).label) : u"unknown"_s;
+}
+
+int StageConfigModel::allowedTab(int index) const
+{
+    return !hasConfig() && index == settingsTab ? basicTab : index;
+}
+
+void StageConfigModel::chooseType(StageType type)
+{
+    m_stage.type = type;
+    m_stage.config = freshStageConfig(type);
+}
+
+void StageConfigModel::setSaveAs(bool on)
+{
+    if (on == saveAsOn())
+        return;
+    if (on)
+        m_stage.saveAs = QString();
+    else
+        m_stage.saveAs.reset();
+}
+
+void StageConfigModel::setSaveAsName(const QString &name)
+{
+    m_stage.saveAs = name;
+}
+
+PipelineStage StageConfigModel::finished() const
+{
+    PipelineStage done = m_stage;
+    if (done.name.isEmpty())
+        done.name = hasConfig() ? QString::fromUtf16(stageTypeInfo(done.type).label) : u"Unknown"_s;
+    return done;
+}
+
+} // namespace plenwick
