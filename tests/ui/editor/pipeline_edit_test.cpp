@@ -279,7 +279,7 @@ TEST_F(EditorPage, ALongTestFileNameIsCutBeforeItsExtension)
     edit->scaffold()->tabController()->setIndex(1);
     settle();
     const QString name = QString(300, u'n') + u".csv"_s;
-    edit->setTestContext(TestContext { name, nullptr });
+    edit->setTestContext(TestContext { .fileName = name });
     settle();
     auto *tile = find<ListTile>(find(edit, u"test_file_banner"_s), QString());
     ASSERT_TRUE(tile);
