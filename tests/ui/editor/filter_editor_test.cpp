@@ -130,7 +130,10 @@ TEST_P(FilterPage, ANumberLeafDropsLettersAndTakesOnlyAPlainDecimal)
     ASSERT_TRUE(valueText());
     EXPECT_EQ(valueText()->errorText(), FilterLeafModel::emptyValueError)
         << "the error shows before the first keystroke";
+    QPointer<OutlinedTextField> field = valueText();
     typeInto(u"condition_value"_s, u"ab-1,5"_s);
+    EXPECT_EQ(valueText(), field) << "the sheet re-syncs the field in place";
+    EXPECT_TRUE(field->lineEdit()->hasFocus());
     EXPECT_EQ(valueText()->text(), u"-1,5"_s);
     EXPECT_EQ(valueText()->errorText(), FilterLeafModel::numberError);
     EXPECT_FALSE(sheetSave()->isEnabled());
