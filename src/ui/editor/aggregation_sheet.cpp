@@ -5,6 +5,7 @@
 #include "ui/kit/adaptive_bottom_sheet.h"
 #include "ui/kit/dropdown_field.h"
 #include "ui/kit/outlined_text_field.h"
+#include "ui/models/stage_tile_texts.h"
 
 #include <QVBoxLayout>
 
@@ -15,22 +16,6 @@ namespace plenwick {
 namespace {
 
 constexpr int sheetSize = 400;
-
-ColumnPtr columnOf(const StageContext &ctx, const QString &id)
-{
-    for (const ColumnPtr &column : ctx.columns) {
-        if (column->id == id)
-            return column;
-    }
-    return nullptr;
-}
-
-QCoro::Task<SaveResult> saved(std::function<void()> onSave)
-{
-    if (onSave)
-        onSave();
-    co_return SaveResult::close;
-}
 
 } // namespace
 
@@ -65,7 +50,7 @@ AggregationSheet::AggregationSheet(std::shared_ptr<AggColumn> aggregation, Stage
     m_source = new ColumnSelector(
         {
             .columns = m_ctx.columns,
-            .selected = columnOf(m_ctx, m_aggregation->sourceId),
+            .selected = columnWithId(m_ctx.columns, m_aggregation->sourceId),
             .label = u"Source column"_s,
             .onSelected =
                 [this](const ColumnPtr &column) {
@@ -98,7 +83,7 @@ AggregationSheet::AggregationSheet(std::shared_ptr<AggColumn> aggregation, Stage
 void AggregationSheet::resync()
 {
     const TableColumn *source = m_aggregation->source(m_ctx);
-    m_source->sync(m_ctx.columns, columnOf(m_ctx, m_aggregation->sourceId));
+    m_source->sync(m_ctx.columns, columnWithId(m_ctx.columns, m_aggregation->sourceId));
     const bool named = !m_aggregation->sourceId.isEmpty();
     m_function->setVisible(named);
     if (named) {
@@ -131,7 +116,7 @@ QCoro::Task<void> editAggregation(QWidget *context, StageContext ctx,
     options.isScrollControlled = true;
     options.expand = false;
     options.savable = [aggregation, ctx] { return aggregation->valid(ctx); };
-    options.onSave = [onSave](QWidget *, const Refresh &) { return saved(onSave); };
+    options.onSave = [onSave](QWidget *, const Refresh &) { return closeAfter(onSave); };
     const bool wide = ctx.wide;
     co_await showAdaptiveBottomSheet(builder, context, wide, std::move(options));
 }

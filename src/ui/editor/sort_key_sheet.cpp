@@ -16,27 +16,8 @@ namespace {
 
 std::optional<ColumnType> typeOf(const StageContext &ctx, const QString &id)
 {
-    for (const ColumnPtr &column : ctx.columns) {
-        if (column->id == id)
-            return column->type;
-    }
-    return std::nullopt;
-}
-
-ColumnPtr columnOf(const StageContext &ctx, const QString &id)
-{
-    for (const ColumnPtr &column : ctx.columns) {
-        if (column->id == id)
-            return column;
-    }
-    return nullptr;
-}
-
-QCoro::Task<SaveResult> saved(std::function<void()> onSave)
-{
-    if (onSave)
-        onSave();
-    co_return SaveResult::close;
+    const ColumnPtr column = columnWithId(ctx.columns, id);
+    return column ? std::optional(column->type) : std::nullopt;
 }
 
 } // namespace
@@ -54,7 +35,7 @@ SortKeySheet::SortKeySheet(
     m_column = new ColumnSelector(
         {
             .columns = m_ctx.columns,
-            .selected = columnOf(m_ctx, m_key->columnId),
+            .selected = columnWithId(m_ctx.columns, m_key->columnId),
             .label = u"Sort by column"_s,
             .onSelected =
                 [this](const ColumnPtr &column) {
@@ -84,7 +65,7 @@ SortKeySheet::SortKeySheet(
 
 void SortKeySheet::resync()
 {
-    m_column->sync(m_ctx.columns, columnOf(m_ctx, m_key->columnId));
+    m_column->sync(m_ctx.columns, columnWithId(m_ctx.columns, m_key->columnId));
     m_order->setVisible(m_type.has_value());
     if (m_type) {
         m_order->sync({ sortDirectionLabel(*m_type, true), sortDirectionLabel(*m_type, false) },
@@ -105,7 +86,7 @@ QCoro::Task<void> editSortBy(
     options.isScrollControlled = true;
     options.expand = false;
     options.savable = [key] { return !key->columnId.isEmpty(); };
-    options.onSave = [onSave](QWidget *, const Refresh &) { return saved(onSave); };
+    options.onSave = [onSave](QWidget *, const Refresh &) { return closeAfter(onSave); };
     const bool wide = ctx.wide;
     co_await showAdaptiveBottomSheet(builder, context, wide, std::move(options));
 }

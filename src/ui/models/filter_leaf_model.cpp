@@ -1,19 +1,10 @@
 #include "ui/models/filter_leaf_model.h"
 
+#include "ui/models/stage_tile_texts.h"
+
 #include <algorithm>
 
 namespace plenwick {
-
-namespace {
-
-ColumnPtr findColumn(const ColumnList &columns, const QString &id)
-{
-    const auto found = std::find_if(
-        columns.begin(), columns.end(), [&id](const ColumnPtr &c) { return c->id == id; });
-    return found == columns.end() ? nullptr : *found;
-}
-
-} // namespace
 
 FilterLeafModel::FilterLeafModel(FilterCondition leaf, StageContext ctx) :
     m_leaf(std::move(leaf)), m_ctx(std::move(ctx))
@@ -22,7 +13,7 @@ FilterLeafModel::FilterLeafModel(FilterCondition leaf, StageContext ctx) :
 
 ColumnPtr FilterLeafModel::column() const
 {
-    return findColumn(m_ctx.columns, m_leaf.columnId);
+    return columnWithId(m_ctx.columns, m_leaf.columnId);
 }
 
 bool FilterLeafModel::chooseColumn(const ColumnPtr &chosen)

@@ -8,21 +8,17 @@ using namespace Qt::StringLiterals;
 
 namespace plenwick {
 
-namespace {
-
-ColumnPtr findColumn(const ColumnList &columns, const QString &id)
+ColumnPtr columnWithId(const ColumnList &columns, const QString &id)
 {
     const auto found = std::find_if(
         columns.begin(), columns.end(), [&id](const ColumnPtr &c) { return c->id == id; });
     return found == columns.end() ? nullptr : *found;
 }
 
-} // namespace
-
 TileText filterLeafTile(const FilterCondition &leaf, const StageContext &ctx)
 {
     TileText text;
-    const ColumnPtr column = findColumn(ctx.columns, leaf.columnId);
+    const ColumnPtr column = columnWithId(ctx.columns, leaf.columnId);
     text.title = column ? column->name : columnNotFound;
     text.titleRed = !column;
     const OperatorInfo &info = operatorInfo(leaf.operator_);
@@ -33,7 +29,7 @@ TileText filterLeafTile(const FilterCondition &leaf, const StageContext &ctx)
     }
     const QString label = QString::fromUtf16(info.label);
     if (leaf.useVar) {
-        const ColumnPtr variable = findColumn(ctx.variables, leaf.value);
+        const ColumnPtr variable = columnWithId(ctx.variables, leaf.value);
         text.subtitle = label + u' ' + (variable ? variable->name : columnNotFound);
         text.subtitleRed = !variable;
         return text;
@@ -53,7 +49,7 @@ QString sortDirectionLabel(ColumnType type, bool ascending)
 
 TileText sortKeyTile(const SortBy &key, const StageContext &ctx)
 {
-    const ColumnPtr column = findColumn(ctx.columns, key.columnId);
+    const ColumnPtr column = columnWithId(ctx.columns, key.columnId);
     if (!column)
         return { .title = columnNotFound, .subtitle = u"Unknown"_s, .titleRed = true };
     return { .title = column->name, .subtitle = sortDirectionLabel(column->type, key.ascending) };
@@ -61,7 +57,7 @@ TileText sortKeyTile(const SortBy &key, const StageContext &ctx)
 
 TileText groupColumnTile(const QString &columnId, const StageContext &ctx)
 {
-    const ColumnPtr column = findColumn(ctx.columns, columnId);
+    const ColumnPtr column = columnWithId(ctx.columns, columnId);
     return { .title = column ? column->name : columnNotFound, .titleRed = !column };
 }
 

@@ -20,6 +20,9 @@ struct TileText {
     bool operator==(const TileText &) const = default;
 };
 
+// The column of `columns` whose id is `id`, or none.
+ColumnPtr columnWithId(const ColumnList &columns, const QString &id);
+
 inline const QString columnNotFound = QStringLiteral("Column not found");
 
 // A filter leaf: its column's name, then the operator's label and the value (or the
