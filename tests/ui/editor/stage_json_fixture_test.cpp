@@ -2,6 +2,7 @@
 #include "pipeline/stages/group_config.h"
 #include "ui/editor/stage_kind_page.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,7 +16,11 @@ using test::settle;
 
 QString fixture(const QString &name)
 {
-    QFile file(QFileInfo(QString::fromUtf8(__FILE__)).dir().filePath(u"fixtures/"_s + name));
+    // A relative source path is relative to the build folder, the test binary's parent.
+    QString source = QString::fromUtf8(__FILE__);
+    if (QFileInfo(source).isRelative())
+        source = QCoreApplication::applicationDirPath() + u"/../"_s + source;
+    QFile file(QFileInfo(source).dir().filePath(u"fixtures/"_s + name));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(file.readAll()).trimmed();
