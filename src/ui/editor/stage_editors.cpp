@@ -1,6 +1,9 @@
 #include "ui/editor/stage_editors.h"
 
 #include "pipeline/model/enum_names.h"
+#include "ui/editor/filter_widget.h"
+#include "ui/editor/group_widget.h"
+#include "ui/editor/sort_widget.h"
 #include "ui/kit/theme.h"
 
 #include <QLabel>
@@ -20,6 +23,9 @@ std::array<StageEditor, kindCount> &editors()
         std::array<StageEditor, kindCount> placeholders;
         for (size_t i = 0; i < kindCount; ++i)
             placeholders[i] = placeholderStageEditor(StageType(i));
+        placeholders[size_t(StageType::filter)] = filterStageEditor();
+        placeholders[size_t(StageType::sort)] = sortStageEditor();
+        placeholders[size_t(StageType::group)] = groupStageEditor();
         return placeholders;
     }();
     return table;

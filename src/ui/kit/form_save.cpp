@@ -15,4 +15,11 @@ QCoro::Task<SaveResult> runSave(SaveCall save)
     co_return SaveResult::stayOpen;
 }
 
+QCoro::Task<SaveResult> closeAfter(std::function<void()> onSave)
+{
+    if (onSave)
+        onSave();
+    co_return SaveResult::close;
+}
+
 } // namespace plenwick

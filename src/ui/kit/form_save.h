@@ -17,4 +17,7 @@ using SaveCall = std::function<QCoro::Task<SaveResult>()>;
 // a failure it did not report itself: it is logged, and the form stays open as for stayOpen.
 QCoro::Task<SaveResult> runSave(SaveCall save);
 
+// The save of a form that edits in place: calls onSave (when set), then the form closes.
+QCoro::Task<SaveResult> closeAfter(std::function<void()> onSave);
+
 } // namespace plenwick

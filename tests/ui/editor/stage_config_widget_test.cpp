@@ -6,6 +6,7 @@
 #include "pipeline/stages/sort_config.h"
 #include "pipeline/stages/update_column_config.h"
 #include "ui/editor/editor_test_support.h"
+#include "ui/editor/sort_widget.h"
 #include "ui/editor/stage_config_widget.h"
 #include "ui/editor/stage_editors.h"
 #include "ui/kit/adaptive_scaffold.h"
@@ -101,7 +102,10 @@ TEST_P(DefaultNames, ANewStageSavedWithoutANameIsNamedAfterItsKind)
     EXPECT_FALSE(saveButton()->isEnabled());
     choose(GetParam().type);
     EXPECT_EQ(page->tabIndex(), 1) << "a chosen kind shows its settings";
-    EXPECT_TRUE(find(page, u"stage_editor_placeholder"_s));
+    ASSERT_TRUE(page->kindEditor());
+    const bool ownEditor = GetParam().type == StageType::filter
+        || GetParam().type == StageType::sort || GetParam().type == StageType::group;
+    EXPECT_EQ(bool(find(page, u"stage_editor_placeholder"_s)), !ownEditor);
     // A fresh column has no name, and names no column to update: not savable yet.
     const std::shared_ptr<StageConfig> config = page->model().stage().config;
     if (auto add = std::dynamic_pointer_cast<AddColumnConfig>(config)) {
@@ -141,7 +145,7 @@ TEST_F(StagePage, ANewStageOpensOnBasicSettingsAnExistingOneOnStageSettings)
     const PipelineStage stage = sortStage();
     open(&stage, 1);
     EXPECT_EQ(page->tabIndex(), 1);
-    EXPECT_TRUE(find(page, u"stage_editor_placeholder"_s)->isVisibleTo(page));
+    EXPECT_TRUE(find(page, u"sort_widget"_s)->isVisibleTo(page));
     EXPECT_EQ(find<OutlinedTextField>(page, u"stage_name_input"_s)->text(), u"by score"_s);
     EXPECT_EQ(find<QLabel>(page, u"stage_type_text"_s)->text(), u"Type: Sort"_s);
     EXPECT_NE(page->scaffold()->tabTitleColor(1), QColor(0x9E, 0x9E, 0x9E));
@@ -401,10 +405,7 @@ protected:
                     },
             });
     }
-    void TearDown() override
-    {
-        setStageEditor(StageType::sort, placeholderStageEditor(StageType::sort));
-    }
+    void TearDown() override { setStageEditor(StageType::sort, sortStageEditor()); }
 
     int renders = 0;
     int actionCalls = 0;
@@ -434,7 +435,7 @@ TEST_F(KindEditor, TheSameEditorFollowsRefreshesAndUpdates)
     selectTab(0);
     EXPECT_FALSE(find(page, u"Clear 0 keys"_s)) << "actions only on Stage settings";
     QPointer<QLineEdit> old(field);
-    choose(StageType::group);
+    choose(StageType::addColumn);
     settle();
     EXPECT_FALSE(old);
     EXPECT_TRUE(find(page, u"stage_editor_placeholder"_s));
