@@ -1,6 +1,7 @@
 #include "ui/editor/stage_editors.h"
 
 #include "pipeline/model/enum_names.h"
+#include "ui/editor/column_stage_editors.h"
 #include "ui/kit/theme.h"
 
 #include <QLabel>
@@ -20,6 +21,8 @@ std::array<StageEditor, kindCount> &editors()
         std::array<StageEditor, kindCount> placeholders;
         for (size_t i = 0; i < kindCount; ++i)
             placeholders[i] = placeholderStageEditor(StageType(i));
+        placeholders[size_t(StageType::addColumn)] = addColumnStageEditor();
+        placeholders[size_t(StageType::updateColumn)] = updateColumnStageEditor();
         return placeholders;
     }();
     return table;

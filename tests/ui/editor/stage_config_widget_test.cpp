@@ -101,7 +101,7 @@ TEST_P(DefaultNames, ANewStageSavedWithoutANameIsNamedAfterItsKind)
     EXPECT_FALSE(saveButton()->isEnabled());
     choose(GetParam().type);
     EXPECT_EQ(page->tabIndex(), 1) << "a chosen kind shows its settings";
-    EXPECT_TRUE(find(page, u"stage_editor_placeholder"_s));
+    EXPECT_TRUE(page->kindEditor() && page->kindEditor()->isVisibleTo(page));
     // A fresh column has no name, and names no column to update: not savable yet.
     const std::shared_ptr<StageConfig> config = page->model().stage().config;
     if (auto add = std::dynamic_pointer_cast<AddColumnConfig>(config)) {
