@@ -1,6 +1,8 @@
 #include "ui/editor/value_editor_pages.h"
 
+#include "ui/editor/webhook.h"
 #include "ui/kit/adaptive_bottom_sheet.h"
+#include "ui/kit/push_widget.h"
 
 #include <QLabel>
 
@@ -36,8 +38,9 @@ QCoro::Task<void> standInPage(QWidget *context, bool wide, const QString &what, 
 QCoro::Task<void> openWebhookPage(
     QWidget *context, StageContext ctx, WebhookConfig config, WebhookSave onSave)
 {
-    co_await standInPage<WebhookConfig>(
-        context, ctx.wide, u"web hook"_s, std::move(config), std::move(onSave));
+    const bool wide = ctx.wide;
+    auto *page = new Webhook(std::move(config), std::move(ctx), std::move(onSave));
+    co_await pushWidget(context, wide, page);
 }
 
 QCoro::Task<void> openPromptPage(

@@ -4,6 +4,7 @@
 #include "pipeline/model/imagen_config.h"
 #include "pipeline/model/stage_context.h"
 #include "pipeline/model/webhook_config.h"
+#include "ui/editor/webhook.h"
 
 #include <QCoro/QCoroTask>
 #include <QWidget>
@@ -13,7 +14,6 @@ namespace plenwick {
 
 // The pages a column's value editor opens for its fillers. Each edits its own copy and hands
 // it to onSave; Cancel drops it. Each completes when its page closes.
-using WebhookSave = std::function<void(const WebhookConfig &config)>;
 using AutofillSave = std::function<void(const AutofillConfig &config)>;
 using ImagenSave = std::function<void(const ImagenConfig &config)>;
 
