@@ -6,11 +6,20 @@
 #include "pipeline/model/stage_context.h"
 #include "pipeline/stages/filter_literals.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
 
 namespace plenwick {
+
+// A number literal reaches the formula unchanged, so only a plain decimal is accepted: a
+// comma or another separator the value field admits would split the call's arguments.
+bool FilterCondition::numberLiteral(const QString &value)
+{
+    static const QRegularExpression number(u"^-?[0-9]+(\\.[0-9]*)?$"_s);
+    return number.match(value.trimmed()).hasMatch();
+}
 
 bool FilterCondition::valid(const StageContext &ctx) const
 {
@@ -29,7 +38,11 @@ bool FilterCondition::valid(const StageContext &ctx) const
         return std::any_of(ctx.variables.begin(), ctx.variables.end(),
             [this](const ColumnPtr &variable) { return variable->id == value; });
     }
-    return !value.isEmpty() || operator_ == Operator::isBlank || operator_ == Operator::isNotBlank;
+    if (operator_ == Operator::isBlank || operator_ == Operator::isNotBlank)
+        return true;
+    if ((*column)->type == ColumnType::number)
+        return numberLiteral(value);
+    return !value.isEmpty();
 }
 
 QString FilterCondition::formula(const RuntimeContext &ctx) const

@@ -30,9 +30,12 @@ public:
     explicit FilterCondition(bool group) : group(group) {}
 
     // Groups: no child is invalid. Leaves: the column exists in `ctx.columns`, the operator
-    // suits its type, and the value is set (any value for the blank tests), or with
-    // `useVar` names one of `ctx.variables`.
+    // suits its type, and the value is set (any value for the blank tests; for a number
+    // column a decimal such as "-0.5", blanks trimmed), or with `useVar` names one of
+    // `ctx.variables`.
     bool valid(const StageContext &ctx) const;
+    // The value a number leaf may compare with: "-?[0-9]+(\.[0-9]*)?" once blanks are trimmed.
+    static bool numberLiteral(const QString &value);
     // A deep copy; the children are values, so a plain copy is one.
     FilterCondition clone() const { return *this; }
 

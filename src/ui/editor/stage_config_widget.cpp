@@ -318,6 +318,9 @@ void StageConfigWidget::refresh()
     }
 
     syncKindEditor();
+    // A page action may have changed the config behind the editor's back.
+    if (m_kindEditor && m_kindEditor->metaObject()->indexOfSlot("resync()") >= 0)
+        QMetaObject::invokeMethod(m_kindEditor, "resync");
     m_scaffold->setTabTitleColor(
         StageConfigModel::settingsTab, hasConfig ? QColor() : QColor(0x9E, 0x9E, 0x9E));
     std::vector<ScaffoldAction> actions;

@@ -2,6 +2,9 @@
 
 #include "pipeline/model/enum_names.h"
 #include "ui/editor/column_stage_editors.h"
+#include "ui/editor/filter_widget.h"
+#include "ui/editor/group_widget.h"
+#include "ui/editor/sort_widget.h"
 #include "ui/kit/theme.h"
 
 #include <QLabel>
@@ -21,6 +24,9 @@ std::array<StageEditor, kindCount> &editors()
         std::array<StageEditor, kindCount> placeholders;
         for (size_t i = 0; i < kindCount; ++i)
             placeholders[i] = placeholderStageEditor(StageType(i));
+        placeholders[size_t(StageType::filter)] = filterStageEditor();
+        placeholders[size_t(StageType::sort)] = sortStageEditor();
+        placeholders[size_t(StageType::group)] = groupStageEditor();
         placeholders[size_t(StageType::addColumn)] = addColumnStageEditor();
         placeholders[size_t(StageType::updateColumn)] = updateColumnStageEditor();
         return placeholders;

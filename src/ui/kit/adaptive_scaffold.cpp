@@ -7,6 +7,7 @@
 #include "ui/kit/tab_controller.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QResizeEvent>
@@ -270,6 +271,16 @@ QCoro::Task<void> AdaptiveScaffold::save()
         if (auto *navigator = Navigator::of(this))
             navigator->closeRouteOf(this);
     }
+}
+
+void AdaptiveScaffold::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && m_back) {
+        event->accept();
+        cancel();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void AdaptiveScaffold::cancel()

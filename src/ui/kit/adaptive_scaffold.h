@@ -71,6 +71,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // With a back button, Escape acts as Back: a desktop has no system back.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QWidget *buildWide();

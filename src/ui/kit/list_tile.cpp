@@ -65,6 +65,21 @@ void ListTile::setSubtitle(const QString &subtitle)
     m_subtitle->setVisible(!subtitle.isEmpty());
 }
 
+void ListTile::setTitleRed(bool red)
+{
+    m_titleRed = red;
+    m_title->setStyleSheet(
+        red ? u"color: %1;"_s.arg(QColor::fromRgba(currentColorScheme().error).name()) : QString());
+}
+
+void ListTile::setSubtitleRed(bool red)
+{
+    m_subtitleRed = red;
+    const ColorScheme &scheme = currentColorScheme();
+    m_subtitle->setStyleSheet(
+        u"color: %1;"_s.arg(QColor::fromRgba(red ? scheme.error : scheme.onSurfaceVariant).name()));
+}
+
 void ListTile::mousePressEvent(QMouseEvent *event)
 {
     event->accept();

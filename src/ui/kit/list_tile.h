@@ -10,6 +10,8 @@ namespace plenwick {
 // optional trailing widget. A tap anywhere but on the trailing control emits clicked.
 class ListTile : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(bool titleRed READ titleRed WRITE setTitleRed)
+    Q_PROPERTY(bool subtitleRed READ subtitleRed WRITE setSubtitleRed)
 public:
     ListTile(const QString &title, const QString &subtitle = {}, QWidget *leading = nullptr,
         QWidget *trailing = nullptr, QWidget *parent = nullptr);
@@ -19,6 +21,11 @@ public:
     void setTitle(const QString &title);
     void setSubtitle(const QString &subtitle);
     QWidget *trailing() const { return m_trailing; }
+    // A line in the theme's error colour, for entries that keep their stage from saving.
+    bool titleRed() const { return m_titleRed; }
+    bool subtitleRed() const { return m_subtitleRed; }
+    void setTitleRed(bool red);
+    void setSubtitleRed(bool red);
 
 Q_SIGNALS:
     void clicked();
@@ -35,6 +42,8 @@ private:
     QLabel *m_subtitle;
     QWidget *m_trailing;
     bool m_hovered = false;
+    bool m_titleRed = false;
+    bool m_subtitleRed = false;
 };
 
 } // namespace plenwick

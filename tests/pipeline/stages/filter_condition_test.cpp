@@ -52,6 +52,24 @@ INSTANTIATE_TEST_SUITE_P(Filter, FilterValidCases,
             false }),
     [](const auto &info) { return std::string(info.param.name); });
 
+// A number value reaches the formula as written: only a plain decimal may be stored.
+INSTANTIATE_TEST_SUITE_P(FilterNumber, FilterValidCases,
+    testing::Values(ValidCase { "whole", leaf(u"n"_s, Operator::numEq, u"5"_s), true },
+        ValidCase { "negativeDecimal", leaf(u"n"_s, Operator::numLt, u"-0.5"_s), true },
+        ValidCase { "trailingPoint", leaf(u"n"_s, Operator::numGt, u"1."_s), true },
+        ValidCase { "blanksAround", leaf(u"n"_s, Operator::numGte, u" 7 "_s), true },
+        ValidCase { "decimalComma", leaf(u"n"_s, Operator::numLt, u"1,5"_s), false },
+        ValidCase { "semicolon", leaf(u"n"_s, Operator::numEq, u"1;2"_s), false },
+        ValidCase { "slash", leaf(u"n"_s, Operator::numEq, u"10/2"_s), false },
+        ValidCase { "minusOnly", leaf(u"n"_s, Operator::numEq, u"-"_s), false },
+        ValidCase { "equalsSign", leaf(u"n"_s, Operator::numEq, u"="_s), false },
+        ValidCase { "empty", leaf(u"n"_s, Operator::numEq, u""_s), false },
+        ValidCase { "blankTestIgnoresValue", leaf(u"n"_s, Operator::isBlank, u"1,5"_s), true },
+        ValidCase {
+            "variableIgnoresRule", leaf(u"n"_s, Operator::numLt, u"v"_s, true, true), true },
+        ValidCase { "textColumnTakesAnyText", leaf(u"t"_s, Operator::textEqual, u"1,5"_s), true }),
+    [](const auto &info) { return std::string(info.param.name); });
+
 Json parse(const char *text)
 {
     return parseJson(text);

@@ -6,6 +6,7 @@
 #include "pipeline/stages/sort_config.h"
 #include "pipeline/stages/update_column_config.h"
 #include "ui/editor/editor_test_support.h"
+#include "ui/editor/sort_widget.h"
 #include "ui/editor/stage_config_widget.h"
 #include "ui/editor/stage_editors.h"
 #include "ui/kit/adaptive_scaffold.h"
@@ -101,7 +102,9 @@ TEST_P(DefaultNames, ANewStageSavedWithoutANameIsNamedAfterItsKind)
     EXPECT_FALSE(saveButton()->isEnabled());
     choose(GetParam().type);
     EXPECT_EQ(page->tabIndex(), 1) << "a chosen kind shows its settings";
-    EXPECT_TRUE(page->kindEditor() && page->kindEditor()->isVisibleTo(page));
+    ASSERT_TRUE(page->kindEditor());
+    EXPECT_TRUE(page->kindEditor()->isVisibleTo(page));
+    EXPECT_FALSE(find(page, u"stage_editor_placeholder"_s)) << "every kind has its own editor";
     // A fresh column has no name, and names no column to update: not savable yet.
     const std::shared_ptr<StageConfig> config = page->model().stage().config;
     if (auto add = std::dynamic_pointer_cast<AddColumnConfig>(config)) {
@@ -141,7 +144,7 @@ TEST_F(StagePage, ANewStageOpensOnBasicSettingsAnExistingOneOnStageSettings)
     const PipelineStage stage = sortStage();
     open(&stage, 1);
     EXPECT_EQ(page->tabIndex(), 1);
-    EXPECT_TRUE(find(page, u"stage_editor_placeholder"_s)->isVisibleTo(page));
+    EXPECT_TRUE(find(page, u"sort_widget"_s)->isVisibleTo(page));
     EXPECT_EQ(find<OutlinedTextField>(page, u"stage_name_input"_s)->text(), u"by score"_s);
     EXPECT_EQ(find<QLabel>(page, u"stage_type_text"_s)->text(), u"Type: Sort"_s);
     EXPECT_NE(page->scaffold()->tabTitleColor(1), QColor(0x9E, 0x9E, 0x9E));
@@ -373,10 +376,7 @@ protected:
                     },
             });
     }
-    void TearDown() override
-    {
-        setStageEditor(StageType::sort, placeholderStageEditor(StageType::sort));
-    }
+    void TearDown() override { setStageEditor(StageType::sort, sortStageEditor()); }
 
     int renders = 0;
     int actionCalls = 0;
@@ -406,7 +406,7 @@ TEST_F(KindEditor, TheSameEditorFollowsRefreshesAndUpdates)
     selectTab(0);
     EXPECT_FALSE(find(page, u"Clear 0 keys"_s)) << "actions only on Stage settings";
     QPointer<QLineEdit> old(field);
-    choose(StageType::group);
+    choose(StageType::addColumn);
     settle();
     EXPECT_FALSE(old);
     EXPECT_TRUE(find(page, u"stage_editor_placeholder"_s));
