@@ -44,7 +44,7 @@ UpdateColumnWidget::UpdateColumnWidget(std::shared_ptr<UpdateColumnConfig> confi
     m_config(std::move(config))
 {
     setObjectName(u"update_column_widget"_s);
-    m_form = updateColumnEditSheet(this, ctx, &m_config->updater, std::move(refresh));
+    m_form = updateColumnEditSheet(this, ctx, m_config, &m_config->updater, std::move(refresh));
     padded(this)->addWidget(m_form);
 }
 

@@ -1,6 +1,7 @@
 #include "ui/editor/update_column_form.h"
 
 #include "ui/editor/column_selector.h"
+#include "ui/editor/filter_widget.h"
 #include "ui/editor/input_config.h"
 #include "ui/editor/update_column_filter.h"
 #include "ui/kit/switch_button.h"
@@ -30,10 +31,11 @@ ColumnPtr contextColumn(const StageContext &ctx, const QString &id)
 
 } // namespace
 
-UpdateColumnForm::UpdateColumnForm(
-    StageContext ctx, ColumnUpdater *updater, std::function<void()> onChanged, QWidget *parent) :
+UpdateColumnForm::UpdateColumnForm(StageContext ctx, std::shared_ptr<void> owner,
+    ColumnUpdater *updater, std::function<void()> onChanged, QWidget *parent) :
     QWidget(parent),
-    m_ctx(std::move(ctx)), m_updater(updater), m_onChanged(std::move(onChanged))
+    m_ctx(std::move(ctx)), m_owner(std::move(owner)), m_updater(updater),
+    m_onChanged(std::move(onChanged))
 {
     setObjectName(u"update_column_form"_s);
     auto *layout = new QVBoxLayout(this);
@@ -100,6 +102,10 @@ void UpdateColumnForm::update(const std::function<void()> &change)
     if (change)
         change();
     sync();
+    if (m_filter) {
+        if (auto *tree = m_filter->findChild<FilterWidget *>())
+            tree->resync();
+    }
 }
 
 void UpdateColumnForm::chooseColumn(const ColumnPtr &chosen)
@@ -152,13 +158,16 @@ void UpdateColumnForm::sync()
     }
     if (m_updater->filter && !m_filter) {
         const QPointer self(this);
+        const std::function<void()> onChanged = m_onChanged;
         m_filter = updateColumnEditFilter(
-            this, m_ctx, &*m_updater->filter,
-            [self](const std::function<void()> &change) {
+            this, m_ctx, m_owner, &*m_updater->filter,
+            [self, onChanged](const std::function<void()> &change) {
                 if (self)
                     self->update(change);
                 else if (change)
                     change();
+                if (onChanged)
+                    onChanged();
             },
             m_onChanged);
         m_filterBox->layout()->addWidget(m_filter);
@@ -166,10 +175,10 @@ void UpdateColumnForm::sync()
     m_filterBox->setVisible(m_updater->filter.has_value());
 }
 
-UpdateColumnForm *updateColumnEditSheet(
-    QWidget *, const StageContext &ctx, ColumnUpdater *updater, std::function<void()> onChanged)
+UpdateColumnForm *updateColumnEditSheet(QWidget *, const StageContext &ctx,
+    std::shared_ptr<void> owner, ColumnUpdater *updater, std::function<void()> onChanged)
 {
-    return new UpdateColumnForm(ctx, updater, std::move(onChanged));
+    return new UpdateColumnForm(ctx, std::move(owner), updater, std::move(onChanged));
 }
 
 } // namespace plenwick

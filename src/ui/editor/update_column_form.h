@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 namespace plenwick {
 
@@ -20,8 +21,9 @@ class SwitchButton;
 class UpdateColumnForm : public QWidget {
     Q_OBJECT
 public:
-    UpdateColumnForm(StageContext ctx, ColumnUpdater *updater, std::function<void()> onChanged,
-        QWidget *parent = nullptr);
+    // `owner` keeps the updater alive for the pages the form opens.
+    UpdateColumnForm(StageContext ctx, std::shared_ptr<void> owner, ColumnUpdater *updater,
+        std::function<void()> onChanged, QWidget *parent = nullptr);
 
     void sync();
 
@@ -30,6 +32,7 @@ private:
     void chooseColumn(const ColumnPtr &chosen);
 
     StageContext m_ctx;
+    std::shared_ptr<void> m_owner;
     ColumnUpdater *m_updater;
     std::function<void()> m_onChanged;
     ColumnSelector *m_select = nullptr;
@@ -43,6 +46,6 @@ private:
 
 // The update-column config's edit sheet over an updater that outlives it.
 UpdateColumnForm *updateColumnEditSheet(QWidget *context, const StageContext &ctx,
-    ColumnUpdater *updater, std::function<void()> onChanged);
+    std::shared_ptr<void> owner, ColumnUpdater *updater, std::function<void()> onChanged);
 
 } // namespace plenwick

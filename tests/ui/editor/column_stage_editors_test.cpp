@@ -6,6 +6,7 @@
 #include "ui/editor/column_value.h"
 #include "ui/editor/date_filter.h"
 #include "ui/editor/editor_test_support.h"
+#include "ui/editor/filter_widget.h"
 #include "ui/editor/input_config.h"
 #include "ui/editor/stage_config_widget.h"
 #include "ui/kit/adaptive_scaffold.h"
@@ -428,6 +429,34 @@ TEST_F(ColumnStagePage, WithFilterAddsAValidEmptyGroupAndOffDropsAnInvalidOne)
     EXPECT_TRUE(updater().filter->conditions.empty());
     EXPECT_TRUE(saveButton()->isEnabled());
     EXPECT_TRUE(shown(u"update_column_filter"_s));
+}
+
+TEST_F(ColumnStagePage, TheFilterSectionEmbedsTheFilterTreeWithItsAdditions)
+{
+    FilterCondition filter(true);
+    FilterCondition leaf(false);
+    leaf.columnId = u"nm"_s;
+    leaf.value = u"x"_s;
+    filter.conditions.push_back(leaf);
+    const ColumnUpdater updater(TableColumn(QString(), ColumnType::text, u"nm"_s), filter);
+    openUpdate(updater, true);
+    auto *tree = find<FilterWidget>(page, u"filter_widget"_s);
+    ASSERT_TRUE(tree);
+    EXPECT_TRUE(tree->embedded());
+    EXPECT_FALSE(tree->nested());
+    EXPECT_TRUE(shown(u"condition_0"_s));
+    EXPECT_TRUE(shown(u"update_add_condition"_s));
+    EXPECT_TRUE(shown(u"update_add_condition_group"_s));
+    EXPECT_FALSE(find(page, u"update_add"_s));
+    press(u"condition_delete_0"_s);
+    EXPECT_TRUE(this->updater().filter->conditions.empty());
+
+    openUpdate(updater, false);
+    EXPECT_FALSE(find(page, u"update_add_condition"_s));
+    const int depth = navigator->depth();
+    press(u"update_add"_s);
+    EXPECT_EQ(navigator->depth(), depth + 1);
+    EXPECT_TRUE(find(top(), u"condition_editor"_s));
 }
 
 TEST_F(ColumnStagePage, CancellingTheStagePageLeavesTheStoredColumnAlone)
