@@ -409,7 +409,7 @@ TEST_F(KindEditor, TheSameEditorFollowsRefreshesAndUpdates)
     choose(StageType::addColumn);
     settle();
     EXPECT_FALSE(old);
-    EXPECT_TRUE(find(page, u"stage_editor_placeholder"_s));
+    EXPECT_TRUE(find(page, u"add_column_widget"_s)) << "the new kind's own editor";
     choose(StageType::sort);
     EXPECT_EQ(renders, 2);
 }
