@@ -225,16 +225,17 @@ QCoro::Task<WebhookReply> WebhookCaller::call(WebhookConfig config, OrderedMap<V
     const EvalContext evalContext(columns, values, variables);
     const ColumnAwareText body(config.body);
     Request request = prepare(config, evalContext, [&] {
+        // As a row's fill: any test value in its text form, "UNKNOWN" for a missing one.
         return body.fill([&](ColumnAwareText::FieldKind, const QString &id) {
             const Value *value = testValues.find(id);
-            if (!value || !value->isText())
-                throw ColumnAwareTextError("no test text for \"" + id.toStdString() + "\"");
-            return *value;
+            return value ? *value : Value();
         });
     });
-    // A test never shares the stage's client: it gets one of its own for this request.
-    QNetworkAccessManager client;
-    co_return co_await send(client, std::move(request), config.timeout);
+    // A test never shares the stage's client: it gets one of its own for this request. It
+    // goes later, not with this frame: a timed-out request resumes here from inside its
+    // reply's queued abort, and deleting the client now would delete that reply under it.
+    const std::unique_ptr<QNetworkAccessManager, DeleteLater> client(new QNetworkAccessManager);
+    co_return co_await send(*client, std::move(request), config.timeout);
 }
 
 QCoro::Task<WebhookReply> WebhookCaller::send(

@@ -1,6 +1,7 @@
 #include "ui/editor/stage_editors.h"
 
 #include "pipeline/model/enum_names.h"
+#include "ui/editor/column_stage_editors.h"
 #include "ui/editor/filter_widget.h"
 #include "ui/editor/group_widget.h"
 #include "ui/editor/sort_widget.h"
@@ -26,6 +27,8 @@ std::array<StageEditor, kindCount> &editors()
         placeholders[size_t(StageType::filter)] = filterStageEditor();
         placeholders[size_t(StageType::sort)] = sortStageEditor();
         placeholders[size_t(StageType::group)] = groupStageEditor();
+        placeholders[size_t(StageType::addColumn)] = addColumnStageEditor();
+        placeholders[size_t(StageType::updateColumn)] = updateColumnStageEditor();
         return placeholders;
     }();
     return table;

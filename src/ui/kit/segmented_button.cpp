@@ -100,6 +100,14 @@ int SegmentedButton::currentIndex() const
     return m_group.checkedId();
 }
 
+void SegmentedButton::clearSelection()
+{
+    m_group.setExclusive(false);
+    for (QAbstractButton *button : m_group.buttons())
+        button->setChecked(false);
+    m_group.setExclusive(true);
+}
+
 void SegmentedButton::setCurrentIndex(int index)
 {
     auto *button = m_group.button(index);

@@ -29,6 +29,8 @@ public:
 
     int currentIndex() const;
     void setCurrentIndex(int index);
+    // No segment selected (currentIndex -1) until one is chosen or set.
+    void clearSelection();
     QPushButton *segment(int index) const;
 
 Q_SIGNALS:

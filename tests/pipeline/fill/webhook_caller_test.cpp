@@ -1,3 +1,4 @@
+#include "formula/cast.h"
 #include "formula/functions/function_table.h"
 #include "formula/parse_exception.h"
 #include "pipeline/fill/webhook_caller.h"
@@ -449,12 +450,27 @@ TEST_F(WebhookCallerTest, CallThrowsEveryFailure)
     hook.url = u"file:///etc/hosts"_s;
     EXPECT_THROW(runTask(caller.call(hook, testValues)), WebhookError);
     hook = config(post, u"/ok"_s);
-    hook.body = u"{::COLUMN:missing}"_s;
-    EXPECT_THROW(runTask(caller.call(hook, testValues)), ColumnAwareTextError);
-    hook.body = u"{::VAR:num}"_s; // a test value must be a text
-    EXPECT_THROW(runTask(caller.call(hook, testValues)), ColumnAwareTextError);
     hook.body = u"{::COLUMN:col}"_s;
     EXPECT_EQ(runTask(caller.call(hook, testValues)).body, "ok");
+}
+
+TEST_F(WebhookCallerTest, CallFillsTheBodyAsARowFillDoes)
+{
+    server.setHandler("/echo", [](const Request &request) {
+        return Reply { 200, {}, request.body };
+    });
+    OrderedMap<Value> testValues;
+    testValues.set(u"col"_s, u"a"_s);
+    testValues.set(u"num"_s, 5);
+    testValues.set(u"half"_s, 2.5);
+    testValues.set(u"none"_s, Value());
+    testValues.set(u"when"_s, Value(*DateTime::fromFields(2024, 3, 5, 6, 7, 8)));
+    WebhookConfig hook = config(post, u"/echo"_s);
+    hook.body = u"{::COLUMN:col}|{::VAR:num}|{::COLUMN:half}|{::COLUMN:none}|"
+                "{::COLUMN:missing}|{::COLUMN:when}"_s;
+    const QString when = *Cast(*testValues.find(u"when"_s)).toStr().value;
+    EXPECT_EQ(runTask(caller.call(hook, testValues)).body,
+        (u"a|5|2.5|UNKNOWN|UNKNOWN|"_s + when).toUtf8());
 }
 
 } // namespace

@@ -103,9 +103,8 @@ TEST_P(DefaultNames, ANewStageSavedWithoutANameIsNamedAfterItsKind)
     choose(GetParam().type);
     EXPECT_EQ(page->tabIndex(), 1) << "a chosen kind shows its settings";
     ASSERT_TRUE(page->kindEditor());
-    const bool ownEditor = GetParam().type == StageType::filter
-        || GetParam().type == StageType::sort || GetParam().type == StageType::group;
-    EXPECT_EQ(bool(find(page, u"stage_editor_placeholder"_s)), !ownEditor);
+    EXPECT_TRUE(page->kindEditor()->isVisibleTo(page));
+    EXPECT_FALSE(find(page, u"stage_editor_placeholder"_s)) << "every kind has its own editor";
     // A fresh column has no name, and names no column to update: not savable yet.
     const std::shared_ptr<StageConfig> config = page->model().stage().config;
     if (auto add = std::dynamic_pointer_cast<AddColumnConfig>(config)) {
@@ -438,7 +437,7 @@ TEST_F(KindEditor, TheSameEditorFollowsRefreshesAndUpdates)
     choose(StageType::addColumn);
     settle();
     EXPECT_FALSE(old);
-    EXPECT_TRUE(find(page, u"stage_editor_placeholder"_s));
+    EXPECT_TRUE(find(page, u"add_column_widget"_s)) << "the new kind's own editor";
     choose(StageType::sort);
     EXPECT_EQ(renders, 2);
 }

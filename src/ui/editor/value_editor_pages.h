@@ -1,0 +1,27 @@
+#pragma once
+
+#include "pipeline/model/autofill_config.h"
+#include "pipeline/model/imagen_config.h"
+#include "pipeline/model/stage_context.h"
+#include "pipeline/model/webhook_config.h"
+#include "ui/editor/webhook.h"
+
+#include <QCoro/QCoroTask>
+#include <QWidget>
+#include <functional>
+
+namespace plenwick {
+
+// The pages a column's value editor opens for its fillers. Each edits its own copy and hands
+// it to onSave; Cancel drops it. Each completes when its page closes.
+using AutofillSave = std::function<void(const AutofillConfig &config)>;
+using ImagenSave = std::function<void(const ImagenConfig &config)>;
+
+QCoro::Task<void> openWebhookPage(
+    QWidget *context, StageContext ctx, WebhookConfig config, WebhookSave onSave);
+QCoro::Task<void> openPromptPage(
+    QWidget *context, StageContext ctx, AutofillConfig config, AutofillSave onSave);
+QCoro::Task<void> openImagenPage(
+    QWidget *context, StageContext ctx, ImagenConfig config, ImagenSave onSave);
+
+} // namespace plenwick
