@@ -11,7 +11,7 @@ CMAKE_FLAGS += -DPLENWICK_SANITIZE=ON
 BUILD_TYPE := Debug
 endif
 
-.PHONY: deps configure build test run bench fuzz format clean
+.PHONY: deps configure build test run bench fuzz format clean assets
 
 deps:
 	@bash scripts/install-deps
@@ -45,6 +45,11 @@ fuzz: deps
 	    -DPLENWICK_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 	@cmake --build $(BUILD)-fuzz -j $(JOBS) --target fuzzers
 	@bash fuzz/run $(BUILD)-fuzz
+
+# The generated sample assets, remade on demand and committed; never part of the tests.
+assets: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target plenwick-dev
+	@bash tools/assets/make-tracks-xlsx $(BUILD)
 
 format: deps
 	@bash scripts/format

@@ -45,7 +45,8 @@ public:
     virtual bool isLocal() const = 0;
 
     virtual QCoro::Task<PipelineListing> listPipelines(PageContext &context) = 0;
-    // `detail.id` is set by the caller; gives that id back.
+    // `detail.id` is set by the caller; gives that id back, or "" when the store refused it
+    // (its answer has been shown).
     virtual QCoro::Task<QString> create(PageContext &context, PipelineDetail detail) = 0;
     // Stores the whole document under `detail.id`.
     virtual QCoro::Task<void> update(PageContext &context, PipelineDetail detail) = 0;

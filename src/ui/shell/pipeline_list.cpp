@@ -14,7 +14,7 @@
 #include "ui/kit/overlay_loader.h"
 #include "ui/kit/push_widget.h"
 #include "ui/kit/theme.h"
-#include "ui/shell/demo_list_stand_in.h"
+#include "ui/shell/demo_list.h"
 #include "ui/shell/demo_pipelines.h"
 #include "ui/shell/edit_name.h"
 #include "ui/shell/landing.h"

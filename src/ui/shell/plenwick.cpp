@@ -5,7 +5,7 @@
 #include "pipeline/services/service_pack.h"
 #include "ui/kit/navigator.h"
 #include "ui/shell/pipeline_list.h"
-#include "ui/shell/placeholder_page.h"
+#include "ui/shell/pipeline_share.h"
 
 #include <QVBoxLayout>
 
@@ -65,10 +65,10 @@ void Plenwick::build()
             u"OpenShared"_s, { { u"uid"_s, m_uid.value_or(QString()) } });
         m_brightness = Brightness::dark;
         applyTheme(plenwickColorScheme(m_brightness, true));
-        m_home = new PlaceholderPage(u"Shared pipeline"_s,
-            u"The shared pipeline %1, with its name, description and a way to run it, "
-            "will be here."_s.arg(m_uid.value_or(QString())),
-            false);
+        m_home = new PipelineShare({ .pack = &m_servicePack,
+            .uid = m_uid.value_or(QString()),
+            .routeName = u"/"_s,
+            .links = m_links });
     } else {
         // The text goes to the list as stored; only the theme reads it resolved.
         const QString themeMode = m_prefs->getString(themeModeKey).value_or(u"dark"_s);

@@ -9,7 +9,7 @@
 #include "ui/kit/push_widget.h"
 #include "ui/kit/segmented_button.h"
 #include "ui/kit/theme.h"
-#include "ui/shell/demo_list_stand_in.h"
+#include "ui/shell/demo_list.h"
 #include "ui/shell/session.h"
 
 #include <QEvent>

@@ -14,8 +14,11 @@
 #include "pipeline/services/memory_preference_store.h"
 #include "pipeline/services/service_pack.h"
 #include "pipeline/services/settings_preference_store.h"
+#include "ui/shell/clipboard.h"
 #include "ui/shell/file_picker.h"
 #include "ui/shell/plenwick.h"
+#include "ui/shell/reachability.h"
+#include "ui/shell/share_link_config.h"
 #include "ui/shell/url_opener.h"
 
 #include <unicode/uclean.h>
@@ -74,6 +77,9 @@ QCoro::Task<void> startUp(Application &app, StartUpOptions options)
     app.apiClient = std::make_shared<ApiClient>(options.settings.restBaseAddress);
     app.identityClient = std::make_shared<IdentityClient>(options.settings.identityBaseAddress);
     app.sharedMode = detectSharedMode(options.startPath);
+    setReachability(options.reachability);
+    setClipboard(options.clipboard);
+    setShareLinkSite(options.settings.productSite);
 
     // Stored pipelines read their stages through the stage registry, formulas their calls
     // through the function registry: both are filled here, before anything reads them.
@@ -98,7 +104,8 @@ QCoro::Task<void> startUp(Application &app, StartUpOptions options)
     ProductLinks links {
         .pages = { .tutorialsPage = options.settings.tutorialsPage,
             .releaseNotesPage = options.settings.releaseNotesPage,
-            .communityChat = options.settings.communityChat },
+            .communityChat = options.settings.communityChat,
+            .productSite = options.settings.productSite },
         .opener = options.urlOpener ? options.urlOpener : std::make_shared<UrlOpener>(),
     };
     app.root = std::make_unique<Plenwick>(

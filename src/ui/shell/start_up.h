@@ -13,10 +13,12 @@ namespace plenwick {
 class AnalyticsService;
 class DisplayWakeLock;
 class ApiClient;
+class Clipboard;
 class FilePicker;
 class IdentityClient;
 class Plenwick;
 class PreferenceStore;
+class Reachability;
 class ServicePack;
 class UrlOpener;
 
@@ -37,6 +39,10 @@ struct StartUpOptions {
     std::shared_ptr<UrlOpener> urlOpener;
     // None: the desktop session's display wake lock.
     std::shared_ptr<DisplayWakeLock> wakeLock;
+    // None: the platform's network information.
+    std::shared_ptr<Reachability> reachability;
+    // None: the system clipboard.
+    std::shared_ptr<Clipboard> clipboard;
 };
 
 // Everything start-up makes, for the program's lifetime. The root view goes first, then the

@@ -20,6 +20,7 @@ struct ProductPages {
     QString tutorialsPage;
     QString releaseNotesPage;
     QString communityChat;
+    QString productSite; // the shared page's "Powered by" opens its "/app"
 };
 
 // The product's pages and the way to open them, handed from start-up to the settings page.

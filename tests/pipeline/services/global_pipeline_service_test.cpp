@@ -88,6 +88,14 @@ TEST_F(ServerStoreTest, AListThatIsNotAnArrayOfItemsFails)
     }
 }
 
+TEST_F(ServerStoreTest, ARefusedCreateGivesBackNoIdAfterShowingTheAnswer)
+{
+    service.setReply(u"POST"_s, u"/v1/pipelines"_s, { 403, R"({"error":"limit"})" });
+    EXPECT_EQ(runTask(store.create(page, document(u"new1"_s, u"Fresh"_s))), QString());
+    ASSERT_EQ(page.errors.size(), 1);
+    EXPECT_TRUE(page.errors[0].contains(u"limit"_s));
+}
+
 TEST_F(ServerStoreTest, CreateSendsIdAndData)
 {
     EXPECT_EQ(runTask(store.create(page, document(u"new1"_s, u"Fresh"_s))), u"new1"_s);

@@ -9,6 +9,7 @@
 #include "ui/kit/adaptive_sheet_form.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/route_result.h"
+#include "ui/shell/demo_list.h"
 #include "ui/shell/edit_name.h"
 #include "ui/shell/pipeline_tile.h"
 #include "ui/shell/placeholder_page.h"
@@ -295,7 +296,8 @@ TEST(PipelineList, LoadSamplePipelineTwiceMakesTwoCopies)
 struct StartCase {
     const char *key;
     const char *event;
-    const char *opens; // the placeholder's title, "" when nothing opens
+    const char
+        *opens; // the placeholder's title ("ETL Demo": the sample list), "" when nothing opens
 };
 
 void PrintTo(const StartCase &c, std::ostream *os)
@@ -316,6 +318,8 @@ TEST_P(LandingButtons, LogTheirEventBeforeTheirAction)
     const QString opens = QString::fromUtf8(GetParam().opens);
     if (opens.isEmpty()) {
         EXPECT_EQ(root->navigator()->depth(), 1);
+    } else if (opens == u"ETL Demo") {
+        EXPECT_TRUE(qobject_cast<DemoList *>(root->navigator()->topContent()));
     } else {
         ASSERT_TRUE(topPlaceholder(*root));
         EXPECT_EQ(topPlaceholder(*root)->what(), opens);

@@ -1,6 +1,7 @@
 #include "pipeline/services/preference_store.h"
 #include "support/run_task.h"
 #include "ui/kit/navigator.h"
+#include "ui/shell/pipeline_share.h"
 #include "ui/shell/placeholder_page.h"
 #include "ui/shell/shared_mode.h"
 #include "ui/shell/shell_fixture.h"
@@ -160,14 +161,17 @@ TEST(StartUp, SharedStartUsesTheServerStoreAndLogsTheUid)
 {
     auto analytics = std::make_shared<HttpAnalyticsService>();
     Application app;
-    runTask(startUp(app, testOptions(analytics, u"/share/abc"_s)));
+    StartUpOptions options = testOptions(analytics, u"/share/abc"_s);
+    // A closed loopback port: the page's fetch fails at once, without leaving the machine.
+    options.settings.restBaseAddress = u"http://127.0.0.1:9"_s;
+    runTask(startUp(app, std::move(options)));
     test::settle();
     ASSERT_TRUE(app.root);
     EXPECT_TRUE(app.root->isShared());
     EXPECT_EQ(app.root->brightness(), Brightness::dark);
-    auto *page = qobject_cast<PlaceholderPage *>(app.root->home());
+    auto *page = qobject_cast<PipelineShare *>(app.root->home());
     ASSERT_TRUE(page);
-    EXPECT_EQ(page->what(), u"Shared pipeline"_s);
+    EXPECT_EQ(&page->bundle(), app.servicePack.get());
     EXPECT_FALSE(app.servicePack->pipelineService().isLocal());
     EXPECT_FALSE(app.servicePack->loggedIn());
     ASSERT_EQ(namesOf(*analytics), (QStringList { u"AppInit"_s, u"OpenShared"_s }));

@@ -9,6 +9,7 @@
 #include "ui/kit/push_widget.h"
 #include "ui/kit/segmented_button.h"
 #include "ui/kit/theme.h"
+#include "ui/shell/demo_list.h"
 #include "ui/shell/identity_fixture.h"
 #include "ui/shell/placeholder_page.h"
 #include "ui/shell/settings.h"
@@ -213,10 +214,9 @@ TEST(Settings, LiveDemosClosesTheSettingsOnItsWayBack)
     Settings *page = world.open();
     press(page, u"live_demos"_s);
     EXPECT_TRUE(world.shell.eventNames().contains(u"OpenSettingsDemos"_s));
-    auto *demos = qobject_cast<PlaceholderPage *>(world.root->navigator()->topContent());
+    auto *demos = qobject_cast<DemoList *>(world.root->navigator()->topContent());
     ASSERT_TRUE(demos);
-    EXPECT_EQ(demos->what(), u"ETL Demo"_s);
-    press(demos, u"placeholder_close"_s);
+    press(demos, u"back_button"_s);
     ASSERT_TRUE(test::waitUntil([&] { return world.root->navigator()->depth() == 1; }));
 }
 
