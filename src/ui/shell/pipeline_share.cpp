@@ -477,7 +477,7 @@ QCoro::Task<void> PipelineShare::runPipeline()
     }
     QWidget *context = m_card ? m_card.data() : this;
     auto runner = PipelineOperator::create({
-        .detail = m_pipeline->detail,
+        .detail = std::make_shared<PipelineDetail>(m_pipeline->detail),
         .valid = true,
         .pack = &pack,
         .refresh = {},
