@@ -187,7 +187,7 @@ TEST_F(StageTests, TheFirstTestAsksForAFileTheNextReusesItUntilTheTabIsLeft)
     qint64 counted = 0;
     for (const TableRow &row : *card->data())
         counted += row.values[1].numberAsDouble();
-    EXPECT_EQ(counted, 129);
+    EXPECT_EQ(counted, 132);
 
     // The sort: straight to the run dialog; filtered and sorted, not grouped.
     testStage(2);
@@ -202,7 +202,7 @@ TEST_F(StageTests, TheFirstTestAsksForAFileTheNextReusesItUntilTheTabIsLeft)
     const auto sortedRows = find<StageListItem>(tab, u"stage_card_2"_s)->data();
     ASSERT_TRUE(sortedRows);
     const std::vector<TableRow> &sorted = *sortedRows;
-    ASSERT_EQ(sorted.size(), 129u);
+    ASSERT_EQ(sorted.size(), 132u);
     EXPECT_EQ(sorted.front().values[1].numberAsDouble(), 100);
     EXPECT_GE(sorted.back().values[1].numberAsDouble(), 50);
     press(u"save_button"_s);

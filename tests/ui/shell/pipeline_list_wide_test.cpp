@@ -325,7 +325,7 @@ INSTANTIATE_TEST_SUITE_P(PipelineListWide, WideEmptyState,
         // The tutorial is a full page in both layouts.
         StartCase { "tutorial", "view_tutorial", "LandingTutorial", "placeholder_page", false },
         StartCase {
-            "all_samples", "view_all_samples", "LandingAllDemo", "placeholder_page", true }),
+            "all_samples", "view_all_samples", "LandingAllDemo", "demo_list", true }),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
