@@ -2,6 +2,7 @@
 
 #include "ui/editor/column_edit_sheet.h"
 #include "ui/editor/store_change.h"
+#include "ui/editor/tab_rows.h"
 #include "ui/kit/adaptive_bottom_sheet.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/list_tile.h"
@@ -129,23 +130,10 @@ PipelineInput::PipelineInput(std::shared_ptr<PipelineDetail> detail, ServicePack
         u"color: %1;"_s.arg(QColor::fromRgba(currentColorScheme().outlineVariant).name()));
     column->addWidget(line);
 
-    m_empty = new QLabel(this);
-    m_empty->setObjectName(u"input_empty"_s);
-    m_empty->setAlignment(Qt::AlignCenter);
-    m_empty->setStyleSheet(u"color: grey;"_s);
-    column->addWidget(m_empty, 1);
-
-    m_scroll = new QScrollArea(this);
-    m_scroll->setObjectName(u"input_list"_s);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    auto *rows = new QWidget;
-    m_rowsLayout = new QVBoxLayout(rows);
-    m_rowsLayout->setContentsMargins(0, 0, 0, 0);
-    m_rowsLayout->setSpacing(0);
-    m_rowsLayout->addStretch(1);
-    m_scroll->setWidget(rows);
-    column->addWidget(m_scroll, 1);
+    const TabRows tabRows = addTabRows(this, column, u"input"_s);
+    m_empty = tabRows.empty;
+    m_scroll = tabRows.scroll;
+    m_rowsLayout = tabRows.rows;
     syncRows();
 }
 

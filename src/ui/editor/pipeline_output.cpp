@@ -2,6 +2,7 @@
 
 #include "ui/editor/export_config_page.h"
 #include "ui/editor/store_change.h"
+#include "ui/editor/tab_rows.h"
 #include "ui/kit/divider.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/list_tile.h"
@@ -48,23 +49,10 @@ PipelineOutput::PipelineOutput(std::shared_ptr<PipelineDetail> detail, ServicePa
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    m_empty = new QLabel(this);
-    m_empty->setObjectName(u"output_empty"_s);
-    m_empty->setAlignment(Qt::AlignCenter);
-    m_empty->setStyleSheet(u"color: grey;"_s);
-    column->addWidget(m_empty, 1);
-
-    m_scroll = new QScrollArea(this);
-    m_scroll->setObjectName(u"output_list"_s);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    auto *rows = new QWidget;
-    m_rowsLayout = new QVBoxLayout(rows);
-    m_rowsLayout->setContentsMargins(0, 0, 0, 0);
-    m_rowsLayout->setSpacing(0);
-    m_rowsLayout->addStretch(1);
-    m_scroll->setWidget(rows);
-    column->addWidget(m_scroll, 1);
+    const TabRows tabRows = addTabRows(this, column, u"output"_s);
+    m_empty = tabRows.empty;
+    m_scroll = tabRows.scroll;
+    m_rowsLayout = tabRows.rows;
     syncRows();
 }
 
