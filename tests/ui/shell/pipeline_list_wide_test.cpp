@@ -324,8 +324,7 @@ INSTANTIATE_TEST_SUITE_P(PipelineListWide, WideEmptyState,
     testing::Values(StartCase { "create", "add_pipeline", "LandingCreate", "adaptive_sheet", true },
         // The tutorial is a full page in both layouts.
         StartCase { "tutorial", "view_tutorial", "LandingTutorial", "placeholder_page", false },
-        StartCase {
-            "all_samples", "view_all_samples", "LandingAllDemo", "demo_list", true }),
+        StartCase { "all_samples", "view_all_samples", "LandingAllDemo", "demo_list", true }),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
