@@ -14,6 +14,7 @@
 #include "ui/kit/overlay_loader.h"
 #include "ui/kit/push_widget.h"
 #include "ui/kit/theme.h"
+#include "ui/shell/beginner_tutorial.h"
 #include "ui/shell/demo_list.h"
 #include "ui/shell/demo_pipelines.h"
 #include "ui/shell/edit_name.h"
@@ -22,7 +23,6 @@
 #include "ui/shell/pipeline_operator.h"
 #include "ui/shell/pipeline_tile.h"
 #include "ui/shell/pipeline_validity.h"
-#include "ui/shell/placeholder_page.h"
 #include "ui/shell/session.h"
 #include "ui/shell/settings.h"
 
@@ -460,9 +460,8 @@ void PipelineList::openSettings()
 
 void PipelineList::openTutorial()
 {
-    pushWidget(this, false,
-        new PlaceholderPage(
-            u"Beginner Tutorial"_s, u"A step-by-step tutorial with pictures will be here."_s));
+    // The variant follows the list that asked: the wide text names the wide list's buttons.
+    openBeginnerTutorial(this, beginnerTutorialText(m_wide, m_links.pages.tutorialsPage));
 }
 
 std::shared_ptr<PipelineOperator> PipelineList::operatorFor(

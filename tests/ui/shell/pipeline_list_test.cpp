@@ -9,6 +9,7 @@
 #include "ui/kit/adaptive_sheet_form.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/route_result.h"
+#include "ui/shell/beginner_tutorial.h"
 #include "ui/shell/demo_list.h"
 #include "ui/shell/edit_name.h"
 #include "ui/shell/pipeline_tile.h"
@@ -296,8 +297,7 @@ TEST(PipelineList, LoadSamplePipelineTwiceMakesTwoCopies)
 struct StartCase {
     const char *key;
     const char *event;
-    const char
-        *opens; // the placeholder's title ("ETL Demo": the sample list), "" when nothing opens
+    const char *opens; // "Beginner Tutorial", "ETL Demo" (the sample list), "" when nothing opens
 };
 
 void PrintTo(const StartCase &c, std::ostream *os)
@@ -320,6 +320,11 @@ TEST_P(LandingButtons, LogTheirEventBeforeTheirAction)
         EXPECT_EQ(root->navigator()->depth(), 1);
     } else if (opens == u"ETL Demo") {
         EXPECT_TRUE(qobject_cast<DemoList *>(root->navigator()->topContent()));
+    } else if (opens == u"Beginner Tutorial") {
+        auto *tutorial = qobject_cast<BeginnerTutorial *>(root->navigator()->topContent());
+        ASSERT_TRUE(tutorial);
+        // The narrow list opens the narrow text.
+        EXPECT_EQ(tutorial->text(), beginnerTutorialText(false, {}));
     } else {
         ASSERT_TRUE(topPlaceholder(*root));
         EXPECT_EQ(topPlaceholder(*root)->what(), opens);

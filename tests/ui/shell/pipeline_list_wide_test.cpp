@@ -323,7 +323,7 @@ TEST_P(WideEmptyState, EachStartLogsItsEventThenActs)
 INSTANTIATE_TEST_SUITE_P(PipelineListWide, WideEmptyState,
     testing::Values(StartCase { "create", "add_pipeline", "LandingCreate", "adaptive_sheet", true },
         // The tutorial is a full page in both layouts.
-        StartCase { "tutorial", "view_tutorial", "LandingTutorial", "placeholder_page", false },
+        StartCase { "tutorial", "view_tutorial", "LandingTutorial", "beginner_tutorial", false },
         StartCase { "all_samples", "view_all_samples", "LandingAllDemo", "demo_list", true }),
     [](const auto &info) { return std::string(info.param.name); });
 

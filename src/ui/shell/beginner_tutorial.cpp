@@ -1,0 +1,179 @@
+#include "ui/shell/beginner_tutorial.h"
+
+#include "ui/kit/adaptive_scaffold.h"
+#include "ui/kit/push_widget.h"
+#include "ui/models/tutorial_text.h"
+#include "ui/shell/assets.h"
+
+#include <QEvent>
+#include <QImage>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace plenwick {
+
+namespace {
+
+// The text column: lines longer than this are hard to follow on a wide window.
+constexpr int columnMaxWidth = 880;
+constexpr int columnSideMargin = 24;
+constexpr int columnTopMargin = 16;
+
+const QString assetScheme = u"qrc:/assets/"_s;
+
+// The decoded picture behind a built-in address; null when the address is not built in or
+// the asset is missing.
+QImage builtInPicture(const QString &address)
+{
+    if (!address.startsWith(assetScheme))
+        return {};
+    try {
+        return QImage::fromData(readAsset(address.mid(assetScheme.size())));
+    } catch (const AssetError &) {
+        return {};
+    }
+}
+
+// A view that reads the built-in pictures itself, so nothing in the text reaches the disk or
+// the network.
+class TutorialView : public QTextBrowser {
+public:
+    using QTextBrowser::QTextBrowser;
+
+    QVariant loadResource(int type, const QUrl &name) override
+    {
+        if (type == QTextDocument::ImageResource) {
+            const QImage picture = builtInPicture(name.toString());
+            if (!picture.isNull())
+                return picture;
+        }
+        return {};
+    }
+};
+
+} // namespace
+
+QString beginnerTutorialText(bool wide, const QString &tutorialsPage)
+{
+    return fillTutorialText(QString::fromUtf8(readAsset(tutorialAssetName(wide))), tutorialsPage);
+}
+
+BeginnerTutorial::BeginnerTutorial(QString text, QWidget *parent) :
+    QWidget(parent), m_text(std::move(text)), m_pictures(tutorialPictures(m_text))
+{
+    setObjectName(u"beginner_tutorial"_s);
+    setAutoFillBackground(true);
+    m_view = new TutorialView;
+    m_view->setObjectName(u"tutorial_view"_s);
+    m_view->setFrameShape(QFrame::NoFrame);
+    // Shown, never followed: no click opens or replaces anything.
+    m_view->setOpenLinks(false);
+    m_view->setOpenExternalLinks(false);
+    m_view->setTextInteractionFlags(Qt::NoTextInteraction);
+    // The keyboard still scrolls it (arrows, Page Up and Down, Home, End, Space).
+    m_view->setFocusPolicy(Qt::StrongFocus);
+    m_view->setAccessibleName(u"Beginner Tutorial"_s);
+    QPalette palette = m_view->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+    m_view->setPalette(palette);
+    for (const QString &address : std::as_const(m_pictures)) {
+        const QImage picture = builtInPicture(address);
+        if (picture.isNull())
+            continue;
+        m_originals.insert(address, picture);
+        m_view->document()->addResource(QTextDocument::ImageResource, QUrl(address), picture);
+    }
+    m_view->document()->setMarkdown(m_text);
+    m_view->viewport()->installEventFilter(this);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(new AdaptiveScaffold({
+        .wide = false,
+        .body = m_view,
+        .title = u"Beginner Tutorial"_s,
+        .showBack = true,
+    }));
+    setFocusProxy(m_view);
+}
+
+int BeginnerTutorial::loadedPictureCount() const
+{
+    QTextDocument *document = m_view->document();
+    return int(std::count_if(m_pictures.begin(), m_pictures.end(), [document](const QString &a) {
+        const QVariant picture = document->resource(QTextDocument::ImageResource, QUrl(a));
+        return picture.canConvert<QImage>() && !picture.value<QImage>().isNull();
+    }));
+}
+
+bool BeginnerTutorial::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_view->viewport() && event->type() == QEvent::Resize)
+        fitPictures();
+    return QWidget::eventFilter(watched, event);
+}
+
+void BeginnerTutorial::fitPictures()
+{
+    const int viewWidth = m_view->viewport()->width();
+    if (viewWidth == m_fittedWidth)
+        return;
+    m_fittedWidth = viewWidth;
+    QTextDocument *document = m_view->document();
+    const int column = std::max(1,
+        std::min(columnMaxWidth,
+            viewWidth - 2 * columnSideMargin - 2 * int(document->documentMargin())));
+    const int side
+        = std::max(columnSideMargin, (viewWidth - column) / 2 - int(document->documentMargin()));
+    QTextFrameFormat frame = document->rootFrame()->frameFormat();
+    frame.setLeftMargin(side);
+    frame.setRightMargin(side);
+    frame.setTopMargin(columnTopMargin);
+    frame.setBottomMargin(2 * columnTopMargin);
+    document->rootFrame()->setFrameFormat(frame);
+
+    // Positions first: changing a format while walking the fragments would split them.
+    std::vector<std::pair<int, QTextImageFormat>> images;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.charFormat().isImageFormat())
+                images.emplace_back(fragment.position(), fragment.charFormat().toImageFormat());
+        }
+    }
+    QTextCursor cursor(document);
+    const qreal ratio = m_view->devicePixelRatioF();
+    for (auto &[position, format] : images) {
+        const QImage picture = m_originals.value(format.name());
+        if (picture.isNull())
+            continue;
+        const QSize fitted = fittedPictureSize(picture.size(), column);
+        // Scaled here, smoothly: the text layout would draw a large picture coarsely.
+        QImage shown
+            = picture.scaled(fitted * ratio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        shown.setDevicePixelRatio(ratio);
+        document->addResource(QTextDocument::ImageResource, QUrl(format.name()), shown);
+        format.setWidth(fitted.width());
+        format.setHeight(fitted.height());
+        cursor.setPosition(position);
+        cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(format);
+    }
+}
+
+void openBeginnerTutorial(QWidget *context, const QString &text)
+{
+    pushWidget(context, false, new BeginnerTutorial(text));
+}
+
+} // namespace plenwick
