@@ -11,7 +11,7 @@ CMAKE_FLAGS += -DPLENWICK_SANITIZE=ON
 BUILD_TYPE := Debug
 endif
 
-.PHONY: deps configure build test run bench fuzz format clean assets
+.PHONY: deps configure build test run bench fuzz format clean assets tutorial-pictures
 
 deps:
 	@bash scripts/install-deps
@@ -50,6 +50,12 @@ fuzz: deps
 assets: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target plenwick-dev
 	@bash tools/assets/make-tracks-xlsx $(BUILD)
+
+# The tutorial's pictures, taken from the program itself under the offscreen platform.
+tutorial-pictures: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target tutorial-pictures
+	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen TZ=Europe/Berlin LANG=en_US.UTF-8 \
+	    PLENWICK_PICTURES_DIR=$(CURDIR)/assets ./tools/tutorial-pictures/tutorial-pictures
 
 format: deps
 	@bash scripts/format
