@@ -2,17 +2,20 @@
 
 #include "ui/kit/adaptive_scaffold.h"
 #include "ui/kit/push_widget.h"
+#include "ui/kit/theme.h"
 #include "ui/models/tutorial_text.h"
 #include "ui/shell/assets.h"
 
 #include <QEvent>
 #include <QImage>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextTable>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -61,6 +64,59 @@ public:
     }
 };
 
+// Reading room for the imported Markdown: air around the headings and paragraphs, and
+// tables with single thin lines, padded cells and a shaded header row.
+void polishDocument(QTextDocument *document)
+{
+    const ColorScheme &scheme = currentColorScheme();
+    QTextCursor cursor(document);
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        QTextBlockFormat format = block.blockFormat();
+        if (format.headingLevel() > 0) {
+            format.setTopMargin(format.headingLevel() == 1 ? 4 : 22);
+            format.setBottomMargin(8);
+        } else if (!QTextCursor(block).currentTable()) {
+            format.setLineHeight(135, QTextBlockFormat::ProportionalHeight);
+            format.setBottomMargin(10);
+        }
+        cursor.setPosition(block.position());
+        cursor.setBlockFormat(format);
+    }
+    for (QTextFrame *frame : document->rootFrame()->childFrames()) {
+        auto *table = qobject_cast<QTextTable *>(frame);
+        if (!table)
+            continue;
+        QTextTableFormat format = table->format();
+        format.setBorderCollapse(true);
+        format.setBorder(1);
+        format.setBorderBrush(QColor(scheme.outlineVariant));
+        format.setCellSpacing(0);
+        format.setCellPadding(6);
+        format.setTopMargin(4);
+        format.setBottomMargin(12);
+        table->setFormat(format);
+        for (int column = 0; column < table->columns(); ++column) {
+            QTextTableCell cell = table->cellAt(0, column);
+            QTextTableCellFormat header = cell.format().toTableCellFormat();
+            header.setBackground(QColor(scheme.surfaceContainerHigh));
+            cell.setFormat(header);
+        }
+    }
+}
+
+// The picture at its shown size, smoothly scaled (the text layout would draw a large one
+// coarsely), with a thin frame so a screenshot on the page's own colour keeps its edge.
+QImage shownPicture(const QImage &picture, QSize size, qreal ratio)
+{
+    QImage shown = picture.scaled(size * ratio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QPainter painter(&shown);
+    painter.setPen(QPen(QColor(currentColorScheme().outlineVariant), 1));
+    painter.drawRect(shown.rect().adjusted(0, 0, -1, -1));
+    painter.end();
+    shown.setDevicePixelRatio(ratio);
+    return shown;
+}
+
 } // namespace
 
 QString beginnerTutorialText(bool wide, const QString &tutorialsPage)
@@ -83,6 +139,9 @@ BeginnerTutorial::BeginnerTutorial(QString text, QWidget *parent) :
     // The keyboard still scrolls it (arrows, Page Up and Down, Home, End, Space).
     m_view->setFocusPolicy(Qt::StrongFocus);
     m_view->setAccessibleName(u"Beginner Tutorial"_s);
+    QFont font = m_view->font();
+    font.setPointSizeF(font.pointSizeF() * 1.1);
+    m_view->document()->setDefaultFont(font);
     QPalette palette = m_view->palette();
     palette.setColor(QPalette::Base, palette.color(QPalette::Window));
     m_view->setPalette(palette);
@@ -94,6 +153,11 @@ BeginnerTutorial::BeginnerTutorial(QString text, QWidget *parent) :
         m_view->document()->addResource(QTextDocument::ImageResource, QUrl(address), picture);
     }
     m_view->document()->setMarkdown(m_text);
+    polishDocument(m_view->document());
+    // The page opens at its title, not where the import left the cursor.
+    m_view->moveCursor(QTextCursor::Start);
+    // The text wraps and the pictures fit, so nothing is ever wider than the view.
+    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_view->viewport()->installEventFilter(this);
 
     auto *column = new QVBoxLayout(this);
@@ -158,11 +222,8 @@ void BeginnerTutorial::fitPictures()
         if (picture.isNull())
             continue;
         const QSize fitted = fittedPictureSize(picture.size(), column);
-        // Scaled here, smoothly: the text layout would draw a large picture coarsely.
-        QImage shown
-            = picture.scaled(fitted * ratio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        shown.setDevicePixelRatio(ratio);
-        document->addResource(QTextDocument::ImageResource, QUrl(format.name()), shown);
+        document->addResource(QTextDocument::ImageResource, QUrl(format.name()),
+            shownPicture(picture, fitted, ratio));
         format.setWidth(fitted.width());
         format.setHeight(fitted.height());
         cursor.setPosition(position);

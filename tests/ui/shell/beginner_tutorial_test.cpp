@@ -198,10 +198,11 @@ TEST(BeginnerTutorial, LinksAreShownButInert)
     ASSERT_FALSE(link.isNull());
     EXPECT_TRUE(link.charFormat().isAnchor());
     EXPECT_EQ(link.charFormat().anchorHref(), tutorialsPage);
-    view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
-    settle();
     QTextCursor middle(document);
     middle.setPosition((link.selectionStart() + link.selectionEnd()) / 2);
+    view->setTextCursor(middle);
+    view->ensureCursorVisible();
+    settle();
     const QPoint at = view->cursorRect(middle).center();
     ASSERT_TRUE(view->viewport()->rect().contains(at));
     EXPECT_EQ(view->anchorAt(at), tutorialsPage);
