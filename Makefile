@@ -11,7 +11,7 @@ CMAKE_FLAGS += -DPLENWICK_SANITIZE=ON
 BUILD_TYPE := Debug
 endif
 
-.PHONY: deps configure build test run bench fuzz format clean assets tutorial-pictures
+.PHONY: deps configure build test run bench fuzz format clean assets tutorial-pictures backdrop
 
 deps:
 	@bash scripts/install-deps
@@ -56,6 +56,11 @@ tutorial-pictures: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target tutorial-pictures
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen TZ=Europe/Berlin LANG=en_US.UTF-8 \
 	    PLENWICK_PICTURES_DIR=$(CURDIR)/assets ./tools/tutorial-pictures/tutorial-pictures
+
+# The shared-pipeline page's backdrop, painted anew (the same picture every time).
+backdrop: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target backdrop
+	@QT_QPA_PLATFORM=offscreen $(BUILD)/tools/backdrop/backdrop assets/bg3d1.jpg
 
 format: deps
 	@bash scripts/format

@@ -28,9 +28,9 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QPainter>
-#include <QPixmap>
 #include <QPushButton>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -48,14 +48,7 @@ constexpr double wideMaxRatio = 0.8;
 // The page's backdrop: the built-in picture scaled to cover, or a dark blue without it.
 class Backdrop : public QWidget {
 public:
-    explicit Backdrop(QWidget *parent = nullptr) : QWidget(parent)
-    {
-        try {
-            m_picture.loadFromData(readAsset(u"bg3d1.jpg"_s));
-        } catch (const AssetError &) {
-            // A build without the picture paints the plain colour.
-        }
-    }
+    explicit Backdrop(QWidget *parent = nullptr) : QWidget(parent), m_picture(picture()) {}
 
     // Runs after every change of size, once the backdrop has its new geometry.
     std::function<void()> onResize;
@@ -82,11 +75,25 @@ protected:
         const QRect target(
             QPoint((width() - cover.width()) / 2, (height() - cover.height()) / 2), cover);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawPixmap(target, m_picture);
+        painter.drawImage(target, m_picture);
     }
 
 private:
-    QPixmap m_picture;
+    // Decoded once for every backdrop of every page: the picture is large. A build without
+    // it paints the plain colour.
+    static const QImage &picture()
+    {
+        static const QImage decoded = [] {
+            try {
+                return QImage::fromData(readAsset(u"bg3d1.jpg"_s));
+            } catch (const AssetError &) {
+                return QImage();
+            }
+        }();
+        return decoded;
+    }
+
+    const QImage &m_picture;
 };
 
 QCoro::Task<void> pleaseLogIn(QWidget *context)
