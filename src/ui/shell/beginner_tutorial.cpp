@@ -6,8 +6,10 @@
 #include "ui/models/tutorial_text.h"
 #include "ui/shell/assets.h"
 
+#include <QBuffer>
 #include <QEvent>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -30,7 +32,11 @@ namespace {
 // The text column: lines longer than this are hard to follow on a wide window.
 constexpr int columnMaxWidth = 880;
 constexpr int columnSideMargin = 24;
+// A phone-sized view keeps more of its width for the text and the example table.
+constexpr int narrowViewWidth = 600;
+constexpr int narrowSideMargin = 10;
 constexpr int columnTopMargin = 16;
+constexpr int widthStep = 16;
 
 const QString assetScheme = u"qrc:/assets/"_s;
 
@@ -47,20 +53,51 @@ QImage builtInPicture(const QString &address)
     }
 }
 
+// The picture at its shown size, smoothly scaled (the text layout would draw a large one
+// coarsely), with a thin frame so a screenshot on the page's own colour keeps its edge.
+QImage shownPicture(const QImage &picture, QSize size, qreal ratio)
+{
+    QImage shown = picture.scaled(size * ratio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QPainter painter(&shown);
+    painter.setPen(QPen(QColor(currentColorScheme().outlineVariant), 1));
+    painter.drawRect(shown.rect().adjusted(0, 0, -1, -1));
+    painter.end();
+    shown.setDevicePixelRatio(ratio);
+    return shown;
+}
+
+// The natural size of a built-in picture, read from its header alone; empty when the address
+// is not built in or the asset is missing.
+QSize builtInPictureSize(const QString &address)
+{
+    if (!address.startsWith(assetScheme))
+        return {};
+    try {
+        QByteArray bytes = readAsset(address.mid(assetScheme.size()));
+        QBuffer buffer(&bytes);
+        return QImageReader(&buffer).size();
+    } catch (const AssetError &) {
+        return {};
+    }
+}
+
 // A view that reads the built-in pictures itself, so nothing in the text reaches the disk or
-// the network.
+// the network. A picture's address carries the width it is shown at as its fragment
+// ("qrc:/assets/begin_1.png#640"): the layout knows every size beforehand, and a picture is
+// decoded and scaled only when it comes into view, once per width.
 class TutorialView : public QTextBrowser {
 public:
     using QTextBrowser::QTextBrowser;
 
     QVariant loadResource(int type, const QUrl &name) override
     {
-        if (type == QTextDocument::ImageResource) {
-            const QImage picture = builtInPicture(name.toString());
-            if (!picture.isNull())
-                return picture;
-        }
-        return {};
+        if (type != QTextDocument::ImageResource)
+            return {};
+        const QImage picture = builtInPicture(name.adjusted(QUrl::RemoveFragment).toString());
+        const int width = name.fragment().toInt();
+        if (picture.isNull() || width <= 0)
+            return picture;
+        return shownPicture(picture, fittedPictureSize(picture.size(), width), devicePixelRatioF());
     }
 };
 
@@ -91,7 +128,7 @@ void polishDocument(QTextDocument *document)
         format.setBorder(1);
         format.setBorderBrush(QColor(scheme.outlineVariant));
         format.setCellSpacing(0);
-        format.setCellPadding(6);
+        format.setCellPadding(5);
         format.setTopMargin(4);
         format.setBottomMargin(12);
         table->setFormat(format);
@@ -101,20 +138,13 @@ void polishDocument(QTextDocument *document)
             header.setBackground(QColor(scheme.surfaceContainerHigh));
             cell.setFormat(header);
         }
+        // Six columns of data read better a little smaller than the text around them.
+        QTextCursor whole = table->firstCursorPosition();
+        whole.setPosition(table->lastCursorPosition().position(), QTextCursor::KeepAnchor);
+        QTextCharFormat smaller;
+        smaller.setProperty(QTextFormat::FontSizeAdjustment, -1);
+        whole.mergeCharFormat(smaller);
     }
-}
-
-// The picture at its shown size, smoothly scaled (the text layout would draw a large one
-// coarsely), with a thin frame so a screenshot on the page's own colour keeps its edge.
-QImage shownPicture(const QImage &picture, QSize size, qreal ratio)
-{
-    QImage shown = picture.scaled(size * ratio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    QPainter painter(&shown);
-    painter.setPen(QPen(QColor(currentColorScheme().outlineVariant), 1));
-    painter.drawRect(shown.rect().adjusted(0, 0, -1, -1));
-    painter.end();
-    shown.setDevicePixelRatio(ratio);
-    return shown;
 }
 
 } // namespace
@@ -145,13 +175,8 @@ BeginnerTutorial::BeginnerTutorial(QString text, QWidget *parent) :
     QPalette palette = m_view->palette();
     palette.setColor(QPalette::Base, palette.color(QPalette::Window));
     m_view->setPalette(palette);
-    for (const QString &address : std::as_const(m_pictures)) {
-        const QImage picture = builtInPicture(address);
-        if (picture.isNull())
-            continue;
-        m_originals.insert(address, picture);
-        m_view->document()->addResource(QTextDocument::ImageResource, QUrl(address), picture);
-    }
+    for (const QString &address : std::as_const(m_pictures))
+        m_natural.insert(address, builtInPictureSize(address));
     m_view->document()->setMarkdown(m_text);
     polishDocument(m_view->document());
     // The page opens at its title, not where the import left the cursor.
@@ -173,11 +198,28 @@ BeginnerTutorial::BeginnerTutorial(QString text, QWidget *parent) :
 
 int BeginnerTutorial::loadedPictureCount() const
 {
+    // The pictures as the view shows them, at the widths it gave them.
     QTextDocument *document = m_view->document();
-    return int(std::count_if(m_pictures.begin(), m_pictures.end(), [document](const QString &a) {
-        const QVariant picture = document->resource(QTextDocument::ImageResource, QUrl(a));
-        return picture.canConvert<QImage>() && !picture.value<QImage>().isNull();
-    }));
+    int loaded = 0;
+    for (const auto &[position, format] : pictureFormats()) {
+        const QVariant picture = document->resource(QTextDocument::ImageResource, format.name());
+        loaded += picture.canConvert<QImage>() && !picture.value<QImage>().isNull();
+    }
+    return loaded;
+}
+
+std::vector<std::pair<int, QTextImageFormat>> BeginnerTutorial::pictureFormats() const
+{
+    std::vector<std::pair<int, QTextImageFormat>> images;
+    QTextDocument *document = m_view->document();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.charFormat().isImageFormat())
+                images.emplace_back(fragment.position(), fragment.charFormat().toImageFormat());
+        }
+    }
+    return images;
 }
 
 bool BeginnerTutorial::eventFilter(QObject *watched, QEvent *event)
@@ -194,11 +236,11 @@ void BeginnerTutorial::fitPictures()
         return;
     m_fittedWidth = viewWidth;
     QTextDocument *document = m_view->document();
+    const int sideMargin = viewWidth < narrowViewWidth ? narrowSideMargin : columnSideMargin;
     const int column = std::max(1,
-        std::min(columnMaxWidth,
-            viewWidth - 2 * columnSideMargin - 2 * int(document->documentMargin())));
+        std::min(columnMaxWidth, viewWidth - 2 * sideMargin - 2 * int(document->documentMargin())));
     const int side
-        = std::max(columnSideMargin, (viewWidth - column) / 2 - int(document->documentMargin()));
+        = std::max(sideMargin, (viewWidth - column) / 2 - int(document->documentMargin()));
     QTextFrameFormat frame = document->rootFrame()->frameFormat();
     frame.setLeftMargin(side);
     frame.setRightMargin(side);
@@ -206,24 +248,16 @@ void BeginnerTutorial::fitPictures()
     frame.setBottomMargin(2 * columnTopMargin);
     document->rootFrame()->setFrameFormat(frame);
 
-    // Positions first: changing a format while walking the fragments would split them.
-    std::vector<std::pair<int, QTextImageFormat>> images;
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            if (fragment.charFormat().isImageFormat())
-                images.emplace_back(fragment.position(), fragment.charFormat().toImageFormat());
-        }
-    }
+    // Widths in steps, so a window being resized does not make a scaled copy at every pixel.
+    const int stepped = column < widthStep ? column : column - column % widthStep;
     QTextCursor cursor(document);
-    const qreal ratio = m_view->devicePixelRatioF();
-    for (auto &[position, format] : images) {
-        const QImage picture = m_originals.value(format.name());
-        if (picture.isNull())
+    for (auto &[position, format] : pictureFormats()) {
+        const QString address = QUrl(format.name()).adjusted(QUrl::RemoveFragment).toString();
+        const QSize natural = m_natural.value(address);
+        if (natural.isEmpty())
             continue;
-        const QSize fitted = fittedPictureSize(picture.size(), column);
-        document->addResource(QTextDocument::ImageResource, QUrl(format.name()),
-            shownPicture(picture, fitted, ratio));
+        const QSize fitted = fittedPictureSize(natural, stepped);
+        format.setName(address + u'#' + QString::number(fitted.width()));
         format.setWidth(fitted.width());
         format.setHeight(fitted.height());
         cursor.setPosition(position);

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QHash>
-#include <QImage>
+#include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QTextImageFormat>
 #include <QWidget>
+#include <utility>
+#include <vector>
 
 class QTextBrowser;
 
@@ -36,11 +39,13 @@ protected:
 
 private:
     void fitPictures();
+    // Each picture of the text: its place in the document and its format.
+    std::vector<std::pair<int, QTextImageFormat>> pictureFormats() const;
 
     QString m_text;
     QStringList m_pictures;
-    // The decoded pictures at their own size, by address; the view shows them fitted.
-    QHash<QString, QImage> m_originals;
+    // The pictures' own sizes, by address; the view shows them fitted.
+    QHash<QString, QSize> m_natural;
     QTextBrowser *m_view = nullptr;
     int m_fittedWidth = -1;
 };
