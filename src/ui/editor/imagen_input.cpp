@@ -36,6 +36,7 @@ QFrame *framed(QWidget *field, const QString &name, bool border, QWidget *parent
         QColor::fromRgba(scheme.surfaceContainerLow).name()));
     auto *layout = new QVBoxLayout(frame);
     layout->setContentsMargins(8, 6, 8, 6);
+    field->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     layout->addWidget(field);
     return frame;
 }

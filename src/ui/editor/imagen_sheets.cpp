@@ -24,8 +24,11 @@ namespace {
 
 constexpr int demoSide = 512;
 constexpr int demoGap = 20;
+constexpr int helpWidth = 1200;
+constexpr int helpMaxHeight = 800;
 
-QFrame *demoCard(QNetworkAccessManager &network, int n, const QString &prompt, QWidget *parent)
+QFrame *demoCard(
+    QNetworkAccessManager &network, int n, const QString &prompt, int side, QWidget *parent)
 {
     const ColorScheme &scheme = currentColorScheme();
     auto *card = new QFrame(parent);
@@ -49,7 +52,7 @@ QFrame *demoCard(QNetworkAccessManager &network, int n, const QString &prompt, Q
     const QString base = imageHostBaseAddress();
     for (const bool pro : { false, true }) {
         PictureView *view
-            = shower(network, demoPictureAddress(base, n, pro), { demoSide, demoSide }, pictures);
+            = shower(network, demoPictureAddress(base, n, pro), { side, side }, pictures);
         view->setObjectName(u"imagen_demo_%1_%2"_s.arg(n).arg(pro ? u"pro"_s : u"standard"_s));
         flow->addWidget(view);
     }
@@ -110,7 +113,16 @@ QCoro::Task<void> showSizeSelectSheet(
 
 QCoro::Task<void> showProHelp(QWidget *context, bool wide)
 {
-    const SheetBuilder builder = [](QWidget *, const Refresh &) -> QWidget * {
+    // The sheet and its pictures shrink to a window narrower than they are.
+    const QWidget *window = context ? context->window() : nullptr;
+    const int windowWidth = window ? window->width() : helpWidth;
+    const int windowHeight = window ? window->height() : helpMaxHeight;
+    const int width = std::min(helpWidth, windowWidth - 80);
+    const int height = std::min(helpMaxHeight, windowHeight - 160);
+    // Wide, the two results of a prompt stay side by side for comparison.
+    const int side = wide ? std::clamp((width - 120 - demoGap) / 2, 120, demoSide)
+                          : std::clamp(windowWidth - 100, 120, demoSide);
+    const SheetBuilder builder = [side, height](QWidget *, const Refresh &) -> QWidget * {
         auto *scroll = new QScrollArea;
         scroll->setObjectName(u"imagen_pro_help"_s);
         scroll->setWidgetResizable(true);
@@ -130,14 +142,16 @@ QCoro::Task<void> showProHelp(QWidget *context, bool wide)
         layout->addWidget(intro);
         const QStringList &prompts = demoPrompts();
         for (int i = 0; i < prompts.size(); ++i)
-            layout->addWidget(demoCard(*network, i + 1, prompts[i], content));
+            layout->addWidget(demoCard(*network, i + 1, prompts[i], side, content));
         layout->addStretch(1);
         scroll->setWidget(content);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setMinimumHeight(height);
         return scroll;
     };
     SheetOptions options;
-    options.width = 1200;
-    options.maxHeight = 800;
+    options.width = width;
+    options.maxHeight = height;
     options.isScrollControlled = true;
     options.showDragHandle = true;
     options.saveText = QString();

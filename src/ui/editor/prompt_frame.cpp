@@ -40,7 +40,9 @@ QCoro::Task<void> runFullSize(QPointer<PromptFrame> frame, PromptFieldBuilder bu
         *copy = controller;
         auto *layout = new QVBoxLayout(page);
         layout->setContentsMargins(12, 0, 12, 12);
-        layout->addWidget(builder(controller), 1);
+        ColumnAwareTextField *field = builder(controller);
+        field->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        layout->addWidget(field, 1);
         return page;
     };
     SheetOptions options;
@@ -81,6 +83,7 @@ PromptFrame::PromptFrame(PromptFieldBuilder builder, bool wide, QWidget *parent)
     auto *grid = new QGridLayout(frame);
     grid->setContentsMargins(8, 6, 6, 6);
     m_field = m_builder(nullptr);
+    m_field->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     grid->addWidget(m_field, 0, 0);
     if (!wide) {
         auto *expand = new QToolButton(frame);
