@@ -213,6 +213,8 @@ void ImagenConfigTest::run()
     }
     m_state->copied = false;
     m_state->loading = true;
+    // The old picture goes: the same address again must load again to end the loader.
+    m_state->testResult.message.clear();
     m_error.clear();
     sync();
     runImagenTest(QPointer(this), m_state, m_ctx, m_onLoading);

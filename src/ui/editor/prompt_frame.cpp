@@ -32,10 +32,9 @@ QCoro::Task<void> runFullSize(QPointer<PromptFrame> frame, PromptFieldBuilder bu
         auto *page = new QWidget;
         page->setObjectName(u"prompt_full_size_sheet"_s);
         page->setAttribute(Qt::WA_TranslucentBackground);
-        ChipsInputEditingController *controller = inlineController
-            ? inlineController->clone().release()
-            : new ChipsInputEditingController(inlineText);
-        controller->setParent(page);
+        // A controller of its own, cells included: the sheet's redraws leave the inline
+        // field's cells alone.
+        auto *controller = new ChipsInputEditingController(inlineText, {}, page);
         controller->setValue(inlineText, int(inlineText.size()), int(inlineText.size()));
         *copy = controller;
         auto *layout = new QVBoxLayout(page);

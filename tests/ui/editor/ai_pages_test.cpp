@@ -245,6 +245,17 @@ TEST_F(AiPage, ColumnContextSwitchesTheFieldsAndSavesTheStoredForm)
     EXPECT_EQ(savedPrompts[0].prompt, u"[FIRST]Tell me[END]Next"_s);
 }
 
+TEST_F(AiPage, AVanishedKeyShowsNoneAndAnUnshownFollowingPromptIsKept)
+{
+    const QString stored = u"[FIRST][KEY::gone]a {::COLUMN:nm}[END]b {::VAR:a1} [END] c"_s;
+    openPrompt(AutofillConfig { .prompt = stored });
+    EXPECT_EQ(find<ColumnSelector>(page, u"prompt_context_key"_s)->shownText(), u"None"_s);
+    EXPECT_FALSE(find(page, u"ai_following"_s));
+    save();
+    ASSERT_EQ(savedPrompts.size(), 1u);
+    EXPECT_EQ(savedPrompts[0].prompt, stored);
+}
+
 TEST_F(AiPage, SaveStaysOffWithItsReasonWhileTheFirstPromptHoldsEnd)
 {
     openPrompt(AutofillConfig { .prompt = u"[FIRST]a[END]b"_s });
@@ -423,6 +434,26 @@ TEST_F(AiPage, ClosingThePageWhileATestRunsDropsTheLateReply)
     EXPECT_TRUE(savedPrompts.empty());
 }
 
+TEST_F(AiPage, ClosingTheImagePageWhileATestRunsDropsTheLateReply)
+{
+    signIn();
+    images.setReply("/u/pic.png", { 200, { { "Content-Type", "image/png" } }, pngBytes() });
+    const std::string address = images.address(u"/u/pic.png"_s).toStdString();
+    service.setReply(u"POST"_s, u"/v1/imagen"_s,
+        { 200, jsonBytes({ { "url", address }, { "tokens", 6000 }, { "notEnoughToken", false } }),
+            std::chrono::milliseconds(300) });
+    openImagen(ImagenConfig { .prompt = u"x"_s });
+    showTab(1);
+    press(u"imagen_test_run"_s);
+    ASSERT_TRUE(waitUntil([&] { return service.requests().size() == 1; }));
+    closeRoute(page);
+    settle();
+    EXPECT_FALSE(page);
+    waitUntil([] { return false; }, 600);
+    settle();
+    EXPECT_TRUE(images.requests().empty()) << "no picture is fetched for a closed page";
+}
+
 TEST_F(AiPage, ANewImagePageShowsSizeAndCost)
 {
     openImagen(ImagenConfig {});
@@ -525,6 +556,10 @@ TEST_F(AiPage, APictureFromTheHostShowsEndsTheLoaderAndCopies)
     EXPECT_EQ(copy->text(), u"URL Copied"_s);
     press(u"imagen_test_run"_s);
     EXPECT_EQ(copy->text(), u"Copy Image URL"_s);
+    ASSERT_TRUE(waitUntil([&] { return service.requests().size() == 2 && !loading(); }))
+        << "the same address again loads again and ends the loader";
+    ASSERT_TRUE(find<PictureView>(page, u"imagen_test_picture"_s));
+    EXPECT_FALSE(find<PictureView>(page, u"imagen_test_picture"_s)->picture().isNull());
 }
 
 struct PictureCase {
