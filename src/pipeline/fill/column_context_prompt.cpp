@@ -2,8 +2,6 @@
 
 #include "pipeline/fill/column_aware_text.h"
 
-#include <QStringList>
-
 using namespace Qt::StringLiterals;
 
 namespace plenwick {
@@ -40,10 +38,13 @@ std::optional<ColumnContextPrompt> columnContexted(const QString &text)
 {
     if (!text.startsWith(firstMark))
         return std::nullopt;
-    const QStringList parts = text.mid(firstMark.size()).split(endMark);
+    // Only the first "[END]" splits: a later one is part of the following prompt, so a
+    // prompt read and written again loses nothing.
+    const QString rest = text.mid(firstMark.size());
+    const qsizetype end = rest.indexOf(endMark);
     ColumnContextPrompt prompt;
-    prompt.firstPrompt = parts[0];
-    prompt.followingPrompt = parts.size() > 1 ? parts[1] : QString();
+    prompt.firstPrompt = end < 0 ? rest : rest.left(end);
+    prompt.followingPrompt = end < 0 ? QString() : rest.mid(end + endMark.size());
     // The key is read as \[KEY::([^\]]*)\]: it ends at the first "]", so a "]" later in the
     // first prompt stays part of the prompt. Without any "]" there is no key.
     if (prompt.firstPrompt.startsWith(keyMark)) {

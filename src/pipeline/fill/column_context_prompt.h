@@ -28,8 +28,8 @@ struct ColumnContextPrompt {
     bool operator==(const ColumnContextPrompt &) const = default;
 };
 
-// The prompt read from its stored text; none unless the text starts with "[FIRST]". Never
-// fails.
+// The prompt read from its stored text; none unless the text starts with "[FIRST]". The
+// first "[END]" ends the first prompt and the key the first "]". Never fails.
 std::optional<ColumnContextPrompt> columnContexted(const QString &text);
 
 } // namespace plenwick

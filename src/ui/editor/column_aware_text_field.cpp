@@ -56,8 +56,13 @@ ColumnAwareTextField::ColumnAwareTextField(
     m_field->setAccessibleName(hintFor(m_options.hint));
     if (m_options.minLines)
         m_field->setLineRange(*m_options.minLines, 0);
-    else
+    else {
+        // No line range: the field takes the height its parent gives it.
+        m_field->setLineRange(0, 0);
+        m_field->setMinimumHeight(0);
+        m_field->setMaximumHeight(QWIDGETSIZE_MAX);
         m_field->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    }
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_field);

@@ -117,7 +117,7 @@ ColumnValue::ColumnValue(
         break;
     }
     case InputType::api:
-        m_tapField = new TapField(u"Webhook"_s, QString(), this);
+        m_tapField = new TapField(u"Webhook"_s, u"webhook"_s, this);
         m_tapField->setObjectName(u"webhook_input_text_field"_s);
         connect(m_tapField, &TapField::tapped, this, &ColumnValue::openWebhook);
         layout->addWidget(m_tapField);
@@ -171,7 +171,7 @@ void ColumnValue::buildAi()
 
     // The owner makes a new editor when the mode changes, so the label is read once.
     const QString mode = imageMode(*m_column) ? u"Image"_s : u"Text"_s;
-    m_tapField = new TapField(mode + u" Prompt"_s, QString(), this);
+    m_tapField = new TapField(mode + u" Prompt"_s, u"robot"_s, this);
     m_tapField->setObjectName(u"ai_input_text_field"_s);
     connect(m_tapField, &TapField::tapped, this, &ColumnValue::openPrompt);
     layout->addWidget(m_tapField);

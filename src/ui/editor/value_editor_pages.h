@@ -4,6 +4,8 @@
 #include "pipeline/model/imagen_config.h"
 #include "pipeline/model/stage_context.h"
 #include "pipeline/model/webhook_config.h"
+#include "ui/editor/imagen_input.h"
+#include "ui/editor/prompt_input.h"
 #include "ui/editor/webhook.h"
 
 #include <QCoro/QCoroTask>
@@ -14,8 +16,6 @@ namespace plenwick {
 
 // The pages a column's value editor opens for its fillers. Each edits its own copy and hands
 // it to onSave; Cancel drops it. Each completes when its page closes.
-using AutofillSave = std::function<void(const AutofillConfig &config)>;
-using ImagenSave = std::function<void(const ImagenConfig &config)>;
 
 QCoro::Task<void> openWebhookPage(
     QWidget *context, StageContext ctx, WebhookConfig config, WebhookSave onSave);

@@ -15,8 +15,9 @@ QTabBar *makeTabBar(const QStringList &tabs, TabController *controller, QWidget 
     bar->setExpanding(true);
     bar->setDrawBase(false);
     bar->setDocumentMode(true);
+    // A title is plain text: "Config & Test" shows its "&" rather than a shortcut mark.
     for (const QString &tab : tabs)
-        bar->addTab(tab);
+        bar->addTab(QString(tab).replace(QLatin1Char('&'), QStringLiteral("&&")));
     if (controller) {
         bar->setCurrentIndex(controller->index());
         QObject::connect(bar, &QTabBar::currentChanged, controller, &TabController::setIndex);

@@ -219,6 +219,47 @@ void drawDoubleArrow(QPainter &painter, const QColor &colour)
     }
 }
 
+void drawOpenInFull(QPainter &painter, const QColor &colour)
+{
+    // Two arrows out to opposite corners: the field grows to the full height.
+    painter.setPen(strokeOf(colour));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawLine(QPointF(13.5, 10.5), QPointF(19.5, 4.5));
+    painter.drawPolyline(QPolygonF({ QPointF(14, 4.5), QPointF(19.5, 4.5), QPointF(19.5, 10) }));
+    painter.drawLine(QPointF(10.5, 13.5), QPointF(4.5, 19.5));
+    painter.drawPolyline(QPolygonF({ QPointF(4.5, 14), QPointF(4.5, 19.5), QPointF(10, 19.5) }));
+}
+
+void drawWebhook(QPainter &painter, const QColor &colour)
+{
+    // Three nodes joined in a triangle: a request that calls out and comes back.
+    const QPointF top(12, 6), left(6, 17.5), right(18, 17.5);
+    painter.setPen(strokeOf(colour));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawLine(QPointF(10.6, 8.6), QPointF(7.4, 14.9));
+    painter.drawLine(QPointF(13.4, 8.6), QPointF(16.6, 14.9));
+    painter.drawLine(QPointF(9, 17.5), QPointF(15, 17.5));
+    for (const QPointF &point : { top, left, right })
+        painter.drawEllipse(point, 2.8, 2.8);
+}
+
+void drawRobot(QPainter &painter, const QColor &colour)
+{
+    // A head with an antenna, two eyes and a mouth.
+    painter.setPen(strokeOf(colour));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(5, 8, 14, 11.5), 3, 3);
+    painter.drawLine(QPointF(12, 5), QPointF(12, 8));
+    painter.drawLine(QPointF(2.5, 12), QPointF(2.5, 15.5));
+    painter.drawLine(QPointF(21.5, 12), QPointF(21.5, 15.5));
+    painter.drawLine(QPointF(10, 16.5), QPointF(14, 16.5));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawEllipse(QPointF(12, 3.6), 1.6, 1.6);
+    painter.drawEllipse(QPointF(9.3, 12.6), 1.6, 1.6);
+    painter.drawEllipse(QPointF(14.7, 12.6), 1.6, 1.6);
+}
+
 void drawCheckCircle(QPainter &painter, const QColor &colour)
 {
     // A filled disc with the tick cut out of it, so it reads on any background.
@@ -316,6 +357,9 @@ const std::map<QString, Drawing> &drawings()
         { u"hourglass"_s, drawHourglass },
         { u"add"_s, drawAdd },
         { u"double_arrow"_s, drawDoubleArrow },
+        { u"open_in_full"_s, drawOpenInFull },
+        { u"webhook"_s, drawWebhook },
+        { u"robot"_s, drawRobot },
         { u"check"_s, drawCheck },
         { u"chevron_right"_s, drawChevronRight },
         { u"drag_handle"_s, drawDragHandle },

@@ -7,6 +7,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPainter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -15,8 +16,14 @@ namespace plenwick {
 
 PictureView::PictureView(
     QNetworkAccessManager &network, const QUrl &address, QSize box, QWidget *parent) :
+    PictureView(network, address, box, PictureOptions {}, parent)
+{
+}
+
+PictureView::PictureView(QNetworkAccessManager &network, const QUrl &address, QSize box,
+    PictureOptions options, QWidget *parent) :
     QWidget(parent),
-    m_address(address), m_box(box)
+    m_address(address), m_box(box), m_options(options)
 {
     setObjectName(u"picture_view"_s);
     setMinimumSize(box);
@@ -34,6 +41,16 @@ PictureView::PictureView(
         m_spinner->setValue(m_progress);
     });
     connect(m_reply, &QNetworkReply::finished, this, &PictureView::onFinished);
+    if (m_options.timeout > 0)
+        QTimer::singleShot(m_options.timeout, this, &PictureView::timedOut);
+}
+
+void PictureView::timedOut()
+{
+    if (!m_reply)
+        return;
+    m_timedOut = true;
+    m_reply->abort(); // finishes the reply, which reports the failure
 }
 
 PictureView::~PictureView()
@@ -56,18 +73,30 @@ void PictureView::onFinished()
     reply->deleteLater();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     QPixmap picture;
-    if (reply->error() == QNetworkReply::NoError && status >= 200 && status < 300)
+    if (reply->error() == QNetworkReply::NoError && status >= 200 && status < 300) {
         picture.loadFromData(reply->readAll());
+        if (picture.isNull())
+            m_failureReason = u"the reply is not a picture"_s;
+    } else if (m_timedOut) {
+        m_failureReason = u"no picture after %1 seconds"_s.arg(m_options.timeout / 1000.0);
+    } else if (status != 0 && (status < 200 || status >= 300)) {
+        m_failureReason = u"the image host answered %1"_s.arg(status);
+    } else {
+        m_failureReason = reply->errorString();
+    }
     delete m_spinner;
     m_spinner = nullptr;
     if (picture.isNull()) {
         m_failed = true;
+    }
+    if (picture.isNull() && !m_options.quietFailure) {
         m_failedText = new QLabel(m_address.toString(), this);
         m_failedText->setObjectName(u"picture_failed"_s);
         m_failedText->setWordWrap(true);
         m_failedText->setTextInteractionFlags(Qt::TextSelectableByMouse);
         layout()->addWidget(m_failedText);
-    } else {
+    }
+    if (!picture.isNull()) {
         m_picture = picture;
         m_progress = 1;
     }

@@ -13,6 +13,13 @@ namespace plenwick {
 
 class CircularProgress;
 
+struct PictureOptions {
+    // The whole load's time limit in milliseconds; 0: none.
+    int timeout = 0;
+    // A failed load leaves an empty box instead of the address.
+    bool quietFailure = false;
+};
+
 // A picture loaded from an address, fitted inside the widget. While it loads, a centred
 // circular indicator shows the bytes loaded against the bytes expected (spinning while the
 // size is unknown); a load that fails shows the address as text (property "imageFailed").
@@ -25,6 +32,8 @@ class PictureView : public QWidget {
 public:
     PictureView(
         QNetworkAccessManager &network, const QUrl &address, QSize box, QWidget *parent = nullptr);
+    PictureView(QNetworkAccessManager &network, const QUrl &address, QSize box,
+        PictureOptions options, QWidget *parent = nullptr);
     ~PictureView() override;
 
     bool loading() const { return m_reply != nullptr; }
@@ -32,6 +41,9 @@ public:
     // Bytes loaded over bytes expected; negative while the size is unknown.
     double progress() const { return m_progress; }
     const QPixmap &picture() const { return m_picture; }
+    const QUrl &address() const { return m_address; }
+    // Why the load failed ("" while loading or after a picture came).
+    const QString &failureReason() const { return m_failureReason; }
 
     QSize sizeHint() const override { return m_box; }
 
@@ -43,6 +55,7 @@ protected:
 
 private:
     void onFinished();
+    void timedOut();
 
     QUrl m_address;
     QSize m_box;
@@ -50,6 +63,9 @@ private:
     CircularProgress *m_spinner = nullptr;
     QLabel *m_failedText = nullptr;
     QPixmap m_picture;
+    QString m_failureReason;
+    PictureOptions m_options;
+    bool m_timedOut = false;
     bool m_failed = false;
     double m_progress = -1;
 };

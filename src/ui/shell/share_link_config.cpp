@@ -3,10 +3,10 @@
 #include "pipeline/services/deployment_settings.h"
 #include "ui/editor/date_filter.h"
 #include "ui/kit/buttons.h"
+#include "ui/kit/clipboard.h"
 #include "ui/kit/outlined_dropdown.h"
 #include "ui/kit/outlined_text_field.h"
 #include "ui/kit/switch_button.h"
-#include "ui/shell/clipboard.h"
 
 #include <QApplication>
 #include <QFrame>

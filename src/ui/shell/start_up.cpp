@@ -14,7 +14,7 @@
 #include "pipeline/services/memory_preference_store.h"
 #include "pipeline/services/service_pack.h"
 #include "pipeline/services/settings_preference_store.h"
-#include "ui/shell/clipboard.h"
+#include "ui/kit/clipboard.h"
 #include "ui/shell/file_picker.h"
 #include "ui/shell/plenwick.h"
 #include "ui/shell/reachability.h"

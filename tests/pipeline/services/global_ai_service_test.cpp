@@ -187,8 +187,10 @@ INSTANTIATE_TEST_SUITE_P(ColumnContextPrompt, ColumnContextedCases,
         ContextPromptCase { "keyWithoutClose", u"[FIRST][KEY::abc One[END]Two"_s, true,
             u"[KEY::abc One"_s, u"Two"_s, {} },
         ContextPromptCase { "noEnd", u"[FIRST]Only"_s, true, u"Only"_s, u""_s, {} },
+        // Only the first "[END]" splits: a later one belongs to the following prompt, so the
+        // next save writes the prompt back whole.
         ContextPromptCase {
-            "thirdPartDropped", u"[FIRST]A[END]B[END]C"_s, true, u"A"_s, u"B"_s, {} },
+            "laterEndsKept", u"[FIRST]A[END]B[END]C"_s, true, u"A"_s, u"B[END]C"_s, {} },
         ContextPromptCase {
             "keyNotAtStart", u"[FIRST]x[KEY::abc]y[END]z"_s, true, u"x[KEY::abc]y"_s, u"z"_s, {} }),
     [](const testing::TestParamInfo<ContextPromptCase> &info) {
@@ -200,6 +202,12 @@ TEST(ColumnContextPrompt, WritesTheStoredFormBack)
     EXPECT_EQ(
         (ColumnContextPrompt { u"A"_s, u"B"_s, u"k1"_s }.text()), u"[FIRST][KEY::k1]A[END]B"_s);
     EXPECT_EQ((ColumnContextPrompt { u"A"_s, u"B"_s, std::nullopt }.text()), u"[FIRST]A[END]B"_s);
+    for (const QString &stored : { u"[FIRST]A[END]B[END]C"_s, u"[FIRST][KEY::k1]See [note][END]b"_s,
+             u"[FIRST][END][END]"_s }) {
+        const std::optional<ColumnContextPrompt> prompt = columnContexted(stored);
+        ASSERT_TRUE(prompt);
+        EXPECT_EQ(prompt->text(), stored);
+    }
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "ui/kit/segmented_button.h"
 #include "ui/kit/switch_button.h"
 #include "ui/kit/tap_field.h"
+#include "ui/models/value_type_choice.h"
 #include "ui/run/run_flow_support.h"
 #include "ui/ui_test_support.h"
 
@@ -345,6 +346,38 @@ TEST_F(ColumnStagePage, CancellingEachOpenedPageLeavesTheColumnUnchanged)
         settle();
         EXPECT_EQ(navigator->depth(), depth);
         EXPECT_EQ(jsonOf(*column()), before);
+    }
+}
+
+TEST_F(ColumnStagePage, TheOpenedAiPagesSaveOnlyOnSave)
+{
+    for (const bool image : { false, true }) {
+        SCOPED_TRACE(image ? "image" : "text");
+        TableColumn spec(u"c"_s, ColumnType::text, u"c"_s);
+        spec.changeInputType(InputType::ai);
+        if (image)
+            chooseAiMode(spec, true);
+        openAdd(spec);
+        const std::string before = jsonOf(*column());
+        const int depth = navigator->depth();
+        tapField(u"ai_input_text_field"_s);
+        ASSERT_EQ(navigator->depth(), depth + 1);
+        ASSERT_TRUE(find(top(), image ? u"imagen_page"_s : u"prompt_page"_s)
+            || top()->objectName() == (image ? u"imagen_page"_s : u"prompt_page"_s));
+        test::tap(find<QPushButton>(top(), u"cancel_button"_s));
+        settle();
+        EXPECT_EQ(jsonOf(*column()), before) << "Cancel";
+        tapField(u"ai_input_text_field"_s);
+        test::tap(find<QPushButton>(top(), u"save_button"_s));
+        settle();
+        EXPECT_EQ(navigator->depth(), depth);
+        if (image) {
+            ASSERT_TRUE(column()->imagen);
+            EXPECT_EQ(column()->imagen->size, ImageSize::s1);
+        } else {
+            ASSERT_TRUE(column()->autofill);
+            EXPECT_EQ(column()->autofill->temperature, 0.7);
+        }
     }
 }
 

@@ -1,7 +1,7 @@
 // The share-link form over a Share it edits in place, with a clipboard that records.
+#include "ui/kit/clipboard.h"
 #include "ui/kit/outlined_dropdown.h"
 #include "ui/kit/outlined_text_field.h"
-#include "ui/shell/clipboard.h"
 #include "ui/shell/identity_fixture.h"
 #include "ui/shell/share_link_config.h"
 #include "ui/ui_test_support.h"

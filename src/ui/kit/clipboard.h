@@ -5,7 +5,8 @@
 
 namespace plenwick {
 
-// The system clipboard; tests put in one that records.
+// The system clipboard, a seam start-up sets from its options (StartUpOptions.clipboard) so
+// every screen layer reaches the same one; tests put in one that records.
 class Clipboard {
 public:
     virtual ~Clipboard();

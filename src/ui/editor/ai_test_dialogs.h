@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QWidget>
+
+namespace plenwick {
+
+// Why an AI page's test cannot run or stopped.
+enum class AiTestError {
+    signedOut, // "Please Log in"
+    notEnoughToken, // "Not enough token"
+};
+
+// The modal dialog of an AI test (objectName "ai_test_error_dialog") with one "Close";
+// completes when it is closed.
+QCoro::Task<void> showAiTestError(QWidget *context, AiTestError kind);
+
+} // namespace plenwick
