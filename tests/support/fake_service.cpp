@@ -553,6 +553,14 @@ QString FakeService::addPipeline(const QString &id, const ordered_json &data)
     return fromStd(m_impl->addPipeline(toStd(id), data));
 }
 
+void FakeService::addSharedPipeline(
+    const QString &uid, const QString &id, const ordered_json &data, const ordered_json &share)
+{
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->pipelines.push_back({ toStd(id), toStd(uid), data });
+    m_impl->shares[toStd(id)] = share;
+}
+
 std::optional<ordered_json> FakeService::runtime(const QString &id) const
 {
     std::lock_guard lock(m_impl->mutex);
