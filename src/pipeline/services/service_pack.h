@@ -38,12 +38,14 @@ public:
     ServicePack &operator=(const ServicePack &) = delete;
 
     // A new bundle over the same services and store, signed out, and the one the REST client
-    // now links back to. Callers may then replace its store for a while.
+    // now links back to. Callers may then replace its store for a while. A sign-in or
+    // sign-out through the copy also reaches this bundle, as long as it lives.
     std::unique_ptr<ServicePack> clone() const;
 
     // Gives the token to the REST client; a non-empty token swaps in a new server store and
     // signs in, "" swaps in a new local store (opened on first use) and signs out. Either new
-    // store refills the formula function registry.
+    // store refills the formula function registry. A copy hands the token on to the bundle
+    // it came from: the two share the REST client, so its token is theirs both.
     QCoro::Task<void> setToken(QString token);
 
     bool loggedIn() const { return m_loggedIn; }
@@ -80,6 +82,9 @@ private:
     std::shared_ptr<AnalyticsService> m_analyticsService;
     std::unique_ptr<PipelineUpdateQueue> m_updateQueue;
     std::shared_ptr<DisplayWakeLock> m_wakeLock;
+    // This bundle while it lives, null after; a copy holds its origin's.
+    std::shared_ptr<ServicePack *> m_self;
+    std::shared_ptr<ServicePack *> m_origin;
 };
 
 } // namespace plenwick

@@ -513,18 +513,12 @@ QCoro::Task<void> PipelineShare::runPipeline()
 QCoro::Task<void> PipelineShare::logIn()
 {
     QPointer self(this);
-    // The program signs in, not the page's copy: the list, "Log out" and Share follow it.
-    ServicePack &program = *m_config.pack;
-    auto *gate = new AuthGate(program, m_wide);
+    // A sign-in through the page's copy signs the program in as well, so the list, "Log
+    // out" and Share follow it, and a clone made here lands in the store the list shows.
+    auto *gate = new AuthGate(bundle(), m_wide);
     co_await pushWidget(this, m_wide, gate);
-    if (!self)
-        co_return;
-    if (program.loggedIn() && m_config.ownPack) {
-        ApiClient &client = m_config.ownPack->apiClient();
-        m_config.ownPack.reset();
-        client.setServicePack(&program);
-    }
-    reload();
+    if (self)
+        reload();
 }
 
 void openPipelineShare(QWidget *context, bool wide, PipelineShareConfig config)

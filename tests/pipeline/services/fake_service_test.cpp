@@ -123,6 +123,8 @@ TEST_F(FakeServiceTest, ASharedPipelineIsServedUnderTheUidItWasGiven)
     EXPECT_EQ(json(shared), (ordered_json { { "data", { { "name", "S" } } }, { "share", share } }));
     EXPECT_EQ(service.shareConfig(u"z-AYKz"_s), share);
     EXPECT_EQ(get(u"/v1/pipelines/share/uid-z-AYKz"_s).status, 404);
+    // Another owner's: not in the list.
+    EXPECT_EQ(json(get(u"/v1/pipelines"_s)), ordered_json::array());
     EXPECT_TRUE(page.errors.isEmpty());
 }
 

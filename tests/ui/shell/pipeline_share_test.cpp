@@ -344,21 +344,34 @@ TEST(PipelineShare, ARefusedCloneIsNoSuccess)
     EXPECT_FALSE(bar && bar->text() == u"Pipeline cloned."_s);
 }
 
+// "Log in" on the card, with the account the identity service knows; false when the gate
+// did not open.
+bool logInOnTheCard(DemoWorld &world, PipelineShare *page)
+{
+    world.identity.addIdentity(u"ann@example.com"_s, u"Secret12"_s, true);
+    auto *button = find<QAbstractButton>(page, u"share_log_in"_s);
+    if (!button)
+        return false;
+    button->click();
+    settle();
+    auto *gate = qobject_cast<AuthGate *>(world.navigator()->topContent());
+    if (!gate)
+        return false;
+    test::typeInto(gate, u"username_input"_s, u"ann@example.com"_s);
+    test::typeInto(gate, u"password_input"_s, u"Secret12"_s);
+    press(gate, u"login_button"_s);
+    return true;
+}
+
 TEST(PipelineShare, LogInReloadsTheCardAndLeavesTheListSignedIn)
 {
     DemoWorld world(true);
     serveSample(world.service, 0);
-    world.identity.addIdentity(u"ann@example.com"_s, u"Secret12"_s, true);
     ASSERT_TRUE(world.openSample(0));
     PipelineShare *page = world.sharePage();
     EXPECT_EQ(shareFetches(world.service, 0), 1);
     EXPECT_FALSE(find(page, u"share_account"_s));
-    press(page, u"share_log_in"_s);
-    auto *gate = qobject_cast<AuthGate *>(world.navigator()->topContent());
-    ASSERT_TRUE(gate);
-    test::typeInto(gate, u"username_input"_s, u"ann@example.com"_s);
-    test::typeInto(gate, u"password_input"_s, u"Secret12"_s);
-    press(gate, u"login_button"_s);
+    ASSERT_TRUE(logInOnTheCard(world, page));
     // The gate closes, the page loads again, this time with the account.
     ASSERT_TRUE(test::waitUntil(
         [&] { return world.sharePage() == page && find(page, u"share_account"_s) != nullptr; }));
@@ -366,9 +379,12 @@ TEST(PipelineShare, LogInReloadsTheCardAndLeavesTheListSignedIn)
     EXPECT_EQ(find<QLabel>(page, u"share_balance"_s)->text(), u"Tokens: 100"_s);
     EXPECT_EQ(shareFetches(world.service, 0), 2);
     EXPECT_EQ(world.service.requests(u"GET"_s, u"/v1/accounts/me"_s).size(), 1u);
-    // The program is signed in: its list is the server's, and Share is open to it.
+    // The program is signed in with the page's copy: its list is the server's, and Share
+    // is open to it.
     EXPECT_TRUE(world.shell.servicePack->loggedIn());
     EXPECT_FALSE(world.shell.servicePack->pipelineService().isLocal());
+    EXPECT_NE(&page->bundle(), world.shell.servicePack.get());
+    EXPECT_TRUE(page->bundle().loggedIn());
     press(page, u"back_button"_s);
     press(world.list(), u"back_button"_s);
     PipelineList *list = test::listOf(*world.root);
@@ -378,6 +394,31 @@ TEST(PipelineShare, LogInReloadsTheCardAndLeavesTheListSignedIn)
     }));
     EXPECT_TRUE(world.shell.servicePack->loggedIn());
     EXPECT_EQ(world.shell.apiClient->servicePack(), world.shell.servicePack.get());
+}
+
+// Signed in on the sample's page, a clone goes to the server and shows in the program's list.
+TEST(PipelineShare, ACloneAfterSigningInOnTheSampleIsListed)
+{
+    DemoWorld world(true);
+    serveSample(world.service, 0);
+    ASSERT_TRUE(world.openSample(0));
+    PipelineShare *page = world.sharePage();
+    ASSERT_TRUE(logInOnTheCard(world, page));
+    ASSERT_TRUE(test::waitUntil([&] { return find(page, u"share_account"_s) != nullptr; }));
+    press(page, u"share_clone"_s);
+    ASSERT_TRUE(test::waitUntil([&] { return world.done == 1; }));
+    const auto posts = world.service.requests(u"POST"_s, u"/v1/pipelines"_s);
+    ASSERT_EQ(posts.size(), 1u);
+    const QString cloneId = QString::fromStdString(posts[0].json()["id"].get<std::string>());
+    press(page, u"back_button"_s);
+    press(world.list(), u"back_button"_s);
+    PipelineList *list = test::listOf(*world.root);
+    ASSERT_TRUE(test::waitUntil([&] {
+        return world.navigator()->depth() == 1 && !list->isLoading()
+            && list->pipelines().size() == 1;
+    }));
+    EXPECT_EQ(list->pipelines()[0]->id, cloneId);
+    EXPECT_EQ(list->pipelines()[0]->name, u"[ETL] Spotify Tracks Demo 1"_s);
 }
 
 // The run's "Done" pops back to the page's route and the page fetches the share again.

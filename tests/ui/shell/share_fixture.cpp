@@ -25,11 +25,13 @@ ScopedReachability::~ScopedReachability()
 void serveSample(FakeService &service, int index, const std::function<void(Share &)> &change)
 {
     const DemoPipeline &demo = etlDemos()[size_t(index)];
-    SharedPipeline sample = SharedPipeline::fromJsonText(demo.document().toStdString());
+    const std::string document = demo.document().toStdString();
+    SharedPipeline sample = SharedPipeline::fromJsonText(document);
     if (change)
         change(sample.share);
-    service.addSharedPipeline(
-        demo.shareUid, sample.detail.id, sample.detail.toJson(), sample.share.toJson());
+    const QString id
+        = QString::fromStdString(nlohmann::ordered_json::parse(document)["id"].get<std::string>());
+    service.addSharedPipeline(demo.shareUid, id, sample.detail.toJson(), sample.share.toJson());
 }
 
 DemoWorld::DemoWorld(bool online, QSize size) : reach(online)
@@ -38,8 +40,12 @@ DemoWorld::DemoWorld(bool online, QSize size) : reach(online)
         [](std::chrono::milliseconds) -> QCoro::Task<void> { co_return; });
     root = shell.showRoot(size);
     waitUntil([&] { return listOf(*root) && !listOf(*root)->isLoading(); });
-    openDemoList(root->navigator()->topContent(), size.width() > 600, *shell.servicePack,
-        [this] { ++done; });
+    // As the list's own opening: a clone lists the pipelines again.
+    openDemoList(root->navigator()->topContent(), size.width() > 600, *shell.servicePack, [this] {
+        ++done;
+        if (PipelineList *home = listOf(*root))
+            home->refresh();
+    });
     settle();
 }
 
