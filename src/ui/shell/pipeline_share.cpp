@@ -101,6 +101,16 @@ QCoro::Task<void> pleaseLogIn(QWidget *context)
     co_await showAlert(context, std::move(options));
 }
 
+// A kit icon at the size of the card's text rows.
+QLabel *iconLabel(const QString &name, const QColor &colour, QWidget *parent)
+{
+    constexpr int iconSize = 20;
+    auto *label = new QLabel(parent);
+    label->setPixmap(kitIcon(name, colour).pixmap(iconSize, iconSize));
+    label->setFixedSize(iconSize, iconSize);
+    return label;
+}
+
 QLabel *boldLabel(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
@@ -359,6 +369,13 @@ QWidget *PipelineShare::buildCard()
     column->setSpacing(10);
 
     auto *accountRow = new QHBoxLayout;
+    accountRow->setSpacing(6);
+    const QColor iconColour(scheme.onSurfaceVariant);
+    const QString whoIcon = m_account ? u"account"_s : u"no_account"_s;
+    auto *who = iconLabel(whoIcon, iconColour, card);
+    who->setObjectName(u"share_account_icon"_s);
+    who->setProperty("icon", whoIcon);
+    accountRow->addWidget(who);
     if (m_account) {
         auto *email = boldLabel(m_account->email, card);
         email->setObjectName(u"share_account"_s);
@@ -374,9 +391,14 @@ QWidget *PipelineShare::buildCard()
         accountRow->addWidget(signIn);
     }
     accountRow->addStretch(1);
-    auto *balance
-        = new QLabel(u"Tokens: "_s + balanceText(m_account ? m_account->tokens : 0), card);
+    auto *token = iconLabel(u"token"_s, iconColour, card);
+    token->setObjectName(u"share_balance_icon"_s);
+    token->setToolTip(u"Tokens"_s);
+    accountRow->addWidget(token);
+    const QString tokens = balanceText(m_account ? m_account->tokens : 0);
+    auto *balance = new QLabel(tokens, card);
     balance->setObjectName(u"share_balance"_s);
+    balance->setAccessibleName(u"Tokens: "_s + tokens);
     accountRow->addWidget(balance);
     column->addLayout(accountRow);
 
@@ -415,7 +437,9 @@ QWidget *PipelineShare::buildCard()
     auto *run = makeButton(u"Run this pipeline"_s, ButtonVariant::filled, card);
     run->setObjectName(u"run_share_pipeline"_s);
     run->setIcon(kitIcon(u"play"_s, QColor(scheme.onPrimary)));
-    run->setMinimumHeight(58);
+    // The style sheet sets a minimum height when it polishes the button; this one comes after.
+    run->ensurePolished();
+    run->setFixedHeight(58);
     connect(run, &QPushButton::clicked, this, [this] { runPipeline(); });
     column->addWidget(run);
     column->addStretch(1);

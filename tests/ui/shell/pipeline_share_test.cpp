@@ -158,7 +158,8 @@ TEST(PipelineShare, NoCloneWhenTheShareForbidsIt)
     settle();
     ASSERT_TRUE(test::waitUntil([&] { return find(page, u"shared_run"_s) != nullptr; }));
     EXPECT_FALSE(find(page, u"share_clone"_s));
-    EXPECT_TRUE(find(page, u"run_share_pipeline"_s));
+    ASSERT_TRUE(find(page, u"run_share_pipeline"_s));
+    EXPECT_EQ(find(page, u"run_share_pipeline"_s)->height(), 58);
 }
 
 TEST(PipelineShare, CloneSignedOutStoresALocalCopyUnderANewId)
@@ -304,8 +305,11 @@ TEST_P(SignedInCard, ShowsTheAddressAndTheBalance)
     SignedInShare world(GetParam().tokens);
     ASSERT_TRUE(find(world.page, u"shared_run"_s));
     EXPECT_EQ(find<QLabel>(world.page, u"share_account"_s)->text(), u"ann@example.com"_s);
-    EXPECT_EQ(find<QLabel>(world.page, u"share_balance"_s)->text(),
-        u"Tokens: "_s + QString::fromLatin1(GetParam().shown));
+    auto *balance = find<QLabel>(world.page, u"share_balance"_s);
+    EXPECT_EQ(balance->text(), QString::fromLatin1(GetParam().shown));
+    EXPECT_EQ(balance->accessibleName(), u"Tokens: "_s + QString::fromLatin1(GetParam().shown));
+    EXPECT_TRUE(find(world.page, u"share_balance_icon"_s));
+    EXPECT_EQ(find(world.page, u"share_account_icon"_s)->property("icon"), u"account"_s);
     EXPECT_FALSE(find(world.page, u"share_log_in"_s));
     EXPECT_EQ(world.page->pipeline()->detail.name, u"[ETL] Spotify Tracks Demo 1"_s);
 }
@@ -371,12 +375,14 @@ TEST(PipelineShare, LogInReloadsTheCardAndLeavesTheListSignedIn)
     PipelineShare *page = world.sharePage();
     EXPECT_EQ(shareFetches(world.service, 0), 1);
     EXPECT_FALSE(find(page, u"share_account"_s));
+    EXPECT_EQ(find(page, u"share_account_icon"_s)->property("icon"), u"no_account"_s);
+    EXPECT_EQ(find<QLabel>(page, u"share_balance"_s)->text(), u"0"_s);
     ASSERT_TRUE(logInOnTheCard(world, page));
     // The gate closes, the page loads again, this time with the account.
     ASSERT_TRUE(test::waitUntil(
         [&] { return world.sharePage() == page && find(page, u"share_account"_s) != nullptr; }));
     EXPECT_EQ(find<QLabel>(page, u"share_account"_s)->text(), u"user@example.com"_s);
-    EXPECT_EQ(find<QLabel>(page, u"share_balance"_s)->text(), u"Tokens: 100"_s);
+    EXPECT_EQ(find<QLabel>(page, u"share_balance"_s)->text(), u"100"_s);
     EXPECT_EQ(shareFetches(world.service, 0), 2);
     EXPECT_EQ(world.service.requests(u"GET"_s, u"/v1/accounts/me"_s).size(), 1u);
     // The program is signed in with the page's copy: its list is the server's, and Share
@@ -481,6 +487,56 @@ TEST(PipelineShare, AnImageOnlyPipelineRunsSignedOut)
     EXPECT_TRUE(events.contains(u"RunSharedPipeline"_s));
     EXPECT_FALSE(events.contains(u"RunSharedPipelineNoLogin"_s));
 }
+
+class RecordingOpener : public UrlOpener {
+public:
+    QStringList opened;
+    void openUrl(const QUrl &url) override { opened.append(url.toString()); }
+};
+
+struct PoweredCase {
+    const char *name;
+    bool fromSettings; // "Live Demos" on the settings page, else the empty list's "View All"
+};
+
+class PoweredBy : public testing::TestWithParam<PoweredCase> {};
+
+// The program's product site reaches the page of a sample, by either way to the samples.
+TEST_P(PoweredBy, OpensTheProductSitesAppPage)
+{
+    ScopedReachability offline(false);
+    test::Shell shell;
+    auto opener = std::make_shared<RecordingOpener>();
+    ProductLinks links { .pages = { .productSite = u"https://site.example"_s }, .opener = opener };
+    Plenwick root(std::nullopt, shell.prefs, *shell.servicePack, false, links);
+    root.resize(420, 800);
+    root.show();
+    settle();
+    ASSERT_TRUE(test::waitUntil([&] { return !test::listOf(root)->isLoading(); }));
+    if (GetParam().fromSettings) {
+        test::pressKey(&root, u"settings_button"_s);
+        test::pressKey(&root, u"live_demos"_s);
+    } else {
+        test::pressKey(&root, u"view_all_samples"_s);
+    }
+    auto *list = qobject_cast<DemoList *>(root.navigator()->topContent());
+    ASSERT_TRUE(list);
+    test::tap(list->findChildren<ListTile *>(u"demo_tile"_s).value(0));
+    PipelineShare *page = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+        page = qobject_cast<PipelineShare *>(root.navigator()->topContent());
+        return page && find(page, u"powered_by"_s);
+    }));
+    auto *powered = find<QLabel>(page, u"powered_by"_s);
+    EXPECT_TRUE(powered->text().startsWith(u"Powered by "_s));
+    EXPECT_TRUE(powered->text().contains(u">Plenwick</a>"_s));
+    Q_EMIT powered->linkActivated(u"app"_s);
+    EXPECT_EQ(opener->opened, QStringList { u"https://site.example/app"_s });
+}
+
+INSTANTIATE_TEST_SUITE_P(PipelineShare, PoweredBy,
+    testing::Values(PoweredCase { "viewAll", false }, PoweredCase { "liveDemos", true }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace plenwick
