@@ -63,6 +63,7 @@ public:
     GlobalAiService *aiService() const { return m_aiService.get(); }
     AccountService &accountService() const { return *m_accountService; }
     PreferenceStore &prefs() const { return *m_prefs; }
+    const std::shared_ptr<PreferenceStore> &sharedPrefs() const { return m_prefs; }
     ApiClient &apiClient() const { return *m_apiClient; }
     IdentityClient *authClient() const { return m_authClient.get(); }
     FilePicker *filePicker() const { return m_filePicker.get(); }

@@ -4,6 +4,7 @@
 #include "pipeline/services/account_service.h"
 #include "pipeline/services/analytics_service.h"
 #include "pipeline/services/api_client.h"
+#include "pipeline/services/local_pipeline_service.h"
 #include "pipeline/services/pipeline_service.h"
 #include "pipeline/services/service_pack.h"
 #include "pipeline/stages/add_column_config.h"
@@ -466,14 +467,17 @@ QCoro::Task<void> PipelineShare::clonePipeline()
     copy.id = randomId();
     ServicePack &pack = bundle();
     const bool signedIn = pack.loggedIn();
-    // Signed out the copy goes to the program's own local store, which the list shows.
-    PipelineService &store = signedIn ? pack.pipelineService() : m_config.pack->pipelineService();
+    // Signed out the copy goes to a local store over the program's preferences, which the
+    // list reads; the bundle's own store is the server's here (shared mode, a sample).
+    std::shared_ptr<PipelineService> store = signedIn
+        ? pack.sharedPipelineService()
+        : std::make_shared<LocalPipelineService>(pack.sharedPrefs());
     const auto context = pageContextFor(this, pack);
     QString stored;
     {
         LoaderGuard loader(this);
         try {
-            stored = co_await store.create(*context, std::move(copy));
+            stored = co_await store->create(*context, std::move(copy));
         } catch (const std::exception &) {
             stored.clear(); // the store has shown its error
         }

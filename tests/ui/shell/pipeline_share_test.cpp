@@ -5,6 +5,7 @@
 #include "pipeline/services/analytics_service.h"
 #include "pipeline/services/api_client.h"
 #include "pipeline/services/global_pipeline_service.h"
+#include "pipeline/services/local_pipeline_service.h"
 #include "pipeline/services/pipeline_service.h"
 #include "pipeline/services/service_pack.h"
 #include "pipeline/stages/add_column_config.h"
@@ -177,6 +178,37 @@ TEST(PipelineShare, CloneSignedOutStoresALocalCopyUnderANewId)
     EXPECT_EQ(listing.pipelines[0].name, u"[ETL] Spotify Tracks Demo 1"_s);
     EXPECT_NE(listing.pipelines[0].id, u"z-AYKz"_s);
     EXPECT_EQ(listing.pipelines[0].id.size(), 6);
+}
+
+// In shared mode the program's store is the server's even while signed out; the copy still
+// goes to this machine, and nothing is sent.
+TEST(PipelineShare, CloneSignedOutInSharedModeStaysOnThisMachine)
+{
+    ScopedReachability reach(false);
+    FakeService service;
+    test::Shell shell { {}, {}, service.baseAddress() };
+    shell.servicePack->setPipelineService(
+        std::make_shared<GlobalPipelineService>(*shell.apiClient));
+    auto navigator = test::makeNavigator({ 420, 800 });
+    int done = 0;
+    auto *page = new PipelineShare({ .pack = shell.servicePack.get(),
+        .uid = etlDemos()[0].shareUid,
+        .cachedDocument = etlDemos()[0].document(),
+        .onDone = [&] { ++done; } });
+    navigator->push(page);
+    settle();
+    ASSERT_TRUE(test::waitUntil([&] { return find(page, u"share_clone"_s) != nullptr; }));
+    press(page, u"share_clone"_s);
+    ASSERT_TRUE(test::waitUntil([&] { return done == 1; }));
+    EXPECT_EQ(service.requestCount(), 0);
+    RecordingPageContext context;
+    LocalPipelineService local(shell.prefs);
+    const PipelineListing listing = runTask(local.listPipelines(context));
+    ASSERT_EQ(listing.pipelines.size(), 1u);
+    EXPECT_EQ(listing.pipelines[0].name, u"[ETL] Spotify Tracks Demo 1"_s);
+    auto *bar = find<QLabel>(navigator.get(), u"snack_bar_text"_s);
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->text(), u"Pipeline cloned."_s);
 }
 
 struct AiCase {
