@@ -80,6 +80,7 @@ public:
         std::string id;
         std::string uid;
         ordered_json data;
+        bool listed = true; // false: another owner's, reached only through its share
     };
 
     // One stateful route: method, path pattern (its groups are the ids) and what it does.
@@ -301,9 +302,11 @@ std::string FakeService::Impl::addPipeline(const std::string &id, const ordered_
 Outcome FakeService::Impl::listPipelines(const std::smatch &, const Request &)
 {
     ordered_json list = ordered_json::array();
-    for (const StoredPipeline &pipeline : pipelines)
-        list.push_back(
-            { { "id", pipeline.id }, { "uid", pipeline.uid }, { "data", pipeline.data } });
+    for (const StoredPipeline &pipeline : pipelines) {
+        if (pipeline.listed)
+            list.push_back(
+                { { "id", pipeline.id }, { "uid", pipeline.uid }, { "data", pipeline.data } });
+    }
     return jsonOutcome(list);
 }
 
@@ -541,9 +544,11 @@ ordered_json FakeService::pipelines() const
 {
     std::lock_guard lock(m_impl->mutex);
     ordered_json list = ordered_json::array();
-    for (const Impl::StoredPipeline &pipeline : m_impl->pipelines)
-        list.push_back(
-            { { "id", pipeline.id }, { "uid", pipeline.uid }, { "data", pipeline.data } });
+    for (const Impl::StoredPipeline &pipeline : m_impl->pipelines) {
+        if (pipeline.listed)
+            list.push_back(
+                { { "id", pipeline.id }, { "uid", pipeline.uid }, { "data", pipeline.data } });
+    }
     return list;
 }
 
@@ -551,6 +556,14 @@ QString FakeService::addPipeline(const QString &id, const ordered_json &data)
 {
     std::lock_guard lock(m_impl->mutex);
     return fromStd(m_impl->addPipeline(toStd(id), data));
+}
+
+void FakeService::addSharedPipeline(
+    const QString &uid, const QString &id, const ordered_json &data, const ordered_json &share)
+{
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->pipelines.push_back({ toStd(id), toStd(uid), data, false });
+    m_impl->shares[toStd(id)] = share;
 }
 
 std::optional<ordered_json> FakeService::runtime(const QString &id) const

@@ -85,6 +85,11 @@ public:
     nlohmann::ordered_json pipelines() const;
     // Adds a pipeline and returns its uid ("uid-" + id).
     QString addPipeline(const QString &id, const nlohmann::ordered_json &data);
+    // Adds another owner's pipeline under the share uid of a link (as the built-in samples
+    // have theirs), with its share settings: GET "/v1/pipelines/share/<uid>" then serves
+    // both; the signed-in user's list does not show it.
+    void addSharedPipeline(const QString &uid, const QString &id,
+        const nlohmann::ordered_json &data, const nlohmann::ordered_json &share);
     std::optional<nlohmann::ordered_json> runtime(const QString &id) const;
     void setRuntime(const QString &id, const nlohmann::ordered_json &config);
     std::optional<nlohmann::ordered_json> shareConfig(const QString &id) const;

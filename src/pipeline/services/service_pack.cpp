@@ -28,20 +28,24 @@ ServicePack::ServicePack(std::shared_ptr<PipelineService> pipelineService,
     if (!m_pipelineService || !m_accountService || !m_prefs || !m_apiClient || !m_analyticsService)
         throw std::invalid_argument("a service bundle needs its store, account service, "
                                     "preferences, REST client and analytics");
+    m_self = std::make_shared<ServicePack *>(this);
     m_apiClient->setServicePack(this);
     m_updateQueue = std::make_unique<PipelineUpdateQueue>([this] { return m_pipelineService; });
 }
 
 ServicePack::~ServicePack()
 {
+    *m_self = nullptr;
     if (m_apiClient->servicePack() == this)
         m_apiClient->setServicePack(nullptr);
 }
 
 std::unique_ptr<ServicePack> ServicePack::clone() const
 {
-    return std::make_unique<ServicePack>(m_pipelineService, m_aiService, m_accountService, m_prefs,
-        m_apiClient, m_authClient, m_filePicker, m_analyticsService, m_wakeLock);
+    auto copy = std::make_unique<ServicePack>(m_pipelineService, m_aiService, m_accountService,
+        m_prefs, m_apiClient, m_authClient, m_filePicker, m_analyticsService, m_wakeLock);
+    copy->m_origin = m_self;
+    return copy;
 }
 
 QCoro::Task<void> ServicePack::setToken(QString token)
@@ -54,7 +58,13 @@ QCoro::Task<void> ServicePack::setToken(QString token)
         m_pipelineService = std::make_shared<LocalPipelineService>(m_prefs);
         m_loggedIn = false;
     }
-    co_return;
+    // Otherwise the list, "Log out" and Share of the program would stay signed out while
+    // the REST client carries the token.
+    ServicePack *origin = m_origin ? *m_origin : nullptr;
+    if (origin) {
+        const QString again = token;
+        co_await origin->setToken(again);
+    }
 }
 
 void ServicePack::setPipelineService(std::shared_ptr<PipelineService> pipelineService)

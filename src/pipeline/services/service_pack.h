@@ -38,12 +38,14 @@ public:
     ServicePack &operator=(const ServicePack &) = delete;
 
     // A new bundle over the same services and store, signed out, and the one the REST client
-    // now links back to. Callers may then replace its store for a while.
+    // now links back to. Callers may then replace its store for a while. A sign-in or
+    // sign-out through the copy also reaches this bundle, as long as it lives.
     std::unique_ptr<ServicePack> clone() const;
 
     // Gives the token to the REST client; a non-empty token swaps in a new server store and
     // signs in, "" swaps in a new local store (opened on first use) and signs out. Either new
-    // store refills the formula function registry.
+    // store refills the formula function registry. A copy hands the token on to the bundle
+    // it came from: the two share the REST client, so its token is theirs both.
     QCoro::Task<void> setToken(QString token);
 
     bool loggedIn() const { return m_loggedIn; }
@@ -61,6 +63,7 @@ public:
     GlobalAiService *aiService() const { return m_aiService.get(); }
     AccountService &accountService() const { return *m_accountService; }
     PreferenceStore &prefs() const { return *m_prefs; }
+    const std::shared_ptr<PreferenceStore> &sharedPrefs() const { return m_prefs; }
     ApiClient &apiClient() const { return *m_apiClient; }
     IdentityClient *authClient() const { return m_authClient.get(); }
     FilePicker *filePicker() const { return m_filePicker.get(); }
@@ -80,6 +83,9 @@ private:
     std::shared_ptr<AnalyticsService> m_analyticsService;
     std::unique_ptr<PipelineUpdateQueue> m_updateQueue;
     std::shared_ptr<DisplayWakeLock> m_wakeLock;
+    // This bundle while it lives, null after; a copy holds its origin's.
+    std::shared_ptr<ServicePack *> m_self;
+    std::shared_ptr<ServicePack *> m_origin;
 };
 
 } // namespace plenwick

@@ -336,6 +336,50 @@ void drawDragHandle(QPainter &painter, const QColor &colour)
     }
 }
 
+// A head and shoulders inside a ring: the signed-in account.
+QPainterPath accountFigure()
+{
+    QPainterPath figure;
+    figure.addEllipse(QPointF(12, 9.6), 3.3, 3.3);
+    figure.moveTo(6.3, 18.2);
+    figure.cubicTo(7.6, 15.2, 9.8, 14.4, 12, 14.4);
+    figure.cubicTo(14.2, 14.4, 16.4, 15.2, 17.7, 18.2);
+    return figure;
+}
+
+void drawAccount(QPainter &painter, const QColor &colour)
+{
+    painter.setPen(strokeOf(colour, 1.8));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(QPointF(12, 12), 9.5, 9.5);
+    painter.drawPath(accountFigure());
+}
+
+// The account struck through: nobody is signed in.
+void drawNoAccount(QPainter &painter, const QColor &colour)
+{
+    drawAccount(painter, colour);
+    painter.setPen(strokeOf(colour, 2.0));
+    painter.drawLine(QPointF(4.5, 4.5), QPointF(19.5, 19.5));
+}
+
+// A coin with a four-pointed spark on its face: the AI token balance.
+void drawToken(QPainter &painter, const QColor &colour)
+{
+    painter.setPen(strokeOf(colour, 1.8));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(QPointF(12, 12), 9.5, 9.5);
+    QPainterPath spark;
+    spark.moveTo(12, 6);
+    spark.quadTo(12.8, 11.2, 18, 12);
+    spark.quadTo(12.8, 12.8, 12, 18);
+    spark.quadTo(11.2, 12.8, 6, 12);
+    spark.quadTo(11.2, 11.2, 12, 6);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawPath(spark);
+}
+
 const std::map<QString, Drawing> &drawings()
 {
     static const std::map<QString, Drawing> table = {
@@ -363,6 +407,9 @@ const std::map<QString, Drawing> &drawings()
         { u"check"_s, drawCheck },
         { u"chevron_right"_s, drawChevronRight },
         { u"drag_handle"_s, drawDragHandle },
+        { u"account"_s, drawAccount },
+        { u"no_account"_s, drawNoAccount },
+        { u"token"_s, drawToken },
     };
     return table;
 }

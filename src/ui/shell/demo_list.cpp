@@ -193,13 +193,17 @@ void DemoList::openSample(const DemoPipeline &demo)
             .cachedDocument = demo.document(),
             .routeName = u"/share"_s,
             .onDone = m_config.onDone,
+            .links = m_config.links,
         });
 }
 
-QCoro::Task<void> openDemoList(
-    QWidget *context, bool wide, ServicePack &servicePack, std::function<void()> onDone)
+QCoro::Task<void> openDemoList(QWidget *context, bool wide, ServicePack &servicePack,
+    std::function<void()> onDone, ProductLinks links)
 {
-    auto *list = new DemoList({ .wide = wide, .pack = &servicePack, .onDone = std::move(onDone) });
+    auto *list = new DemoList({ .wide = wide,
+        .pack = &servicePack,
+        .onDone = std::move(onDone),
+        .links = std::move(links) });
     co_await pushWidget(context, wide, list);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/shell/url_opener.h"
+
 #include <QCoro/QCoroTask>
 #include <QWidget>
 #include <functional>
@@ -13,6 +15,7 @@ struct DemoListConfig {
     bool wide = false;
     ServicePack *pack = nullptr; // the program's bundle; required
     std::function<void()> onDone; // given on to a sample's page, which calls it after a clone
+    ProductLinks links; // given on to a sample's page, for "Powered by Plenwick"
 };
 
 // The list of the built-in sample pipelines: an outlined card per sample, whose file buttons
@@ -36,7 +39,7 @@ private:
 };
 
 // Opens the sample list over context and completes when it has closed.
-QCoro::Task<void> openDemoList(
-    QWidget *context, bool wide, ServicePack &servicePack, std::function<void()> onDone);
+QCoro::Task<void> openDemoList(QWidget *context, bool wide, ServicePack &servicePack,
+    std::function<void()> onDone, ProductLinks links = {});
 
 } // namespace plenwick

@@ -437,7 +437,8 @@ QCoro::Task<void> PipelineList::openAllSamples()
         if (self)
             self->refresh();
     };
-    co_await openDemoList(this, m_wide, m_servicePack, onDone);
+    const ProductLinks links = m_links;
+    co_await openDemoList(this, m_wide, m_servicePack, onDone, links);
 }
 
 void PipelineList::openSettings()

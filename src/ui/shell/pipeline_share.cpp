@@ -4,6 +4,7 @@
 #include "pipeline/services/account_service.h"
 #include "pipeline/services/analytics_service.h"
 #include "pipeline/services/api_client.h"
+#include "pipeline/services/local_pipeline_service.h"
 #include "pipeline/services/pipeline_service.h"
 #include "pipeline/services/service_pack.h"
 #include "pipeline/stages/add_column_config.h"
@@ -106,6 +107,16 @@ QCoro::Task<void> pleaseLogIn(QWidget *context)
         .objectName = u"please_log_in"_s,
     };
     co_await showAlert(context, std::move(options));
+}
+
+// A kit icon at the size of the card's text rows.
+QLabel *iconLabel(const QString &name, const QColor &colour, QWidget *parent)
+{
+    constexpr int iconSize = 20;
+    auto *label = new QLabel(parent);
+    label->setPixmap(kitIcon(name, colour).pixmap(iconSize, iconSize));
+    label->setFixedSize(iconSize, iconSize);
+    return label;
 }
 
 QLabel *boldLabel(const QString &text, QWidget *parent)
@@ -366,6 +377,13 @@ QWidget *PipelineShare::buildCard()
     column->setSpacing(10);
 
     auto *accountRow = new QHBoxLayout;
+    accountRow->setSpacing(6);
+    const QColor iconColour(scheme.onSurfaceVariant);
+    const QString whoIcon = m_account ? u"account"_s : u"no_account"_s;
+    auto *who = iconLabel(whoIcon, iconColour, card);
+    who->setObjectName(u"share_account_icon"_s);
+    who->setProperty("icon", whoIcon);
+    accountRow->addWidget(who);
     if (m_account) {
         auto *email = boldLabel(m_account->email, card);
         email->setObjectName(u"share_account"_s);
@@ -381,9 +399,14 @@ QWidget *PipelineShare::buildCard()
         accountRow->addWidget(signIn);
     }
     accountRow->addStretch(1);
-    auto *balance
-        = new QLabel(u"Tokens: "_s + balanceText(m_account ? m_account->tokens : 0), card);
+    auto *token = iconLabel(u"token"_s, iconColour, card);
+    token->setObjectName(u"share_balance_icon"_s);
+    token->setToolTip(u"Tokens"_s);
+    accountRow->addWidget(token);
+    const QString tokens = balanceText(m_account ? m_account->tokens : 0);
+    auto *balance = new QLabel(tokens, card);
     balance->setObjectName(u"share_balance"_s);
+    balance->setAccessibleName(u"Tokens: "_s + tokens);
     accountRow->addWidget(balance);
     column->addLayout(accountRow);
 
@@ -422,7 +445,9 @@ QWidget *PipelineShare::buildCard()
     auto *run = makeButton(u"Run this pipeline"_s, ButtonVariant::filled, card);
     run->setObjectName(u"run_share_pipeline"_s);
     run->setIcon(kitIcon(u"play"_s, QColor(scheme.onPrimary)));
-    run->setMinimumHeight(58);
+    // The style sheet sets a minimum height when it polishes the button; this one comes after.
+    run->ensurePolished();
+    run->setFixedHeight(58);
     connect(run, &QPushButton::clicked, this, [this] { runPipeline(); });
     column->addWidget(run);
     column->addStretch(1);
@@ -449,14 +474,17 @@ QCoro::Task<void> PipelineShare::clonePipeline()
     copy.id = randomId();
     ServicePack &pack = bundle();
     const bool signedIn = pack.loggedIn();
-    // Signed out the copy goes to the program's own local store, which the list shows.
-    PipelineService &store = signedIn ? pack.pipelineService() : m_config.pack->pipelineService();
+    // Signed out the copy goes to a local store over the program's preferences, which the
+    // list reads; the bundle's own store is the server's here (shared mode, a sample).
+    std::shared_ptr<PipelineService> store = signedIn
+        ? pack.sharedPipelineService()
+        : std::make_shared<LocalPipelineService>(pack.sharedPrefs());
     const auto context = pageContextFor(this, pack);
     QString stored;
     {
         LoaderGuard loader(this);
         try {
-            stored = co_await store.create(*context, std::move(copy));
+            stored = co_await store->create(*context, std::move(copy));
         } catch (const std::exception &) {
             stored.clear(); // the store has shown its error
         }
@@ -520,18 +548,12 @@ QCoro::Task<void> PipelineShare::runPipeline()
 QCoro::Task<void> PipelineShare::logIn()
 {
     QPointer self(this);
-    // The program signs in, not the page's copy: the list, "Log out" and Share follow it.
-    ServicePack &program = *m_config.pack;
-    auto *gate = new AuthGate(program, m_wide);
+    // A sign-in through the page's copy signs the program in as well, so the list, "Log
+    // out" and Share follow it, and a clone made here lands in the store the list shows.
+    auto *gate = new AuthGate(bundle(), m_wide);
     co_await pushWidget(this, m_wide, gate);
-    if (!self)
-        co_return;
-    if (program.loggedIn() && m_config.ownPack) {
-        ApiClient &client = m_config.ownPack->apiClient();
-        m_config.ownPack.reset();
-        client.setServicePack(&program);
-    }
-    reload();
+    if (self)
+        reload();
 }
 
 void openPipelineShare(QWidget *context, bool wide, PipelineShareConfig config)

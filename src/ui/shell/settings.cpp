@@ -212,7 +212,8 @@ QCoro::Task<void> Settings::openDemos()
         if (refresh)
             refresh();
     };
-    co_await openDemoList(this, m_config.wide, *m_config.pack, onDone);
+    const ProductLinks links { .pages = m_config.pages, .opener = m_config.urlOpener };
+    co_await openDemoList(this, m_config.wide, *m_config.pack, onDone, links);
     // Back from the samples, the settings page closes too.
     if (self)
         closeRoute(self);

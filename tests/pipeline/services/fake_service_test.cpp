@@ -112,6 +112,22 @@ TEST_F(FakeServiceTest, SharingGivesCodesSettingsSharedPipelinesAndCopies)
     EXPECT_EQ(get(u"/v1/pipelines/share/nobody"_s).status, 404);
 }
 
+TEST_F(FakeServiceTest, ASharedPipelineIsServedUnderTheUidItWasGiven)
+{
+    ordered_json share = FakeService::defaultShare();
+    share["enable"] = true;
+    share["inputType"] = "emptyFix";
+    service.addSharedPipeline(u"ei1BWUt6OjE="_s, u"z-AYKz"_s, { { "name", "S" } }, share);
+    const ApiReply shared = get(u"/v1/pipelines/share/ei1BWUt6OjE="_s);
+    ASSERT_EQ(shared.status, 200);
+    EXPECT_EQ(json(shared), (ordered_json { { "data", { { "name", "S" } } }, { "share", share } }));
+    EXPECT_EQ(service.shareConfig(u"z-AYKz"_s), share);
+    EXPECT_EQ(get(u"/v1/pipelines/share/uid-z-AYKz"_s).status, 404);
+    // Another owner's: not in the list.
+    EXPECT_EQ(json(get(u"/v1/pipelines"_s)), ordered_json::array());
+    EXPECT_TRUE(page.errors.isEmpty());
+}
+
 TEST_F(FakeServiceTest, AccountsFollowTheSessionToken)
 {
     client.setToken(u"tok-1"_s);

@@ -131,6 +131,37 @@ TEST_F(ServicePackTest, CloneIsSignedOutOverTheSameServices)
     EXPECT_NE(&clone->pipelineService(), &pack->pipelineService());
 }
 
+TEST_F(ServicePackTest, ASignInThroughACopySignsInTheBundleItCameFrom)
+{
+    const std::unique_ptr<ServicePack> clone = pack->clone();
+    const std::unique_ptr<ServicePack> second = clone->clone();
+    refills = 0;
+    runTask(second->setToken(secretToken));
+    for (ServicePack *bundle : { pack.get(), clone.get(), second.get() }) {
+        EXPECT_TRUE(bundle->loggedIn());
+        EXPECT_FALSE(bundle->pipelineService().isLocal());
+    }
+    EXPECT_EQ(
+        &dynamic_cast<GlobalPipelineService &>(pack->pipelineService()).client(), client.get());
+    EXPECT_EQ(refills, 3);
+    // The back link stays with the copy that is open.
+    EXPECT_EQ(client->servicePack(), second.get());
+
+    runTask(clone->setToken(u""_s));
+    EXPECT_FALSE(pack->loggedIn());
+    EXPECT_TRUE(pack->pipelineService().isLocal());
+    EXPECT_FALSE(client->hasToken());
+}
+
+TEST_F(ServicePackTest, ACopyOutlivingItsOriginSignsInAlone)
+{
+    const std::unique_ptr<ServicePack> clone = pack->clone();
+    pack.reset();
+    runTask(clone->setToken(secretToken));
+    EXPECT_TRUE(clone->loggedIn());
+    EXPECT_TRUE(client->hasToken());
+}
+
 TEST_F(ServicePackTest, TheSignInPageOnA401ReceivesTheClone)
 {
     const std::unique_ptr<ServicePack> clone = pack->clone();

@@ -12,6 +12,7 @@
 #include "ui/shell/placeholder_page.h"
 #include "ui/ui_test_support.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -377,12 +378,24 @@ TEST_P(ShareLinkForm, SaveStoresTheEditedShareAndCancelDropsIt)
     const auto posts = server.service.requests(u"POST"_s, u"/v1/share/"_s + detail.id);
     if (GetParam().save) {
         ASSERT_EQ(posts.size(), 1u);
-        EXPECT_EQ(posts[0].json()["enable"], true);
+        // The whole Share, keys in their order: the service's defaults with sharing on.
+        EXPECT_EQ(posts[0].body.toStdString(),
+            R"({"enable":true,"inputType":"file","rowCount":100,"variables":{},"canClone":true})");
         EXPECT_EQ(server.service.shareConfig(detail.id).value()["enable"], true);
     } else {
         EXPECT_TRUE(posts.empty());
         EXPECT_FALSE(server.service.shareConfig(detail.id).has_value());
     }
+    // The next opening fetches the share again and shows what is stored.
+    openActions(*root, detail.id);
+    test::pressKey(root.get(), u"share_button"_s);
+    test::pressKey(root.get(), u"share_link"_s);
+    ASSERT_TRUE(test::waitUntil([&] { return test::openDialog(*root, u"share_link_config"_s); }));
+    EXPECT_EQ(server.service.requests(u"GET"_s, u"/v1/share/"_s + detail.id).size(), 2u);
+    auto *enable
+        = find<QAbstractButton>(test::openDialog(*root, u"share_link_config"_s), u"enable_share"_s);
+    ASSERT_TRUE(enable);
+    EXPECT_EQ(enable->isChecked(), GetParam().save);
 }
 
 INSTANTIATE_TEST_SUITE_P(PipelineActions, ShareLinkForm,
