@@ -88,6 +88,23 @@ bool Value::identical(const Value &other) const
     return false;
 }
 
+void Value::deleteBox() noexcept
+{
+    switch (m_kind) {
+    case Kind::Text:
+        delete static_cast<const TextBox *>(box());
+        return;
+    case Kind::List:
+        delete static_cast<const ListBox *>(box());
+        return;
+    case Kind::Map:
+        delete static_cast<const MapBox *>(box());
+        return;
+    default:
+        return;
+    }
+}
+
 QString Value::kindName(Kind kind)
 {
     static const char16_t *const names[]

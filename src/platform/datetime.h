@@ -36,6 +36,11 @@ public:
         int64_t hour = 0, int64_t minute = 0, int64_t second = 0, int64_t millisecond = 0,
         int64_t microsecond = 0, bool utc = false);
     static DateTime now();
+    // The date-time of parts taken from one (no range check): for compact stores of them.
+    static DateTime fromParts(int64_t microseconds, bool utc)
+    {
+        return DateTime(microseconds, utc);
+    }
 
     int64_t microsecondsSinceEpoch() const { return m_microseconds; }
     int64_t millisecondsSinceEpoch() const;

@@ -60,7 +60,7 @@ public:
             return csvCellData(Value(m_rows.text(row, fileIndex)), column);
         switch (column.type) {
         case ColumnType::text: {
-            QString text = interner(fileIndex).get(*bytes, [&] { return textOf(*bytes); });
+            Value text = interner(fileIndex).get(*bytes, [&] { return Value(textOf(*bytes)); });
             return ConvertedCell { std::move(text), QString() };
         }
         case ColumnType::number:
@@ -88,7 +88,7 @@ public:
     }
 
 private:
-    TextInterner<QString> &interner(qsizetype fileIndex)
+    TextInterner<Value> &interner(qsizetype fileIndex)
     {
         if (size_t(fileIndex) >= m_interners.size())
             m_interners.resize(size_t(fileIndex) + 1);
@@ -107,7 +107,7 @@ private:
     }
 
     const CsvTableView &m_rows;
-    std::vector<TextInterner<QString>> m_interners; // by file column
+    std::vector<TextInterner<Value>> m_interners; // by file column
     std::vector<std::pair<QString, std::optional<FixedDigitPattern>>> m_fixedPatterns;
     ShortAsciiText m_ascii;
 };
@@ -249,7 +249,7 @@ std::vector<TableRow> CsvProcessorService::simpleBuild()
 {
     std::vector<TableRow> rows;
     rows.reserve(size_t(m_dataRows.rowCount()));
-    std::vector<TextInterner<QString>> interners(size_t(m_headerNames.size()));
+    std::vector<TextInterner<Value>> interners(size_t(m_headerNames.size()));
     for (qsizetype r = 0; r < m_dataRows.rowCount(); ++r) {
         const qsizetype cells = m_dataRows.cellCount(r);
         ValueList values(static_cast<size_t>(cells));
@@ -259,7 +259,7 @@ std::vector<TableRow> CsvProcessorService::simpleBuild()
                 values[size_t(i)] = u""_s;
             else if (const auto bytes = m_dataRows.slice(r, i))
                 values[size_t(i)]
-                    = interners[size_t(i)].get(*bytes, [&] { return textOf(*bytes); });
+                    = interners[size_t(i)].get(*bytes, [&] { return Value(textOf(*bytes)); });
             else
                 values[size_t(i)] = m_dataRows.text(r, i);
         }

@@ -3,6 +3,7 @@
 #include "format/date_code_format.h"
 #include "pipeline/io/excel_cell.h"
 #include "pipeline/io/processor_error.h"
+#include "pipeline/io/text_interner.h"
 
 #include <QCoroFuture>
 #include <QtConcurrent/QtConcurrentRun>
@@ -10,6 +11,7 @@
 #include <climits>
 #include <exception>
 #include <tuple>
+#include <vector>
 
 namespace plenwick {
 
@@ -107,7 +109,10 @@ public:
             m_searched.emplace(const_cast<TableColumn *>(&column), found);
             return excelCellDate(cell, found.first);
         }
-        return m_loader.cellData(fileIndex, cell, column);
+        ConvertedCell converted = m_loader.cellData(fileIndex, cell, column);
+        if (converted.value.isText())
+            converted.value = shared(fileIndex, std::move(converted.value));
+        return converted;
     }
     RawCell rawCell(qsizetype row, qsizetype position) const override
     {
@@ -115,11 +120,25 @@ public:
     }
 
 private:
+    // The value already made for an equal text of this file column, so that cells of a
+    // repeated text share one text box as they share the workbook's text. The keys are the
+    // texts' UTF-16 bytes, kept alive by the remembered values.
+    Value shared(qsizetype fileIndex, Value text)
+    {
+        if (size_t(fileIndex) >= m_interners.size())
+            m_interners.resize(size_t(fileIndex) + 1);
+        const QString &units = text.text();
+        const QByteArrayView bytes(
+            reinterpret_cast<const char *>(units.constData()), units.size() * 2);
+        return m_interners[size_t(fileIndex)].get(bytes, [&] { return std::move(text); });
+    }
+
     ExcelProcessorService &m_loader;
     const SheetGrid &m_rows;
     std::shared_ptr<const FoundDateFormats> m_found;
     // The date columns this range met a text cell of, and what they take.
     std::map<TableColumn *, std::pair<QString, QString>> m_searched;
+    std::vector<TextInterner<Value>> m_interners; // by file column
 };
 
 } // namespace

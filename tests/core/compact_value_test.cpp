@@ -1,0 +1,188 @@
+#include "core/value.h"
+
+#include <QList>
+#include <cmath>
+#include <functional>
+#include <gtest/gtest.h>
+#include <limits>
+#include <thread>
+
+using namespace plenwick;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Values whose payload or box the 16-byte layout could lose: each must come out of a copy,
+// a move, an assignment and a row of cells exactly as it went in.
+struct KeptCase {
+    const char *label;
+    std::function<Value()> make;
+    std::function<void(const Value &)> check;
+};
+
+class KeptCases : public testing::TestWithParam<KeptCase> {};
+
+QString longText()
+{
+    QString text;
+    for (int i = 0; i < 100'000; ++i)
+        text += QChar(u'a' + i % 26);
+    return text;
+}
+
+const QString nonBmp = u"a\U0001F600b\U00010348"_s; // two characters outside the BMP
+
+TEST_P(KeptCases, ThroughCopiesMovesAndRows)
+{
+    const KeptCase &c = GetParam();
+    const Value original = c.make();
+    c.check(original);
+
+    Value copy = original;
+    c.check(copy);
+    Value moved = std::move(copy);
+    c.check(moved);
+    EXPECT_TRUE(copy.isNone()); // NOLINT(bugprone-use-after-move): a moved-from value is none
+
+    Value assigned(int64_t(7));
+    assigned = original;
+    c.check(assigned);
+    assigned = assigned; // self-assignment keeps the value
+    c.check(assigned);
+    Value other(u"other"_s);
+    other = std::move(assigned);
+    c.check(other);
+
+    ValueList row(3, original);
+    row.resize(1000, original); // reallocation moves every cell
+    for (const Value &cell : row)
+        c.check(cell);
+    ValueList rowCopy = row;
+    row.clear();
+    c.check(rowCopy.back());
+    c.check(original);
+}
+
+INSTANTIATE_TEST_SUITE_P(CompactValue, KeptCases,
+    testing::Values(KeptCase { "long_text", [] { return Value(longText()); },
+                        [](const Value &v) {
+                            ASSERT_TRUE(v.isText());
+                            EXPECT_EQ(v.text().size(), 100'000);
+                            EXPECT_EQ(v.text(), longText());
+                        } },
+        KeptCase { "non_bmp_text", [] { return Value(nonBmp); },
+            [](const Value &v) {
+                ASSERT_TRUE(v.isText());
+                EXPECT_EQ(v.text(), nonBmp);
+                EXPECT_EQ(v.text().size(), 6);
+                EXPECT_EQ(v.text().toUcs4().size(), 4);
+            } },
+        KeptCase { "empty_text", [] { return Value(QString()); },
+            [](const Value &v) {
+                ASSERT_TRUE(v.isText());
+                EXPECT_TRUE(v.text().isEmpty());
+            } },
+        KeptCase { "negative_zero", [] { return Value(-0.0); },
+            [](const Value &v) {
+                ASSERT_TRUE(v.isDouble());
+                EXPECT_TRUE(std::signbit(v.toDouble()));
+                EXPECT_EQ(v.defaultText(), u"-0.0"_s);
+            } },
+        KeptCase { "nan", [] { return Value(std::numeric_limits<double>::quiet_NaN()); },
+            [](const Value &v) {
+                ASSERT_TRUE(v.isDouble());
+                EXPECT_TRUE(std::isnan(v.toDouble()));
+            } },
+        KeptCase { "int64_max", [] { return Value(std::numeric_limits<int64_t>::max()); },
+            [](const Value &v) {
+                ASSERT_TRUE(v.isInt());
+                EXPECT_EQ(v.toInt(), std::numeric_limits<int64_t>::max());
+            } },
+        KeptCase { "false", [] { return Value(false); },
+            [](const Value &v) {
+                ASSERT_TRUE(v.isBool());
+                EXPECT_FALSE(v.toBool());
+            } },
+        KeptCase { "latest_local_date_time",
+            [] { return Value(*DateTime::fromMicroseconds(DateTime::maxMicroseconds, false)); },
+            [](const Value &v) {
+                ASSERT_TRUE(v.isDateTime());
+                EXPECT_EQ(v.dateTime().microsecondsSinceEpoch(), DateTime::maxMicroseconds);
+                EXPECT_FALSE(v.dateTime().isUtc());
+            } },
+        KeptCase { "earliest_utc_date_time",
+            [] { return Value(*DateTime::fromMicroseconds(-DateTime::maxMicroseconds, true)); },
+            [](const Value &v) {
+                ASSERT_TRUE(v.isDateTime());
+                EXPECT_EQ(v.dateTime().microsecondsSinceEpoch(), -DateTime::maxMicroseconds);
+                EXPECT_TRUE(v.dateTime().isUtc());
+                EXPECT_EQ(v.dateTime().defaultText(),
+                    DateTime::fromMicroseconds(-DateTime::maxMicroseconds, true)->defaultText());
+            } },
+        KeptCase { "list_of_texts_and_lists",
+            [] {
+                return Value::list(
+                    { Value(nonBmp), Value::list({ Value(longText()) }), Value(-0.0), Value() });
+            },
+            [](const Value &v) {
+                ASSERT_TRUE(v.isList());
+                ASSERT_EQ(v.items().size(), 4u);
+                EXPECT_EQ(v.items()[0].text(), nonBmp);
+                EXPECT_EQ(v.items()[1].items()[0].text(), longText());
+                EXPECT_TRUE(std::signbit(v.items()[2].toDouble()));
+                EXPECT_TRUE(v.items()[3].isNone());
+            } },
+        KeptCase { "map",
+            [] {
+                return Value::map({ { nonBmp, Value(u"x"_s) } });
+            },
+            [](const Value &v) {
+                ASSERT_TRUE(v.isMap());
+                ASSERT_EQ(v.entries().size(), 1u);
+                EXPECT_EQ(v.entries()[0].first, nonBmp);
+                EXPECT_EQ(v.entries()[0].second.text(), u"x"_s);
+            } }),
+    [](const auto &info) { return std::string(info.param.label); });
+
+TEST(CompactValue, IsSixteenBytes)
+{
+    EXPECT_EQ(sizeof(Value), 16u);
+}
+
+TEST(CompactValue, ListKeepsIdentityThroughCells)
+{
+    const Value list = Value::list({ Value(int64_t(1)) });
+    ValueList row { list, Value(u"t"_s) };
+    ValueList moved = std::move(row);
+    EXPECT_TRUE(moved[0].identical(list));
+    EXPECT_EQ(moved[0].listPtr(), list.listPtr());
+    EXPECT_FALSE(moved[0].identical(Value::list({ Value(int64_t(1)) })));
+}
+
+// Rows are built and read on several threads: values sharing one text box are copied and
+// dropped on all of them, and the text outlives every copy but the last.
+TEST(CompactValue, SharedTextAcrossThreads)
+{
+    std::vector<ValueList> rows(4);
+    {
+        const Value shared(nonBmp);
+        std::vector<std::thread> threads;
+        for (ValueList &row : rows)
+            threads.emplace_back([&row, shared] {
+                for (int i = 0; i < 20'000; ++i) {
+                    row.push_back(shared);
+                    if (i % 2)
+                        row.pop_back();
+                }
+            });
+        for (std::thread &thread : threads)
+            thread.join();
+    }
+    for (const ValueList &row : rows) {
+        ASSERT_EQ(row.size(), 10'000u);
+        EXPECT_EQ(row.front().text(), nonBmp);
+        EXPECT_EQ(row.back().text(), nonBmp);
+    }
+}
+
+} // namespace
