@@ -2,7 +2,7 @@
 // the page) and a switch of the source table there and back. Both re-sync the column cards
 // in place; a frame is 16 ms.
 #include "pipeline/run/builtins.h"
-#include "platform/allocator_tuning.h"
+#include "support/ui_bench_support.h"
 #include "ui/editor/export_config_page.h"
 #include "ui/editor/text_with_formula_input.h"
 #include "ui/kit/outlined_dropdown.h"
@@ -12,7 +12,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
 
 using namespace plenwick;
 using namespace Qt::StringLiterals;
@@ -86,15 +85,5 @@ BENCHMARK(BM_TableSwitch)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    tuneAllocator();
-    QApplication app(argc, argv);
-    registerBuiltins();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runWidgetBenchmarks(argc, argv, [] { registerBuiltins(); });
 }

@@ -3,7 +3,7 @@
 // state alone, and the page with its field, highlighter and list), and the validation
 // through the parser and evaluator on the test row.
 #include "pipeline/run/builtins.h"
-#include "platform/allocator_tuning.h"
+#include "support/ui_bench_support.h"
 #include "ui/editor/chips/chips_input.h"
 #include "ui/editor/formula_input.h"
 #include "ui/models/formula_input_state.h"
@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
 
 using namespace plenwick;
 using namespace Qt::StringLiterals;
@@ -115,15 +114,5 @@ BENCHMARK(BM_Validate)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    tuneAllocator();
-    QApplication app(argc, argv);
-    registerBuiltins();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runWidgetBenchmarks(argc, argv, [] { registerBuiltins(); });
 }

@@ -6,7 +6,7 @@
 #include "bench_support.h"
 #include "event_loop_probe.h"
 #include "pipeline/output/file_saver.h"
-#include "platform/allocator_tuning.h"
+#include "support/ui_bench_support.h"
 #include "ui/kit/navigator.h"
 #include "ui/run/result_table.h"
 
@@ -121,14 +121,6 @@ double peakMegabytes()
     return double(usage.ru_maxrss) / 1024.0;
 }
 
-void settleEvents()
-{
-    for (int i = 0; i < 5; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-}
-
 // Runs the event loop until `done` holds.
 void runUntil(const std::function<bool()> &done)
 {
@@ -172,7 +164,7 @@ double viewUntilTheFirstPage(Navigator &navigator, const QString &extension)
 void closeTheTable(Navigator &navigator)
 {
     navigator.popUntilFirst();
-    settleEvents();
+    bench::settleEvents();
 }
 
 void viewOutput(benchmark::State &state, const QString &extension)
@@ -182,7 +174,7 @@ void viewOutput(benchmark::State &state, const QString &extension)
     navigator.resize(1000, 800);
     navigator.push(new QWidget);
     navigator.show();
-    settleEvents();
+    bench::settleEvents();
     double gap = 0;
     for (auto _ : state) {
         gap = std::max(gap, viewUntilTheFirstPage(navigator, extension));
@@ -218,12 +210,12 @@ void BM_PageTurn(benchmark::State &state)
     navigator.resize(1000, 800);
     navigator.push(new QWidget);
     navigator.show();
-    settleEvents();
+    bench::settleEvents();
     viewUntilTheFirstPage(navigator, u"csv"_s);
     QAbstractItemModel *model = shownGrid(navigator)->model();
     while (model->rowCount() < shown && model->canFetchMore({}))
         model->fetchMore({});
-    settleEvents();
+    bench::settleEvents();
     for (auto _ : state) {
         model->fetchMore({});
         QCoreApplication::processEvents();
@@ -246,14 +238,5 @@ BENCHMARK(BM_PageTurn)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    tuneAllocator();
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runWidgetBenchmarks(argc, argv);
 }

@@ -11,13 +11,7 @@
 #include "pipeline/io/empty_processor.h"
 #include "pipeline/io/excel_processor.h"
 #include "pipeline/services/account_service.h"
-#include "pipeline/services/api_client.h"
-#include "pipeline/services/global_account_service.h"
-#include "pipeline/services/http_analytics_service.h"
-#include "pipeline/services/local_pipeline_service.h"
-#include "pipeline/services/memory_preference_store.h"
-#include "pipeline/services/service_pack.h"
-#include "platform/allocator_tuning.h"
+#include "support/ui_bench_support.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/push_widget.h"
 #include "ui/run/column_matcher.h"
@@ -26,15 +20,10 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QCoro/QCoroTask>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QFile>
-#include <QTemporaryDir>
-#include <QTimer>
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <xlsxwriter.h>
 
@@ -64,31 +53,20 @@ QByteArray generatedCsv()
 
 QByteArray generatedWorkbook()
 {
-    QTemporaryDir folder;
-    const QByteArray path = QDir(folder.path()).filePath(u"loaders.xlsx"_s).toUtf8();
-    const QByteArray temporary = folder.path().toUtf8();
-    lxw_workbook_options options {};
-    options.constant_memory = LXW_TRUE;
-    options.tmpdir = const_cast<char *>(temporary.constData());
-    lxw_workbook *book = workbook_new_opt(path.constData(), &options);
-    lxw_worksheet *sheet = workbook_add_worksheet(book, "Data");
-    const char *names[columnCount] = { "name", "amount", "region", "code", "note" };
-    for (int column = 0; column < columnCount; ++column)
-        worksheet_write_string(sheet, 0, column, names[column], nullptr);
-    std::string text;
-    for (int row = 1; row <= rowCount; ++row) {
-        text = "row " + std::to_string(row);
-        worksheet_write_string(sheet, row, 0, text.c_str(), nullptr);
-        worksheet_write_number(sheet, row, 1, row % 9973, nullptr);
-        worksheet_write_string(sheet, row, 2, "north", nullptr);
-        worksheet_write_number(sheet, row, 3, row % 97, nullptr);
-        worksheet_write_string(sheet, row, 4, "plain", nullptr);
-    }
-    workbook_close(book);
-    QFile file(QString::fromUtf8(path));
-    if (!file.open(QIODevice::ReadOnly))
-        std::abort();
-    return file.readAll();
+    return bench::writtenWorkbook("Data", [](lxw_worksheet *sheet) {
+        const char *names[columnCount] = { "name", "amount", "region", "code", "note" };
+        for (int column = 0; column < columnCount; ++column)
+            worksheet_write_string(sheet, 0, column, names[column], nullptr);
+        std::string text;
+        for (int row = 1; row <= rowCount; ++row) {
+            text = "row " + std::to_string(row);
+            worksheet_write_string(sheet, row, 0, text.c_str(), nullptr);
+            worksheet_write_number(sheet, row, 1, row % 9973, nullptr);
+            worksheet_write_string(sheet, row, 2, "north", nullptr);
+            worksheet_write_number(sheet, row, 3, row % 97, nullptr);
+            worksheet_write_string(sheet, row, 4, "plain", nullptr);
+        }
+    });
 }
 
 const QByteArray &csvBytes()
@@ -115,31 +93,13 @@ PipelineDetail pipelineOf(int columns)
 // the loop in milliseconds.
 double largestGap(const std::function<QCoro::Task<void>()> &step)
 {
-    QEventLoop loop;
-    QElapsedTimer clock;
-    qint64 last = 0;
-    qint64 largest = 0;
-    QTimer ticker;
-    ticker.setInterval(0);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        largest = std::max(largest, now - last);
-        last = now;
-    });
     bool done = false;
-    auto drive = [&]() -> QCoro::Task<void> {
+    std::optional<QCoro::Task<void>> task;
+    const auto drive = [&]() -> QCoro::Task<void> {
         co_await step();
         done = true;
-        loop.quit();
     };
-    clock.start();
-    ticker.start();
-    auto task = drive();
-    if (!done)
-        loop.exec();
-    ticker.stop();
-    largest = std::max(largest, clock.nsecsElapsed() - last);
-    return double(largest) / 1e6;
+    return bench::largestGap([&] { task.emplace(drive()); }, [&] { return done; });
 }
 
 template <typename Loader> void loadFile(benchmark::State &state, const QByteArray &bytes)
@@ -234,17 +194,6 @@ const QByteArray &tenColumnBytes()
     return bytes;
 }
 
-// The services a page needs, in memory.
-struct Services {
-    std::shared_ptr<MemoryPreferenceStore> prefs = std::make_shared<MemoryPreferenceStore>();
-    std::shared_ptr<ApiClient> apiClient
-        = std::make_shared<ApiClient>(QStringLiteral("https://api.example.invalid"));
-    std::unique_ptr<ServicePack> pack
-        = std::make_unique<ServicePack>(std::make_shared<LocalPipelineService>(prefs), nullptr,
-            std::make_shared<GlobalAccountService>(*apiClient), prefs, apiClient, nullptr, nullptr,
-            std::make_shared<HttpAnalyticsService>());
-};
-
 // Input columns c0 ... named like the file's headers, so each is mapped on opening; the odd
 // ones are numbers.
 PipelineDetail mappedPipeline(int columns)
@@ -258,17 +207,9 @@ PipelineDetail mappedPipeline(int columns)
     return detail;
 }
 
-void settleEvents()
-{
-    for (int i = 0; i < 5; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-}
-
 void BM_MatcherNextToRunDialog(benchmark::State &state)
 {
-    Services services;
+    bench::BenchServices services;
     auto loader = std::make_shared<CsvProcessorService>(ByteStream::fromBytes(tenColumnBytes()));
     largestGap([&]() -> QCoro::Task<void> { co_await loader->load(); });
     loader->preprocess(LoadTableConfig());
@@ -282,7 +223,7 @@ void BM_MatcherNextToRunDialog(benchmark::State &state)
         auto config = std::make_shared<RuntimeConfig>();
         auto *matcher = new ColumnMatcher({ detail, config, loader, services.pack.get(), true });
         pushWidget(navigator.topContent(), true, matcher);
-        settleEvents();
+        bench::settleEvents();
         state.ResumeTiming();
         gap = std::max(gap, largestGap([&]() -> QCoro::Task<void> {
             co_await matcher->next();
@@ -292,7 +233,7 @@ void BM_MatcherNextToRunDialog(benchmark::State &state)
         // The rows go with the dialog, outside the measure.
         state.PauseTiming();
         navigator.popUntilFirst();
-        settleEvents();
+        bench::settleEvents();
         state.ResumeTiming();
     }
     state.counters["max_gap_ms"] = gap;
@@ -300,7 +241,7 @@ void BM_MatcherNextToRunDialog(benchmark::State &state)
 
 void BM_OpenAndResyncMatcherOf100Columns(benchmark::State &state)
 {
-    Services services;
+    bench::BenchServices services;
     QByteArray csv;
     for (int c = 0; c < 100; ++c)
         csv += (c ? "," : "") + QByteArray("c") + QByteArray::number(c);
@@ -325,7 +266,7 @@ void BM_OpenAndResyncMatcherOf100Columns(benchmark::State &state)
         auto config = std::make_shared<RuntimeConfig>();
         auto *matcher = new ColumnMatcher({ detail, config, loader, services.pack.get(), true });
         pushWidget(navigator.topContent(), true, matcher);
-        settleEvents();
+        bench::settleEvents();
         openMs = std::max(openMs, clock.nsecsElapsed() / 1e6);
         clock.restart();
         // Each card's switch stores a change and re-syncs that card.
@@ -335,11 +276,11 @@ void BM_OpenAndResyncMatcherOf100Columns(benchmark::State &state)
                 std::abort();
             enable->click();
         }
-        settleEvents();
+        bench::settleEvents();
         resyncMs = std::max(resyncMs, clock.nsecsElapsed() / 1e6);
         state.PauseTiming();
         navigator.popUntilFirst();
-        settleEvents();
+        bench::settleEvents();
         state.ResumeTiming();
     }
     state.counters["open_ms"] = openMs;
@@ -359,17 +300,9 @@ BENCHMARK(BM_OpenAndResyncMatcherOf100Columns)->Unit(benchmark::kMillisecond)->I
 // The matcher's pages need a widget application; without a display they draw off screen.
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    tuneAllocator();
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    csvBytes();
-    workbookBytes();
-    tenColumnBytes();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runWidgetBenchmarks(argc, argv, [] {
+        csvBytes();
+        workbookBytes();
+        tenColumnBytes();
+    });
 }

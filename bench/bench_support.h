@@ -47,10 +47,11 @@ inline QByteArray writtenWorkbook(
 
 // Runs the registered benchmarks under an event loop's application object; `prepare` runs
 // once before the first, outside every timing.
-inline int runBenchmarks(int argc, char **argv, const std::function<void()> &prepare = {})
+template <typename Application = QCoreApplication>
+int runBenchmarks(int argc, char **argv, const std::function<void()> &prepare = {})
 {
     tuneAllocator();
-    QCoreApplication app(argc, argv);
+    Application app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -1,12 +1,12 @@
 // A 16 MiB HTML reply arriving in the web-hook tester with "Strip HTML" on: from the reply's
 // bytes to the text shown in the Test card (the strip, and the card's new plain text).
 #include "pipeline/fill/webhook_caller.h"
+#include "support/ui_bench_support.h"
 #include "ui/models/webhook_settings_model.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
 
 using namespace plenwick;
 
@@ -42,10 +42,5 @@ BENCHMARK(BM_StrippedReplyToCard)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return EXIT_SUCCESS;
+    return bench::runWidgetBenchmarks(argc, argv);
 }

@@ -7,14 +7,8 @@
 // the layout it causes run.
 #include "pipeline/model/pipeline_detail.h"
 #include "pipeline/run/builtins.h"
-#include "pipeline/services/api_client.h"
-#include "pipeline/services/global_account_service.h"
-#include "pipeline/services/http_analytics_service.h"
-#include "pipeline/services/local_pipeline_service.h"
-#include "pipeline/services/memory_preference_store.h"
-#include "pipeline/services/service_pack.h"
 #include "pipeline/stages/add_column_config.h"
-#include "platform/allocator_tuning.h"
+#include "support/ui_bench_support.h"
 #include "ui/editor/column_edit_sheet.h"
 #include "ui/editor/pipeline_edit.h"
 #include "ui/kit/navigator.h"
@@ -22,13 +16,9 @@
 #include "ui/models/editor_chain.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QLineEdit>
-#include <QTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
-#include <functional>
 #include <memory>
 
 using namespace plenwick;
@@ -77,49 +67,9 @@ std::shared_ptr<PipelineDetail> benchPipeline()
     return detail;
 }
 
-// The services the page needs, in memory.
-struct Services {
-    std::shared_ptr<MemoryPreferenceStore> prefs = std::make_shared<MemoryPreferenceStore>();
-    std::shared_ptr<ApiClient> apiClient
-        = std::make_shared<ApiClient>(QStringLiteral("https://api.example.invalid"));
-    std::unique_ptr<ServicePack> pack
-        = std::make_unique<ServicePack>(std::make_shared<LocalPipelineService>(prefs), nullptr,
-            std::make_shared<GlobalAccountService>(*apiClient), prefs, apiClient, nullptr, nullptr,
-            std::make_shared<HttpAnalyticsService>());
-};
-
-// Runs step from the event loop, then lets the loop handle what it posted (layouts, paints)
-// for a few turns; gives the longest time between two turns in milliseconds.
-double largestGap(const std::function<void()> &step)
-{
-    QEventLoop loop;
-    QElapsedTimer clock;
-    qint64 last = 0;
-    qint64 largest = 0;
-    int turnsAfter = -1;
-    QTimer ticker;
-    ticker.setInterval(0);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        largest = std::max(largest, now - last);
-        last = now;
-        if (turnsAfter < 0) {
-            step();
-            turnsAfter = 0;
-        } else if (++turnsAfter == 3) {
-            loop.quit();
-        }
-    });
-    clock.start();
-    ticker.start();
-    loop.exec();
-    ticker.stop();
-    return double(largest) / 1e6;
-}
-
 // The page in a window of its own, wide, laid out and shown off screen.
 struct EditorWindow {
-    Services services;
+    bench::BenchServices services;
     std::shared_ptr<PipelineDetail> detail = benchPipeline();
     Navigator navigator;
     PipelineEdit *edit = nullptr;
@@ -140,7 +90,7 @@ void BM_EditorRefresh(benchmark::State &state)
     EditorWindow window;
     double gap = 0;
     for (auto _ : state)
-        gap = std::max(gap, largestGap([&] { window.edit->refresh(); }));
+        gap = std::max(gap, bench::largestGapOver([&] { window.edit->refresh(); }, 3));
     state.counters["max_gap_ms"] = gap;
     state.counters["rows"] = double(window.detail->input.columns.size());
     if (window.edit->stagesInvalid() || window.edit->outputsInvalid())
@@ -150,7 +100,7 @@ BENCHMARK(BM_EditorRefresh)->Unit(benchmark::kMillisecond);
 
 void BM_EditorChainAlone(benchmark::State &state)
 {
-    Services services;
+    bench::BenchServices services;
     const auto detail = benchPipeline();
     for (auto _ : state) {
         EditorChain chain = rebuildEditorChain(*detail, true, services.pack.get());
@@ -178,10 +128,13 @@ void BM_ColumnSheetKeystroke(benchmark::State &state)
     line->end(false);
     double gap = 0;
     for (auto _ : state) {
-        gap = std::max(gap, largestGap([&] {
-            line->insert(u"x"_s);
-            line->backspace();
-        }));
+        gap = std::max(gap,
+            bench::largestGapOver(
+                [&] {
+                    line->insert(u"x"_s);
+                    line->backspace();
+                },
+                3));
     }
     state.counters["max_gap_ms"] = gap;
     state.SetItemsProcessed(state.iterations() * 2);
@@ -193,15 +146,5 @@ BENCHMARK(BM_ColumnSheetKeystroke)->Unit(benchmark::kMillisecond);
 // The editor needs a widget application; without a display it draws off screen.
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    tuneAllocator();
-    QApplication app(argc, argv);
-    registerBuiltins();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runWidgetBenchmarks(argc, argv, [] { registerBuiltins(); });
 }

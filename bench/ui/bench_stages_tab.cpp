@@ -5,20 +5,14 @@
 // end, and the first page of the result table). Each step reports its time per iteration and
 // max_gap_ms, the longest time between two turns of the event loop while it ran (a repeating
 // zero-delay timer marks every turn); a step over 50 ms freezes the window.
-#include "bench_support.h"
 #include "pipeline/io/csv_processor.h"
 #include "pipeline/run/builtins.h"
-#include "pipeline/services/api_client.h"
-#include "pipeline/services/global_account_service.h"
-#include "pipeline/services/http_analytics_service.h"
-#include "pipeline/services/local_pipeline_service.h"
-#include "pipeline/services/memory_preference_store.h"
-#include "pipeline/services/service_pack.h"
 #include "pipeline/stages/add_column_config.h"
 #include "pipeline/stages/filter_config.h"
 #include "pipeline/stages/group_config.h"
 #include "pipeline/stages/sort_config.h"
 #include "pipeline/stages/update_column_config.h"
+#include "support/ui_bench_support.h"
 #include "ui/editor/pipeline_edit.h"
 #include "ui/editor/pipeline_stages.h"
 #include "ui/editor/test_context.h"
@@ -28,12 +22,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QTabBar>
 #include <QTimer>
 #include <algorithm>
-#include <functional>
 #include <memory>
 
 using namespace plenwick;
@@ -126,51 +117,9 @@ QByteArray benchCsv()
     return csv;
 }
 
-struct Services {
-    std::shared_ptr<MemoryPreferenceStore> prefs = std::make_shared<MemoryPreferenceStore>();
-    std::shared_ptr<ApiClient> apiClient
-        = std::make_shared<ApiClient>(QStringLiteral("https://api.example.invalid"));
-    std::unique_ptr<ServicePack> pack
-        = std::make_unique<ServicePack>(std::make_shared<LocalPipelineService>(prefs), nullptr,
-            std::make_shared<GlobalAccountService>(*apiClient), prefs, apiClient, nullptr, nullptr,
-            std::make_shared<HttpAnalyticsService>());
-};
-
-void settleEvents()
-{
-    for (int i = 0; i < 5; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-}
-
-// Runs `step` until `done` holds under an event loop; the longest gap between two turns of
-// the loop in milliseconds.
-double largestGap(const std::function<void()> &step, const std::function<bool()> &done)
-{
-    QElapsedTimer clock;
-    qint64 last = 0;
-    qint64 largest = 0;
-    QTimer ticker;
-    ticker.setInterval(0);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        largest = std::max(largest, now - last);
-        last = now;
-    });
-    clock.start();
-    ticker.start();
-    step();
-    while (!done())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    ticker.stop();
-    largest = std::max(largest, clock.nsecsElapsed() - last);
-    return double(largest) / 1e6;
-}
-
 // The editor on its Stages tab, wide, in a window of its own.
 struct EditorOnStages {
-    Services services;
+    bench::BenchServices services;
     std::shared_ptr<PipelineDetail> detail = std::make_shared<PipelineDetail>(benchPipeline());
     Navigator navigator;
     PipelineEdit *edit = nullptr;
@@ -189,9 +138,9 @@ struct EditorOnStages {
         });
         navigator.push(edit);
         navigator.show();
-        settleEvents();
+        bench::settleEvents();
         edit->findChild<QTabBar *>(u"tab_bar"_s)->setCurrentIndex(1);
-        settleEvents();
+        bench::settleEvents();
         tab = edit->findChild<PipelineStages *>(u"stages_tab"_s);
         if (!tab)
             std::abort();
@@ -205,7 +154,7 @@ void BM_StagesTabRefresh(benchmark::State &state)
     for (auto _ : state) {
         bool done = false;
         gap = std::max(gap,
-            largestGap(
+            bench::largestGap(
                 [&] {
                     editor.edit->refresh();
                     done = true;
@@ -224,14 +173,14 @@ void BM_StagesTabReorder(benchmark::State &state)
         // The first stage to the end: the chain, the page and the opener, and the store
         // started.
         gap = std::max(gap,
-            largestGap(
+            bench::largestGap(
                 [&] {
                     Q_EMIT editor.tab->list()->reordered(0, stageCount);
                     done = true;
                 },
                 [&] { return done; }));
         state.PauseTiming();
-        settleEvents(); // the store's answer, outside the measure
+        bench::settleEvents(); // the store's answer, outside the measure
         state.ResumeTiming();
     }
     state.counters["max_gap_ms"] = gap;
@@ -249,7 +198,7 @@ void BM_TestLastStage(benchmark::State &state)
     EditorOnStages editor;
     auto processor = std::make_shared<CsvProcessorService>(ByteStream::fromBytes(benchCsv()));
     bool loaded = false;
-    largestGap(
+    bench::largestGap(
         [&] {
             [](std::shared_ptr<CsvProcessorService> csv, bool *flag) -> QCoro::Task<void> {
                 co_await csv->load();
@@ -292,7 +241,7 @@ void BM_TestLastStage(benchmark::State &state)
         });
         driver.start();
         gap = std::max(gap,
-            largestGap(
+            bench::largestGap(
                 [&] {
                     [](std::shared_ptr<TestContext> ctx, QWidget *page, StageContext stage,
                         PipelineDetail detail, TestOutcome *out, bool *flag) -> QCoro::Task<void> {
@@ -309,7 +258,7 @@ void BM_TestLastStage(benchmark::State &state)
         firstPageRows = qint64(outcome.rows->size());
         state.PauseTiming();
         outcome = {};
-        settleEvents();
+        bench::settleEvents();
         state.ResumeTiming();
     }
     state.counters["max_gap_ms"] = gap;
@@ -324,13 +273,5 @@ BENCHMARK(BM_TestLastStage)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {
-    tuneAllocator();
-    QApplication app(argc, argv);
-    registerBuiltins();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runWidgetBenchmarks(argc, argv, [] { registerBuiltins(); });
 }

@@ -108,7 +108,11 @@ std::optional<DateTime> DateTime::addMicroseconds(int64_t delta) const
 
 QString DateTime::defaultText() const
 {
-    const Fields f = fields();
+    return fieldsText(fields(), m_utc);
+}
+
+QString DateTime::fieldsText(const Fields &f, bool utc)
+{
     char buffer[64];
     const int64_t absYear = f.year < 0 ? -f.year : f.year;
     int n = std::snprintf(buffer, sizeof buffer, "%s%04lld-%02d-%02d %02d:%02d:%02d.%03d",
@@ -116,7 +120,7 @@ QString DateTime::defaultText() const
         f.second, f.millisecond);
     if (f.microsecond != 0)
         n += std::snprintf(buffer + n, sizeof buffer - size_t(n), "%03d", f.microsecond);
-    if (m_utc)
+    if (utc)
         buffer[n++] = 'Z';
     return QString::fromLatin1(buffer, n);
 }

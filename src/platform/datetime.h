@@ -69,6 +69,8 @@ public:
 
     // "2023-01-01 12:22:23.000", with microseconds when they are not zero and "Z" for UTC.
     QString defaultText() const;
+    // The default text of wall-clock fields (the weekday unused), "Z" after it when `utc`.
+    static QString fieldsText(const Fields &fields, bool utc);
 
 private:
     DateTime(int64_t microseconds, bool utc) : m_microseconds(microseconds), m_utc(utc) {}

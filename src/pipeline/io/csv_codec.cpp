@@ -1,11 +1,11 @@
 #include "pipeline/io/csv_codec.h"
 
+#include "pipeline/io/byte_search.h"
 #include "pipeline/io/csv_record_split.h"
 #include "platform/allocator_tuning.h"
 #include "platform/parallel_ranges.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -194,29 +194,10 @@ private:
     using Cell = CsvTable::Cell;
     using Kind = CsvTable::Kind;
 
-    // The first comma, CR or LF at or after p, or the end of the text; eight bytes at a
-    // time, since most of a file is plain field text.
+    // The first comma, CR or LF at or after p, or the end of the text.
     qsizetype nextSeparator(qsizetype p) const
     {
-        static_assert(std::endian::native == std::endian::little, "first byte is the lowest");
-        constexpr uint64_t ones = 0x0101010101010101ull;
-        constexpr uint64_t highs = 0x8080808080808080ull;
-        const auto equalBytes = [](uint64_t word, uint64_t pattern) {
-            const uint64_t x = word ^ pattern;
-            return (x - ones) & ~x & highs; // exact up to the first equal byte
-        };
-        while (p + 8 <= m_size) {
-            uint64_t word;
-            std::memcpy(&word, m_data + p, 8);
-            const uint64_t found = equalBytes(word, ones * ',') | equalBytes(word, ones * '\r')
-                | equalBytes(word, ones * '\n');
-            if (found)
-                return p + std::countr_zero(found) / 8;
-            p += 8;
-        }
-        while (p < m_size && m_data[p] != ',' && m_data[p] != '\r' && m_data[p] != '\n')
-            ++p;
-        return p;
+        return firstOf<',', '\r', '\n'>(m_data, p, m_size);
     }
 
     // The length of the line end at p, 0 when there is none; the first CR or LF outside a

@@ -1,9 +1,9 @@
 #include "pipeline/io/csv_record_split.h"
 
+#include "pipeline/io/byte_search.h"
 #include "platform/parallel_ranges.h"
 
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -85,28 +85,10 @@ ByteClass classOf(char c)
     }
 }
 
-// The first quote, comma, CR or LF at or after p, or end; eight bytes at a time.
+// The first quote, comma, CR or LF at or after p, or end.
 qsizetype nextSpecial(const char *data, qsizetype p, qsizetype end)
 {
-    static_assert(std::endian::native == std::endian::little, "first byte is the lowest");
-    constexpr uint64_t ones = 0x0101010101010101ull;
-    constexpr uint64_t highs = 0x8080808080808080ull;
-    const auto equalBytes = [](uint64_t word, uint64_t pattern) {
-        const uint64_t x = word ^ pattern;
-        return (x - ones) & ~x & highs; // exact up to the first equal byte
-    };
-    while (p + 8 <= end) {
-        uint64_t word;
-        std::memcpy(&word, data + p, 8);
-        const uint64_t found = equalBytes(word, ones * '"') | equalBytes(word, ones * ',')
-            | equalBytes(word, ones * '\r') | equalBytes(word, ones * '\n');
-        if (found)
-            return p + std::countr_zero(found) / 8;
-        p += 8;
-    }
-    while (p < end && classOf(data[p]) == other)
-        ++p;
-    return p;
+    return firstOf<'"', ',', '\r', '\n'>(data, p, end);
 }
 
 // Calls onByte(position, class) for each special byte of [begin, end) and

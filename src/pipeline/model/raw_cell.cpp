@@ -14,14 +14,16 @@ QString localDateTimeText(const SpreadsheetCell::DateAndTime &f)
     if (const auto moment = DateTime::fromFields(
             f.year, f.month, f.day, f.hour, f.minute, f.second, f.millisecond, f.microsecond))
         return moment->defaultText();
-    char buffer[64];
-    const int64_t absYear = f.year < 0 ? -f.year : f.year;
-    int n = std::snprintf(buffer, sizeof buffer, "%s%04lld-%02d-%02d %02d:%02d:%02d.%03d",
-        f.year < 0 ? "-" : "", static_cast<long long>(absYear), f.month, f.day, f.hour, f.minute,
-        f.second, f.millisecond);
-    if (f.microsecond != 0)
-        n += std::snprintf(buffer + n, sizeof buffer - size_t(n), "%03d", f.microsecond);
-    return QString::fromLatin1(buffer, n);
+    DateTime::Fields fields;
+    fields.year = f.year;
+    fields.month = f.month;
+    fields.day = f.day;
+    fields.hour = f.hour;
+    fields.minute = f.minute;
+    fields.second = f.second;
+    fields.millisecond = f.millisecond;
+    fields.microsecond = f.microsecond;
+    return DateTime::fieldsText(fields, false);
 }
 
 } // namespace

@@ -2,15 +2,12 @@
 
 #include "format/format_dt.h"
 #include "ui/editor/date_format_input.h"
-#include "ui/editor/picker_row_mark.h"
+#include "ui/editor/picker_rows.h"
 #include "ui/kit/adaptive_bottom_sheet.h"
 #include "ui/kit/buttons.h"
 #include "ui/kit/divider.h"
-#include "ui/kit/icons.h"
-#include "ui/kit/list_tile.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/outlined_text_field.h"
-#include "ui/kit/theme.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -19,7 +16,6 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -46,26 +42,8 @@ DateFormatList::DateFormatList(const QString &format, const QString &locale, boo
     layout->addWidget(makeDivider());
     connect(m_localeButton, &QPushButton::clicked, this, &DateFormatList::openLocales);
 
-    auto *content = new QWidget;
-    auto *rows = new QVBoxLayout(content);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(0);
-    const QStringList &texts = dateFormatRows();
-    for (int i = 0; i < texts.size(); ++i) {
-        auto *tile = new ListTile(QString(), QString(), nullptr, makeRowMark());
-        tile->setObjectName(u"date_preset_"_s + QString::number(i));
-        if (texts[i] == customFormatRow)
-            setRowMark(tile->trailing(), u"chevron_right"_s);
-        connect(tile, &ListTile::clicked, this, [this, i] { tapped(i); });
-        rows->addWidget(tile);
-        m_rows.push_back(tile);
-    }
-    rows->addStretch(1);
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(content);
-    layout->addWidget(scroll, 1);
+    m_rows = new PickerRows(u"date_preset_"_s, dateFormatRows(), [this](int i) { tapped(i); });
+    layout->addWidget(m_rows, 1);
     syncRows();
 }
 
@@ -74,15 +52,8 @@ void DateFormatList::syncRows()
     m_localeButton->setText(m_state.locale);
     const QStringList &texts = dateFormatRows();
     for (int i = 0; i < texts.size(); ++i) {
-        ListTile *tile = m_rows[size_t(i)];
-        const QString title = formatDT(texts[i], m_state.locale);
-        tile->setTitle(title);
-        tile->setAccessibleName(title);
-        if (texts[i] == customFormatRow)
-            continue;
-        const bool checked = m_state.checked(texts[i]);
-        tile->setProperty("checked", checked);
-        setRowMark(tile->trailing(), checked ? u"check"_s : QString());
+        m_rows->setTitle(i, formatDT(texts[i], m_state.locale));
+        m_rows->setChecked(i, m_state.checked(texts[i]));
     }
 }
 
@@ -196,14 +167,7 @@ QCoro::Task<void> openDateFormatList(
         = [format, shownLocale, wide, callbacks](QWidget *, const Refresh &) {
               return new DateFormatList(format, shownLocale, wide, callbacks);
           };
-    SheetOptions options;
-    options.width = 450;
-    options.maxHeight = 500;
-    options.isScrollControlled = true;
-    options.showDragHandle = !wide;
-    options.saveText = u"Done"_s;
-    options.cancelText = QString();
-    co_await showAdaptiveBottomSheet(builder, context, wide, std::move(options));
+    co_await showPickerSheet(builder, context, wide);
 }
 
 } // namespace plenwick

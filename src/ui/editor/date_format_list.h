@@ -6,15 +6,14 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <QWidget>
-#include <vector>
 
 class QListWidget;
 class QPushButton;
 
 namespace plenwick {
 
-class ListTile;
 class OutlinedTextField;
+class PickerRows;
 
 // The date picker's content (key "date_format_list"): "Locale" with the current tag, and
 // the fifteen rows, each the sample date through its template in that locale. A preset goes
@@ -42,7 +41,7 @@ private:
     bool m_wide;
     DateFormatCallbacks m_callbacks;
     QPushButton *m_localeButton = nullptr;
-    std::vector<ListTile *> m_rows;
+    PickerRows *m_rows = nullptr;
 };
 
 // The locale sheet's content (key "locale_list"): a "Search" field over the sorted tags.

@@ -1,12 +1,9 @@
 #include "ui/editor/number_format_selector.h"
 
-#include "ui/editor/picker_row_mark.h"
+#include "ui/editor/picker_rows.h"
 #include "ui/kit/adaptive_bottom_sheet.h"
 #include "ui/kit/divider.h"
-#include "ui/kit/icons.h"
-#include "ui/kit/list_tile.h"
 #include "ui/kit/navigator.h"
-#include "ui/kit/theme.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -58,43 +55,21 @@ FormatList::FormatList(
     m_state(code), m_wide(wide), m_onChanged(std::move(onChanged))
 {
     setObjectName(u"number_format_list"_s);
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    const auto &presets = numberFormatPresets();
-    for (size_t i = 0; i < presets.size(); ++i) {
-        const bool custom = presets[i].label == customFormatRow;
-        auto *tile = new ListTile(presets[i].label, QString(), nullptr, makeRowMark());
-        tile->setObjectName(u"number_preset_"_s + QString::number(i));
-        if (custom)
-            setRowMark(tile->trailing(), u"chevron_right"_s);
-        tile->setAccessibleName(presets[i].label);
-        connect(tile, &ListTile::clicked, this, [this, i] { tapped(int(i)); });
-        column->addWidget(tile);
-        m_rows.push_back(tile);
-    }
-    column->addStretch(1);
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(content);
+    QStringList labels;
+    for (const NumberPreset &preset : numberFormatPresets())
+        labels.append(preset.label);
+    m_rows = new PickerRows(u"number_preset_"_s, labels, [this](int i) { tapped(i); });
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scroll);
+    layout->addWidget(m_rows);
     syncMarks();
 }
 
 void FormatList::syncMarks()
 {
     const auto &presets = numberFormatPresets();
-    for (size_t i = 0; i < presets.size(); ++i) {
-        if (presets[i].label == customFormatRow)
-            continue;
-        setRowMark(
-            m_rows[i]->trailing(), m_state.checked(presets[i].label) ? u"check"_s : QString());
-        m_rows[i]->setProperty("checked", m_state.checked(presets[i].label));
-    }
+    for (size_t i = 0; i < presets.size(); ++i)
+        m_rows->setChecked(int(i), m_state.checked(presets[i].label));
 }
 
 void FormatList::tapped(int index)
@@ -206,14 +181,7 @@ QCoro::Task<void> showNumberFormatSelector(
     const SheetBuilder builder = [code, wide, onChanged](QWidget *, const Refresh &) {
         return new FormatList(code, wide, onChanged);
     };
-    SheetOptions options;
-    options.width = 450;
-    options.maxHeight = 500;
-    options.isScrollControlled = true;
-    options.showDragHandle = !wide;
-    options.saveText = u"Done"_s;
-    options.cancelText = QString();
-    co_await showAdaptiveBottomSheet(builder, context, wide, std::move(options));
+    co_await showPickerSheet(builder, context, wide);
 }
 
 } // namespace plenwick

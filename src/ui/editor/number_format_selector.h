@@ -6,14 +6,13 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
-#include <vector>
 
 class QLabel;
 class QLineEdit;
 
 namespace plenwick {
 
-class ListTile;
+class PickerRows;
 
 using NumberFormatChanged = std::function<void(const QString &code)>;
 
@@ -35,7 +34,7 @@ private:
     FormatListState m_state;
     bool m_wide;
     NumberFormatChanged m_onChanged;
-    std::vector<ListTile *> m_rows;
+    PickerRows *m_rows = nullptr;
 };
 
 // The custom sheet's code field (key "number_format_input") with its "Sample:" row; every

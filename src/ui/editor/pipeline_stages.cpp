@@ -11,7 +11,6 @@
 #include "ui/kit/reorderable_list.h"
 #include "ui/kit/theme.h"
 
-#include <QEasingCurve>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -340,8 +339,7 @@ void PipelineStages::testStage(QWidget *context, int index)
 
 double PipelineStages::proxyScale(double animation)
 {
-    const QEasingCurve curve(QEasingCurve::InOutCubic);
-    return 1 + (liftedScale - 1) * curve.valueForProgress(std::clamp(animation, 0.0, 1.0));
+    return ReorderableList::easedScale(animation, liftedScale);
 }
 
 QPixmap PipelineStages::proxyDecorator(const QPixmap &card, int, double animation)

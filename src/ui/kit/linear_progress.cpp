@@ -6,26 +6,11 @@
 
 namespace plenwick {
 
-LinearProgress::LinearProgress(QWidget *parent) : QWidget(parent)
+LinearProgress::LinearProgress(QWidget *parent) : ProgressIndicator(2, 200, parent)
 {
     setObjectName(QStringLiteral("linear_progress"));
     setFixedHeight(4);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_timer.setInterval(16);
-    connect(&m_timer, &QTimer::timeout, this, [this] {
-        m_phase = (m_phase + 2) % 200;
-        update();
-    });
-}
-
-void LinearProgress::setValue(double value)
-{
-    m_value = value;
-    if (m_value >= 0)
-        m_timer.stop();
-    else if (isVisible())
-        m_timer.start();
-    update();
 }
 
 void LinearProgress::setTrackColour(QColor colour)
@@ -56,27 +41,14 @@ void LinearProgress::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.fillRect(rect(), trackColour());
     const QColor bar = fillColour();
-    if (m_value >= 0) {
-        painter.fillRect(QRectF(0, 0, width() * std::clamp(m_value, 0.0, 1.0), height()), bar);
+    if (value() >= 0) {
+        painter.fillRect(QRectF(0, 0, width() * std::clamp(value(), 0.0, 1.0), height()), bar);
         return;
     }
     // A stripe of a third of the width sweeping across.
     const double stripe = width() / 3.0;
-    const double left = (m_phase / 200.0) * (width() + stripe) - stripe;
+    const double left = (phase() / 200.0) * (width() + stripe) - stripe;
     painter.fillRect(QRectF(left, 0, stripe, height()), bar);
-}
-
-void LinearProgress::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_value < 0)
-        m_timer.start();
-}
-
-void LinearProgress::hideEvent(QHideEvent *event)
-{
-    QWidget::hideEvent(event);
-    m_timer.stop();
 }
 
 } // namespace plenwick

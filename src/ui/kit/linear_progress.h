@@ -1,22 +1,19 @@
 #pragma once
 
+#include "ui/kit/progress_indicator.h"
+
 #include <QColor>
-#include <QTimer>
-#include <QWidget>
 
 namespace plenwick {
 
 // A thin bar filled to value (0 to 1), or a moving stripe while the value is unknown
 // (negative). The track and the fill take the theme's colours unless set; either may be
 // transparent, so a bar can show only its fill or nothing at all.
-class LinearProgress : public QWidget {
+class LinearProgress : public ProgressIndicator {
     Q_OBJECT
-    Q_PROPERTY(double value READ value WRITE setValue)
 public:
     explicit LinearProgress(QWidget *parent = nullptr);
 
-    double value() const { return m_value; }
-    void setValue(double value);
     // An invalid colour: the theme's.
     void setTrackColour(QColor colour);
     void setFillColour(QColor colour);
@@ -26,15 +23,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
 
 private:
-    double m_value = -1;
-    int m_phase = 0;
     QColor m_track;
     QColor m_fill;
-    QTimer m_timer;
 };
 
 } // namespace plenwick

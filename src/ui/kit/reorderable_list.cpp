@@ -1,24 +1,43 @@
 #include "ui/kit/reorderable_list.h"
 
 #include <QApplication>
+#include <QEasingCurve>
 #include <QGraphicsDropShadowEffect>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QSet>
 #include <QSpacerItem>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
 namespace plenwick {
 
-ReorderableList::ReorderableList(QWidget *parent) : QWidget(parent)
+ReorderableList::ReorderableList(QWidget *parent) : ReorderableList(Options(), parent) {}
+
+ReorderableList::ReorderableList(Options options, QWidget *parent) :
+    QWidget(parent), m_options(std::move(options))
 {
     setObjectName(u"reorderable_list"_s);
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->addStretch(1);
+
+    m_proxy = new QLabel(this);
+    m_proxy->setObjectName(m_options.proxyName);
+    m_proxy->setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (m_options.proxyShadow) {
+        auto *shadow = new QGraphicsDropShadowEffect(m_proxy);
+        shadow->setBlurRadius(12);
+        shadow->setOffset(0, 3);
+        shadow->setColor(QColor(0, 0, 0, 70));
+        m_proxy->setGraphicsEffect(shadow);
+    }
+    m_proxy->hide();
+
     m_lift = new QVariantAnimation(this);
     m_lift->setStartValue(0.0);
     m_lift->setEndValue(1.0);
@@ -31,14 +50,30 @@ ReorderableList::ReorderableList(QWidget *parent) : QWidget(parent)
 
 ReorderableList::~ReorderableList() = default;
 
+double ReorderableList::easedScale(double animation, double lifted)
+{
+    const QEasingCurve curve(QEasingCurve::InOutCubic);
+    return 1 + (lifted - 1) * curve.valueForProgress(std::clamp(animation, 0.0, 1.0));
+}
+
+void ReorderableList::adopt(QWidget *item)
+{
+    if (m_options.handleOf) {
+        if (QWidget *handle = m_options.handleOf(item))
+            handle->installEventFilter(this);
+        return;
+    }
+    item->installEventFilter(this);
+    for (QWidget *child : item->findChildren<QWidget *>())
+        child->installEventFilter(this);
+}
+
 void ReorderableList::appendItem(QWidget *item)
 {
     m_items.push_back(item);
     // Before the closing stretch.
     m_layout->insertWidget(m_layout->count() - 1, item);
-    item->installEventFilter(this);
-    for (QWidget *child : item->findChildren<QWidget *>())
-        child->installEventFilter(this);
+    adopt(item);
 }
 
 void ReorderableList::truncate(int count)
@@ -49,6 +84,41 @@ void ReorderableList::truncate(int count)
         m_layout->removeWidget(item);
         delete item;
     }
+}
+
+void ReorderableList::setItems(const std::vector<QWidget *> &items)
+{
+    if (isDragging())
+        cancelDrag();
+    // Every show, hide and move would lay the column out again: once at the end is enough.
+    m_layout->setEnabled(false);
+    QSet<QWidget *> shown;
+    shown.reserve(qsizetype(items.size()));
+    for (size_t i = 0; i < items.size(); ++i) {
+        QWidget *item = items[i];
+        shown.insert(item);
+        // The layout holds every item the list was given, shown or kept.
+        if (m_layout->indexOf(item) < 0) {
+            item->setParent(this);
+            adopt(item);
+        }
+        // Kept items already stand in order; only the moved ones are placed again.
+        QLayoutItem *at = m_layout->itemAt(int(i));
+        if (!at || at->widget() != item) {
+            m_layout->removeWidget(item);
+            m_layout->insertWidget(int(i), item);
+        }
+    }
+    for (int i = 0; i < m_layout->count(); ++i) {
+        QWidget *held = m_layout->itemAt(i)->widget();
+        if (held && !shown.contains(held))
+            held->hide();
+    }
+    for (QWidget *item : items)
+        item->show();
+    m_items = items;
+    m_layout->setEnabled(true);
+    m_layout->invalidate();
 }
 
 QWidget *ReorderableList::itemAt(int index) const
@@ -72,15 +142,52 @@ int ReorderableList::indexOf(const QObject *object) const
     return -1;
 }
 
+int ReorderableList::indexOfHandle(const QObject *object) const
+{
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        if (m_options.handleOf(m_items[i]) == object)
+            return int(i);
+    }
+    return -1;
+}
+
+bool ReorderableList::moveByKey(QObject *watched, QKeyEvent *key)
+{
+    const bool byHandle = bool(m_options.handleOf);
+    if (key->key() != Qt::Key_Up && key->key() != Qt::Key_Down)
+        return false;
+    // Elsewhere than on a handle the arrows keep their own use without Alt.
+    if (isDragging() || (!byHandle && key->modifiers() != Qt::AltModifier))
+        return false;
+    const int index = byHandle ? indexOfHandle(watched) : indexOf(watched);
+    if (index < 0)
+        return false;
+    const int position = key->key() == Qt::Key_Up ? index - 1 : index + 2;
+    const bool moves = position >= 0 && position <= count();
+    if (moves)
+        Q_EMIT reordered(index, position);
+    // A handle's arrows belong to the list even at its ends: they must not scroll the page.
+    return moves || byHandle;
+}
+
 bool ReorderableList::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() == Qt::LeftButton) {
-            m_pressIndex = indexOf(watched);
-            m_pressPoint = mapFromGlobal(mouse->globalPosition().toPoint());
+        if (mouse->button() != Qt::LeftButton)
+            break;
+        const QPoint point = mapFromGlobal(mouse->globalPosition().toPoint());
+        if (m_options.handleOf) {
+            // A handle does nothing but lift its item, so no start distance tells a tap apart.
+            const int index = indexOfHandle(watched);
+            if (index < 0 || isDragging())
+                break;
+            lift(index, point);
+            return true;
         }
+        m_pressIndex = indexOf(watched);
+        m_pressPoint = point;
         break;
     }
     case QEvent::MouseMove: {
@@ -105,23 +212,10 @@ bool ReorderableList::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         break;
-    case QEvent::KeyPress: {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (key->modifiers() != Qt::AltModifier || isDragging())
-            break;
-        const int index = indexOf(watched);
-        if (index < 0)
-            break;
-        if (key->key() == Qt::Key_Up && index > 0) {
-            Q_EMIT reordered(index, index - 1);
+    case QEvent::KeyPress:
+        if (moveByKey(watched, static_cast<QKeyEvent *>(event)))
             return true;
-        }
-        if (key->key() == Qt::Key_Down && index + 1 < count()) {
-            Q_EMIT reordered(index, index + 2);
-            return true;
-        }
         break;
-    }
     default:
         break;
     }
@@ -154,16 +248,13 @@ void ReorderableList::lift(int index, QPoint pointer)
     m_grabOffset = pointer - item->geometry().topLeft();
     m_grab = item->grab();
 
-    m_proxy = new QLabel(this);
-    m_proxy->setObjectName(u"drag_proxy"_s);
-    m_proxy->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto *shadow = new QGraphicsDropShadowEffect(m_proxy);
-    shadow->setBlurRadius(12);
-    shadow->setOffset(0, 3);
-    shadow->setColor(QColor(0, 0, 0, 70));
-    m_proxy->setGraphicsEffect(shadow);
-    m_gap = new QSpacerItem(0, item->height(), QSizePolicy::Minimum, QSizePolicy::Fixed);
-    item->hide();
+    if (m_options.opensGap) {
+        m_gap = new QSpacerItem(0, item->height(), QSizePolicy::Minimum, QSizePolicy::Fixed);
+        item->hide();
+    } else {
+        // The item keeps its place in the column while its picture moves.
+        item->setUpdatesEnabled(false);
+    }
     m_animation = 0;
     paintProxy();
     m_proxy->show();
@@ -207,6 +298,8 @@ void ReorderableList::placeGap(int position)
     if (position == m_dropPosition)
         return;
     m_dropPosition = position;
+    if (!m_gap)
+        return;
     if (m_layout->indexOf(m_gap) >= 0)
         m_layout->removeItem(m_gap);
     // The lifted item keeps its (hidden) slot, so positions map to layout slots directly.
@@ -216,7 +309,7 @@ void ReorderableList::placeGap(int position)
 
 void ReorderableList::paintProxy()
 {
-    if (!m_proxy)
+    if (!isDragging())
         return;
     const QPixmap picture = m_decorator ? m_decorator(m_grab, m_dragIndex, m_animation) : m_grab;
     m_proxy->setPixmap(picture);
@@ -224,22 +317,31 @@ void ReorderableList::paintProxy()
     placeProxy();
 }
 
+void ReorderableList::cancelDrag()
+{
+    releaseMouse();
+    m_lift->stop();
+    if (m_gap && m_layout->indexOf(m_gap) >= 0)
+        m_layout->removeItem(m_gap);
+    delete m_gap;
+    m_gap = nullptr;
+    m_proxy->hide();
+    m_proxy->clear();
+    QWidget *item = m_items[size_t(m_dragIndex)];
+    if (m_options.opensGap)
+        item->show();
+    else
+        item->setUpdatesEnabled(true);
+    m_dragIndex = -1;
+    m_dropPosition = -1;
+    m_grab = QPixmap();
+}
+
 void ReorderableList::drop()
 {
     const int from = m_dragIndex;
     const int position = m_dropPosition;
-    releaseMouse();
-    m_lift->stop();
-    if (m_layout->indexOf(m_gap) >= 0)
-        m_layout->removeItem(m_gap);
-    delete m_gap;
-    m_gap = nullptr;
-    delete m_proxy;
-    m_proxy = nullptr;
-    m_items[size_t(from)]->show();
-    m_dragIndex = -1;
-    m_dropPosition = -1;
-    m_grab = QPixmap();
+    cancelDrag();
     // Dropping where it was lifted moves nothing.
     if (position >= 0 && position != from && position != from + 1)
         Q_EMIT reordered(from, position);

@@ -2,6 +2,7 @@
 
 #include <QPixmap>
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 #include <functional>
 #include <vector>
@@ -18,6 +19,9 @@ namespace plenwick {
 // the pointer while a gap opens where it would land, and the release drops it there. With an
 // item's control focused, Alt+Up and Alt+Down move it by one.
 //
+// With a handle (see ReorderableListOptions) only a press on an item's handle lifts it, at
+// once, and Up and Down on the focused handle move it.
+//
 // The list itself changes nothing: `reordered(from, dropPosition)` tells the owner, who
 // moves its data and gives the list its items anew. The drop position counts the lifted item
 // among the items as they were (dropping the first of three after the second gives 2), so
@@ -31,15 +35,30 @@ public:
     // once lifted).
     using ProxyDecorator = std::function<QPixmap(const QPixmap &item, int index, double animation)>;
 
+    struct Options {
+        // The part of an item that lifts it; none: the whole item, past the start distance.
+        std::function<QWidget *(QWidget *item)> handleOf;
+        // Whether the lifted item leaves a gap that follows the pointer; without, it holds
+        // its place (as it looked when lifted) until the drop.
+        bool opensGap = true;
+        bool proxyShadow = true;
+        QString proxyName = QStringLiteral("drag_proxy");
+    };
+
     static constexpr int liftMilliseconds = 150;
 
     explicit ReorderableList(QWidget *parent = nullptr);
+    explicit ReorderableList(Options options, QWidget *parent = nullptr);
     ~ReorderableList() override;
 
     // Appends one item (the list owns it); items are laid out in order, `spacing` apart.
     void appendItem(QWidget *item);
     // Removes and deletes the items from `count` on.
     void truncate(int count);
+    // Shows these items in this order (the list owns them). Items it held that are left out
+    // are hidden and kept, for the owner to give again. A drag in progress is dropped where
+    // it was lifted: it belongs to the order it started on.
+    void setItems(const std::vector<QWidget *> &items);
     int count() const { return int(m_items.size()); }
     QWidget *itemAt(int index) const;
     void setSpacing(int spacing);
@@ -48,8 +67,13 @@ public:
     bool isDragging() const { return m_dragIndex >= 0; }
     int dragIndex() const { return m_dragIndex; }
     int dropPosition() const { return m_dropPosition; }
-    // The proxy while dragging (objectName "drag_proxy").
+    // How far the lift has run, 0 to 1 (0 when not dragging).
+    double liftProgress() const { return isDragging() ? m_animation : 0.0; }
+    // The proxy (objectName from the options), shown while dragging.
     QLabel *proxy() const { return m_proxy; }
+
+    // The scale of a proxy growing to `lifted` on an eased curve, at `animation` (0 to 1).
+    static double easedScale(double animation, double lifted);
 
 Q_SIGNALS:
     void reordered(int from, int dropPosition);
@@ -60,15 +84,20 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    void adopt(QWidget *item);
     int indexOf(const QObject *object) const;
+    int indexOfHandle(const QObject *object) const;
+    bool moveByKey(QObject *watched, QKeyEvent *key);
     void lift(int index, QPoint pointer);
     void follow(QPoint pointer);
     void drop();
+    void cancelDrag();
     void placeGap(int position);
     void paintProxy();
     void placeProxy();
     int positionFor(double centre) const;
 
+    Options m_options;
     QVBoxLayout *m_layout = nullptr;
     std::vector<QWidget *> m_items;
     ProxyDecorator m_decorator;

@@ -14,6 +14,7 @@
 #include "ui/run/build_rows.h"
 #include "ui/run/file_loader.h"
 #include "ui/run/variable_input.h"
+#include "ui/run/wizard_step.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -237,17 +238,7 @@ std::shared_ptr<ColumnMatcherState> openState(const RunWizard &wizard)
 ScaffoldOptions matcherOptions(
     const RunWizard &wizard, const std::shared_ptr<ColumnMatcherState> &state)
 {
-    ScaffoldOptions options;
-    options.wide = wizard.wide;
-    options.asDialog = wizard.wide;
-    options.showSaveCancel = true;
-    options.saveText = u"Next"_s;
-    options.dialogWidth = ColumnMatcher::dialogWidth;
-    options.dialogMaxHeight = ColumnMatcher::dialogMaxHeight;
-    options.popOnSave = wizard.config->isTest;
-    options.body = matcherBody(wizard, state);
-    options.onSave = [](QWidget *page) { return static_cast<ColumnMatcher *>(page)->next(); };
-    return options;
+    return wizardStepOptions<ColumnMatcher>(wizard, matcherBody(wizard, state));
 }
 
 QWidget *previewRow(int number, const QString &value, QWidget *parent)

@@ -10,6 +10,7 @@
 #include "ui/run/file_loader.h"
 #include "ui/run/run_dialog.h"
 #include "ui/run/variable_input.h"
+#include "ui/run/wizard_step.h"
 
 #include <QPointer>
 #include <QVBoxLayout>
@@ -45,17 +46,7 @@ QWidget *rowCountForm(const RunWizard &wizard)
 
 ScaffoldOptions loaderOptions(const RunWizard &wizard)
 {
-    ScaffoldOptions options;
-    options.wide = wizard.wide;
-    options.asDialog = wizard.wide;
-    options.showSaveCancel = true;
-    options.saveText = u"Next"_s;
-    options.dialogWidth = EmptyLoader::dialogWidth;
-    options.dialogMaxHeight = EmptyLoader::dialogMaxHeight;
-    options.popOnSave = wizard.config->isTest;
-    options.body = rowCountForm(wizard);
-    options.onSave = [](QWidget *page) { return static_cast<EmptyLoader *>(page)->next(); };
-    return options;
+    return wizardStepOptions<EmptyLoader>(wizard, rowCountForm(wizard));
 }
 
 } // namespace

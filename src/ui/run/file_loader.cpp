@@ -16,6 +16,7 @@
 #include "ui/models/empty_loader_model.h"
 #include "ui/models/file_loader_model.h"
 #include "ui/run/column_matcher.h"
+#include "ui/run/wizard_step.h"
 #include "ui/shell/session.h"
 
 #include <QHBoxLayout>
@@ -168,17 +169,7 @@ QWidget *scrolling(QWidget *form)
 
 ScaffoldOptions loaderOptions(const RunWizard &wizard)
 {
-    ScaffoldOptions options;
-    options.wide = wizard.wide;
-    options.asDialog = wizard.wide;
-    options.showSaveCancel = true;
-    options.saveText = u"Next"_s;
-    options.dialogWidth = FileLoader::dialogWidth;
-    options.dialogMaxHeight = FileLoader::dialogMaxHeight;
-    options.popOnSave = wizard.config->isTest;
-    options.body = scrolling(new FileLoaderForm(wizard));
-    options.onSave = [](QWidget *page) { return static_cast<FileLoader *>(page)->next(); };
-    return options;
+    return wizardStepOptions<FileLoader>(wizard, scrolling(new FileLoaderForm(wizard)));
 }
 
 // Applies the settings to the table: the empty table only drops its header names, a JSON

@@ -7,6 +7,7 @@
 #include "ui/kit/outlined_text_field.h"
 #include "ui/run/build_rows.h"
 #include "ui/run/file_loader.h"
+#include "ui/run/wizard_step.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -115,17 +116,9 @@ QWidget *variablesBody(
 ScaffoldOptions variableOptions(const RunWizard &wizard,
     const std::shared_ptr<VariableInputState> &state, const std::shared_ptr<Changed> &changed)
 {
-    ScaffoldOptions options;
-    options.wide = wizard.wide;
-    options.asDialog = wizard.wide;
-    options.showSaveCancel = true;
-    options.saveText = u"Next"_s;
-    options.dialogWidth = VariableInput::dialogWidth;
-    options.dialogMaxHeight = VariableInput::dialogMaxHeight;
-    options.popOnSave = wizard.config->isTest;
+    ScaffoldOptions options
+        = wizardStepOptions<VariableInput>(wizard, variablesBody(state, changed));
     options.savable = [state] { return state->savable(); };
-    options.body = variablesBody(state, changed);
-    options.onSave = [](QWidget *page) { return static_cast<VariableInput *>(page)->next(); };
     return options;
 }
 
