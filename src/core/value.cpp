@@ -2,7 +2,14 @@
 
 #include "platform/number_text.h"
 
+#include <QHashFunctions>
+#include <algorithm>
+#include <cstring>
+#include <new>
+
 namespace plenwick {
+
+using namespace Qt::StringLiterals;
 
 void Value::appendDefaultText(QString &out) const
 {
@@ -17,7 +24,10 @@ void Value::appendDefaultText(QString &out) const
         out += numberText(toDouble());
         return;
     case Kind::Text:
-        out += text();
+        if (textForm() == TextForm::Utf16)
+            out += static_cast<const TextBox *>(box())->text;
+        else
+            out += latin1View();
         return;
     case Kind::Bool:
         out += toBool() ? u"true" : u"false";
@@ -75,7 +85,7 @@ bool Value::identical(const Value &other) const
     case Kind::Double:
         return toDouble() == other.toDouble();
     case Kind::Text:
-        return text() == other.text();
+        return QAnyStringView::equal(textView(), other.textView());
     case Kind::Bool:
         return toBool() == other.toBool();
     case Kind::DateTime:
@@ -92,7 +102,13 @@ void Value::deleteBox() noexcept
 {
     switch (m_kind) {
     case Kind::Text:
-        delete static_cast<const TextBox *>(box());
+        if (textForm() == TextForm::Latin1) {
+            const auto *latin1 = static_cast<const Latin1Box *>(box());
+            latin1->~Latin1Box();
+            ::operator delete(const_cast<Latin1Box *>(latin1));
+        } else {
+            delete static_cast<const TextBox *>(box());
+        }
         return;
     case Kind::List:
         delete static_cast<const ListBox *>(box());
@@ -103,6 +119,95 @@ void Value::deleteBox() noexcept
     default:
         return;
     }
+}
+
+Value Value::latin1Text(QLatin1StringView text)
+{
+    Value value;
+    value.m_kind = Kind::Text;
+    const qsizetype length = text.size();
+    if (length <= inlineCapacity) {
+        value.m_tag = uint8_t(TextForm::Inline);
+        value.m_inlineLength = uint8_t(length);
+        if (length > 0)
+            std::memcpy(&value.m_payload, text.data(), size_t(length));
+        return value;
+    }
+    void *memory = ::operator new(sizeof(Latin1Box) + size_t(length));
+    auto *latin1 = new (memory) Latin1Box(int32_t(length));
+    std::memcpy(latin1->characters(), text.data(), size_t(length));
+    value.m_tag = uint8_t(TextForm::Latin1);
+    value.m_payload = boxed(latin1);
+    return value;
+}
+
+namespace {
+
+bool allLatin1(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x100; });
+}
+
+} // namespace
+
+Value Value::compactText(QStringView text)
+{
+    // A box of one byte per character holds at most 2^31 - 1 of them.
+    if (text.size() > 0x7fffffff || !allLatin1(text))
+        return Value(text.toString());
+    const auto narrowed = [&](char *out) {
+        for (const QChar c : text)
+            *out++ = char(c.unicode());
+    };
+    if (text.size() <= inlineCapacity) {
+        char characters[inlineCapacity];
+        narrowed(characters);
+        return latin1Text(QLatin1StringView(characters, text.size()));
+    }
+    Value value;
+    void *memory = ::operator new(sizeof(Latin1Box) + size_t(text.size()));
+    auto *latin1 = new (memory) Latin1Box(int32_t(text.size()));
+    narrowed(latin1->characters());
+    value.m_kind = Kind::Text;
+    value.m_tag = uint8_t(TextForm::Latin1);
+    value.m_payload = boxed(latin1);
+    return value;
+}
+
+Value Value::compactText(QByteArrayView utf8)
+{
+    // ASCII is Latin-1 byte for byte; anything else goes through its characters.
+    const bool ascii = std::all_of(
+        utf8.begin(), utf8.end(), [](char byte) { return (unsigned char)byte < 0x80; });
+    if (ascii && utf8.size() <= 0x7fffffff)
+        return latin1Text(QLatin1StringView(utf8.data(), utf8.size()));
+    QString decoded = QString::fromUtf8(utf8);
+    if (!allLatin1(decoded))
+        return Value(std::move(decoded));
+    return compactText(QStringView(decoded));
+}
+
+size_t Value::textHash() const
+{
+    // The hash of the UTF-16 text, whatever the form, so that equal texts hash alike.
+    if (textForm() == TextForm::Utf16)
+        return qHash(QStringView(static_cast<const TextBox *>(box())->text));
+    const QLatin1StringView latin1 = latin1View();
+    constexpr qsizetype onStack = 256;
+    if (latin1.size() > onStack)
+        return qHash(QString(latin1));
+    char16_t units[onStack];
+    for (qsizetype i = 0; i < latin1.size(); ++i)
+        units[i] = char16_t(uchar(latin1.data()[i]));
+    return qHash(QStringView(units, latin1.size()));
+}
+
+QString Value::compactTextCopy() const
+{
+    const QLatin1StringView latin1 = latin1View();
+    if (latin1.isEmpty())
+        return QString(u""_s);
+    return QString(latin1);
 }
 
 QString Value::kindName(Kind kind)

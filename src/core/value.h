@@ -2,6 +2,7 @@
 
 #include "platform/datetime.h"
 
+#include <QAnyStringView>
 #include <QString>
 #include <atomic>
 #include <bit>
@@ -23,13 +24,20 @@ using MapPtr = std::shared_ptr<ValueMap>;
 // Copies are cheap: texts are implicitly shared, lists and maps are shared by pointer,
 // and a list keeps its identity across copies (list equality is by identity).
 //
-// A value is 16 bytes, as tables of millions of rows hold one per cell: a kind, the UTC
-// flag of a date-time and an 8-byte payload. Numbers, booleans and date-times sit in the
-// payload; a text, a list or a map is one pointer to a shared, immutable, reference-counted
-// box that keeps the QString or the shared pointer, so that text(), listPtr() and mapPtr()
-// still hand out references and no caller changes. (Making the cell type of the tables
+// A value is 16 bytes, as tables of millions of rows hold one per cell: a kind, a tag (the
+// UTC flag of a date-time, the form of a text) and an 8-byte payload. Numbers, booleans and
+// date-times sit in the payload; a list or a map is one pointer to a shared, immutable,
+// reference-counted box that keeps the shared pointer. (Making the cell type of the tables
 // compact instead would have changed every stage that reads a cell, and the formula engine
 // would have converted between the two at each read.)
+//
+// A text takes one of three forms, which are the same value to every caller: a box keeping
+// a QString (what formulas make, and the texts a loader shares among many cells, so that
+// reading them stays a reference count), or, for the texts of a loaded table that are all
+// Latin-1 and not shared, a box of one byte per character, or up to eight such characters
+// in the payload itself with no box at all (the empty text among them). Loaders make the
+// compact forms (compactText); text() makes the QString of those when asked, and
+// textView() reads any form without making one.
 class Value {
 public:
     enum class Kind : uint8_t { None, Int, Double, Text, Bool, DateTime, List, Map };
@@ -43,7 +51,8 @@ public:
     Value(QString v) : m_payload(boxed(new TextBox(std::move(v)))), m_kind(Kind::Text) {}
     Value(const char16_t *v) : Value(QString::fromUtf16(v)) {}
     Value(const DateTime &v) noexcept :
-        m_payload(uint64_t(v.microsecondsSinceEpoch())), m_kind(Kind::DateTime), m_utc(v.isUtc())
+        m_payload(uint64_t(v.microsecondsSinceEpoch())), m_kind(Kind::DateTime),
+        m_tag(v.isUtc() ? 1 : 0)
     {
     }
     Value(ListPtr v) : m_payload(boxed(new ListBox(std::move(v)))), m_kind(Kind::List) {}
@@ -51,13 +60,15 @@ public:
     Value(const char *) = delete; // say u"..." or QString explicitly
 
     Value(const Value &other) noexcept :
-        m_payload(other.m_payload), m_kind(other.m_kind), m_utc(other.m_utc)
+        m_payload(other.m_payload), m_kind(other.m_kind), m_tag(other.m_tag),
+        m_inlineLength(other.m_inlineLength)
     {
         if (holdsBox())
             box()->references.fetch_add(1, std::memory_order_relaxed);
     }
     Value(Value &&other) noexcept :
-        m_payload(other.m_payload), m_kind(other.m_kind), m_utc(other.m_utc)
+        m_payload(other.m_payload), m_kind(other.m_kind), m_tag(other.m_tag),
+        m_inlineLength(other.m_inlineLength)
     {
         other.m_kind = Kind::None;
     }
@@ -82,7 +93,8 @@ public:
     {
         std::swap(m_payload, other.m_payload);
         std::swap(m_kind, other.m_kind);
-        std::swap(m_utc, other.m_utc);
+        std::swap(m_tag, other.m_tag);
+        std::swap(m_inlineLength, other.m_inlineLength);
     }
 
     static Value list(ValueList items = {})
@@ -93,6 +105,19 @@ public:
     {
         return Value(std::make_shared<ValueMap>(std::move(entries)));
     }
+
+    // The empty text, without a box.
+    static Value emptyText() noexcept
+    {
+        Value value;
+        value.m_kind = Kind::Text;
+        value.m_tag = uint8_t(TextForm::Inline);
+        return value;
+    }
+    // A text in its most compact form (see above): for the cells a loader does not share.
+    static Value compactText(QStringView text);
+    // The same from UTF-8 bytes, which must be valid UTF-8.
+    static Value compactText(QByteArrayView utf8);
 
     Kind kind() const { return m_kind; }
     bool isNone() const { return kind() == Kind::None; }
@@ -109,8 +134,29 @@ public:
     int64_t toInt() const { return int64_t(m_payload); }
     double toDouble() const { return std::bit_cast<double>(m_payload); }
     bool toBool() const { return m_payload != 0; }
-    const QString &text() const { return static_cast<const TextBox *>(box())->text; }
-    DateTime dateTime() const { return DateTime::fromParts(int64_t(m_payload), m_utc); }
+    QString text() const
+    {
+        if (textForm() == TextForm::Utf16)
+            return static_cast<const TextBox *>(box())->text;
+        return compactTextCopy();
+    }
+    // The text without making a QString; valid while this value is neither changed, moved
+    // nor destroyed.
+    QAnyStringView textView() const
+    {
+        if (textForm() == TextForm::Utf16)
+            return QStringView(static_cast<const TextBox *>(box())->text);
+        return latin1View();
+    }
+    // The hash of the text, the same in every form (qHash of its QString).
+    size_t textHash() const;
+    // Two values share one text box (what a loader's sharing of repeated texts gives).
+    bool sharesTextWith(const Value &other) const
+    {
+        return isText() && other.isText() && textForm() != TextForm::Inline
+            && m_payload == other.m_payload;
+    }
+    DateTime dateTime() const { return DateTime::fromParts(int64_t(m_payload), m_tag != 0); }
     const ListPtr &listPtr() const { return static_cast<const ListBox *>(box())->list; }
     const ValueList &items() const { return *listPtr(); }
     const MapPtr &mapPtr() const { return static_cast<const MapBox *>(box())->map; }
@@ -139,6 +185,28 @@ private:
         explicit TextBox(QString text) : text(std::move(text)) {}
         const QString text;
     };
+    // Its characters follow it in the same allocation.
+    struct Latin1Box : Box {
+        explicit Latin1Box(int32_t length) : length(length) {}
+        const int32_t length;
+        const char *characters() const { return reinterpret_cast<const char *>(this + 1); }
+        char *characters() { return reinterpret_cast<char *>(this + 1); }
+    };
+    enum class TextForm : uint8_t { Utf16, Latin1, Inline };
+    static constexpr qsizetype inlineCapacity = sizeof(uint64_t);
+
+    TextForm textForm() const { return TextForm(m_tag); }
+    // The characters of a text in one of the two Latin-1 forms.
+    QLatin1StringView latin1View() const
+    {
+        if (textForm() == TextForm::Latin1) {
+            const auto *latin1 = static_cast<const Latin1Box *>(box());
+            return QLatin1StringView(latin1->characters(), latin1->length);
+        }
+        return QLatin1StringView(reinterpret_cast<const char *>(&m_payload), m_inlineLength);
+    }
+    QString compactTextCopy() const;
+    static Value latin1Text(QLatin1StringView text);
     struct ListBox : Box {
         explicit ListBox(ListPtr list) : list(std::move(list)) {}
         const ListPtr list;
@@ -152,7 +220,9 @@ private:
     {
         constexpr unsigned boxed
             = 1u << unsigned(Kind::Text) | 1u << unsigned(Kind::List) | 1u << unsigned(Kind::Map);
-        return (boxed >> unsigned(m_kind)) & 1u;
+        // An inline text is the one kind of these without a box.
+        return ((boxed >> unsigned(m_kind)) & 1u)
+            && !(m_kind == Kind::Text && m_tag == uint8_t(TextForm::Inline));
     }
     void release() noexcept
     {
@@ -166,10 +236,11 @@ private:
 
     // One integer rather than a union, so that no payload is read as another type than it
     // was written as: the integer, the boolean (0 or 1), the double's bits, a date-time's
-    // microseconds since the epoch or the box's address.
+    // microseconds since the epoch, the box's address or an inline text's characters.
     uint64_t m_payload = 0;
     Kind m_kind = Kind::None;
-    bool m_utc = false; // a date-time's UTC flag
+    uint8_t m_tag = 0; // a date-time's UTC flag (0 or 1); a text's TextForm
+    uint8_t m_inlineLength = 0; // the characters of an inline text
 };
 
 static_assert(sizeof(Value) == 16, "a table cell stays 16 bytes");

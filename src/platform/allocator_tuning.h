@@ -15,6 +15,11 @@ void tuneAllocator();
 // filled (a file's bytes, the list of a table's rows); nothing for small blocks.
 void adviseHugePages(void *data, std::size_t size);
 
+// Gives the whole pages inside a block back to the system while the block stays allocated:
+// what they held reads as zeros afterwards. For a big buffer whose front is used up while
+// the rest is still read (a file's bytes as its rows are built); nothing for small blocks.
+void releasePages(const void *data, std::size_t size);
+
 // How much of the heap tuneAllocator asks to come in huge pages: an address range only,
 // which takes memory as it is touched.
 std::size_t hugePageHeapBytes();

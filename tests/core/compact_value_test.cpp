@@ -82,6 +82,40 @@ INSTANTIATE_TEST_SUITE_P(CompactValue, KeptCases,
                 ASSERT_TRUE(v.isText());
                 EXPECT_TRUE(v.text().isEmpty());
             } },
+        KeptCase { "compact_long_latin1_text",
+            [] { return Value::compactText(QStringView(u"caf\u00e9 \u00ff"_s + longText())); },
+            [](const Value &v) {
+                ASSERT_TRUE(v.isText());
+                EXPECT_EQ(v.text(), u"caf\u00e9 \u00ff"_s + longText());
+                EXPECT_EQ(v.textView().size_bytes(), v.textView().size()); // one byte a character
+            } },
+        KeptCase { "compact_eight_characters_inline",
+            [] { return Value::compactText(QByteArrayView("M\xc3\xbcller 1")); },
+            [](const Value &v) {
+                ASSERT_TRUE(v.isText());
+                EXPECT_EQ(v.text(), u"M\u00fcller 1"_s);
+                EXPECT_EQ(v.textView().size(), 8);
+            } },
+        KeptCase { "compact_nine_characters_boxed",
+            [] { return Value::compactText(QByteArrayView("ninechars")); },
+            [](const Value &v) {
+                ASSERT_TRUE(v.isText());
+                EXPECT_EQ(v.text(), u"ninechars"_s);
+            } },
+        KeptCase { "compact_empty_text", [] { return Value::emptyText(); },
+            [](const Value &v) {
+                ASSERT_TRUE(v.isText());
+                EXPECT_TRUE(v.text().isEmpty());
+                EXPECT_FALSE(v.text().isNull());
+                EXPECT_EQ(v.defaultText(), u""_s);
+            } },
+        KeptCase { "compact_non_bmp_stays_utf16",
+            [] { return Value::compactText(nonBmp.toUtf8()); },
+            [](const Value &v) {
+                ASSERT_TRUE(v.isText());
+                EXPECT_EQ(v.text(), nonBmp);
+                EXPECT_EQ(v.textView().size_bytes(), 2 * v.textView().size());
+            } },
         KeptCase { "negative_zero", [] { return Value(-0.0); },
             [](const Value &v) {
                 ASSERT_TRUE(v.isDouble());
@@ -147,6 +181,41 @@ INSTANTIATE_TEST_SUITE_P(CompactValue, KeptCases,
 TEST(CompactValue, IsSixteenBytes)
 {
     EXPECT_EQ(sizeof(Value), 16u);
+}
+
+// A text is one value in every form: the loaders' compact forms and the QString box compare,
+// hash, order and print alike, also against each other.
+TEST(CompactValue, TextFormsAgree)
+{
+    const QString texts[] = { u""_s, u"a"_s, u"North"_s, u"12345678"_s, u"123456789"_s,
+        u"said \"caf\u00e9\", handle with care"_s, u"\u00ff\u00e0"_s, u"B"_s, u"a"_s + longText() };
+    for (const QString &text : texts) {
+        const Value boxed(text);
+        const Value compact = Value::compactText(QStringView(text));
+        const Value fromUtf8 = Value::compactText(QByteArrayView(text.toUtf8()));
+        for (const Value *v : { &compact, &fromUtf8 }) {
+            SCOPED_TRACE(text.left(20).toStdString());
+            EXPECT_EQ(v->text(), text);
+            EXPECT_TRUE(v->identical(boxed));
+            EXPECT_TRUE(boxed.identical(*v));
+            EXPECT_EQ(v->textHash(), boxed.textHash());
+            EXPECT_EQ(v->textHash(), qHash(text));
+            EXPECT_EQ(v->defaultText(), boxed.defaultText());
+            EXPECT_EQ(Value::list({ *v }).defaultText(), u"["_s + text + u"]"_s);
+        }
+    }
+    for (const QString &a : texts) {
+        for (const QString &b : texts) {
+            const int expected = QString::compare(a, b, Qt::CaseSensitive);
+            const int actual
+                = QAnyStringView::compare(Value::compactText(QStringView(a)).textView(),
+                    Value(b).textView(), Qt::CaseSensitive);
+            EXPECT_EQ(expected < 0, actual < 0);
+            EXPECT_EQ(expected == 0, actual == 0);
+        }
+    }
+    EXPECT_FALSE(Value::compactText(QStringView(u"ab")).identical(Value(u"abc"_s)));
+    EXPECT_FALSE(Value::emptyText().identical(Value()));
 }
 
 TEST(CompactValue, ListKeepsIdentityThroughCells)

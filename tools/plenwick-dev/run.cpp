@@ -198,6 +198,8 @@ std::vector<TableRow> loadRows(const RunArguments &arguments, const PipelineDeta
     timer.restart();
     if (!arguments.runtime)
         mapByName(detail, loader->headerNames(), config);
+    // The loader is dropped after this one build: the file's memory goes as its rows are made.
+    loader->releaseFileOnBuild();
     std::vector<TableRow> rows = loader->build(detail, config);
     times.build = millisecondsOf(timer);
     return rows;

@@ -76,7 +76,7 @@ Value orderOf(Order order, const Arguments &args, const EvalContext &context)
     return ordered(order, a, b);
 }
 
-const QString &textArgument(const Value &value, const char16_t *function)
+QString textArgument(const Value &value, const char16_t *function)
 {
     if (!value.isText())
         throw EvaluationError::type(u"%1 needs a text id, not %2"_s.arg(

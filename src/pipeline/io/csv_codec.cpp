@@ -341,6 +341,17 @@ QString CsvTable::text(qsizetype row, qsizetype column) const
     return QString();
 }
 
+void CsvTable::releaseRows(qsizetype begin, qsizetype end)
+{
+    if (begin >= end || !m_bytes.isDetached())
+        return;
+    const Row &first = m_rows[size_t(begin)];
+    const Row &last = m_rows[size_t(end)];
+    releasePages(m_bytes.constData() + first.byteBase, size_t(last.byteBase - first.byteBase));
+    releasePages(
+        m_cells.data() + first.firstCell, size_t(last.firstCell - first.firstCell) * sizeof(Cell));
+}
+
 void readInOnePiece(CsvTable &table, qsizetype start)
 {
     table.m_rows.clear();

@@ -62,6 +62,12 @@ public:
             m_bytes.constData() + m_rows[size_t(row)].byteBase + cell.start, cell.length());
     }
 
+    // Gives back to the system the memory of these rows' bytes and cells (not the row list,
+    // so cell counts stay), for a caller that reads them no more: their cells read as garbage
+    // afterwards. Ranges of rows given back from several threads at once must not overlap.
+    // Nothing when the bytes are shared with another holder.
+    void releaseRows(qsizetype begin, qsizetype end);
+
 private:
     template <class Output> friend class CsvReader;
     friend class CsvTableOutput;
@@ -129,6 +135,8 @@ public:
         return m_table->slice(m_firstRow + row, m_firstColumn + column);
     }
     void dropFirstRow() { ++m_firstRow; }
+    // The table's own index of a row of the view.
+    qsizetype tableRow(qsizetype row) const { return m_firstRow + row; }
 
 private:
     const CsvTable *m_table = nullptr;

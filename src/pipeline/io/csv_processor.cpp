@@ -39,13 +39,25 @@ QString textOf(QByteArrayView utf8)
 // The data rows as the shared build loop reads them. Most cells are plain slices of the
 // file: they convert straight from their bytes and their texts are shared per file column;
 // the others take the general conversion (csvCellData).
+//
+// Given the table to release, the source gives back each span of built rows' bytes and cells
+// as the build finishes with it; its shared texts then keep copies of their keys, since the
+// bytes they were read from are gone.
 class CsvBuildSource final : public BuildSource {
 public:
-    explicit CsvBuildSource(const CsvTableView &rows) : m_rows(rows) {}
+    explicit CsvBuildSource(const CsvTableView &rows, CsvTable *release = nullptr) :
+        m_rows(rows), m_release(release)
+    {
+    }
 
     std::unique_ptr<BuildSource> forRange() const override
     {
-        return std::make_unique<CsvBuildSource>(m_rows);
+        return std::make_unique<CsvBuildSource>(m_rows, m_release);
+    }
+    void rowsBuilt(qsizetype begin, qsizetype end) override
+    {
+        if (m_release)
+            m_release->releaseRows(m_rows.tableRow(begin), m_rows.tableRow(end));
     }
     qsizetype rowCount() const override { return m_rows.rowCount(); }
     qsizetype positionCount(qsizetype row) const override { return m_rows.cellCount(row); }
@@ -54,13 +66,18 @@ public:
         if (fileIndex < 0 || fileIndex >= m_rows.cellCount(row))
             return ConvertedCell::failed(missingCellError(row, fileIndex));
         if (m_rows.isNone(row, fileIndex))
-            return ConvertedCell { u""_s, QString() };
+            return ConvertedCell { Value::emptyText(), QString() };
         const std::optional<QByteArrayView> bytes = m_rows.slice(row, fileIndex);
+        if (!bytes && column.type == ColumnType::text)
+            return ConvertedCell { Value::compactText(QStringView(m_rows.text(row, fileIndex))),
+                QString() };
         if (!bytes)
             return csvCellData(Value(m_rows.text(row, fileIndex)), column);
         switch (column.type) {
         case ColumnType::text: {
-            Value text = interner(fileIndex).get(*bytes, [&] { return Value(textOf(*bytes)); });
+            Value text = interner(fileIndex).get(
+                *bytes, [&] { return Value(textOf(*bytes)); },
+                [&] { return Value::compactText(*bytes); });
             return ConvertedCell { std::move(text), QString() };
         }
         case ColumnType::number:
@@ -90,8 +107,8 @@ public:
 private:
     TextInterner<Value> &interner(qsizetype fileIndex)
     {
-        if (size_t(fileIndex) >= m_interners.size())
-            m_interners.resize(size_t(fileIndex) + 1);
+        while (size_t(fileIndex) >= m_interners.size())
+            m_interners.emplace_back(m_release != nullptr);
         return m_interners[size_t(fileIndex)];
     }
 
@@ -107,6 +124,7 @@ private:
     }
 
     const CsvTableView &m_rows;
+    CsvTable *m_release;
     std::vector<TextInterner<Value>> m_interners; // by file column
     std::vector<std::pair<QString, std::optional<FixedDigitPattern>>> m_fixedPatterns;
     ShortAsciiText m_ascii;
@@ -117,7 +135,7 @@ private:
 ConvertedCell csvCellData(const Value &cell, const TableColumn &column)
 {
     if (cell.isNone())
-        return ConvertedCell { u""_s, QString() };
+        return ConvertedCell { Value::emptyText(), QString() };
     const QString &text = cell.text();
     switch (column.type) {
     case ColumnType::date:
@@ -185,10 +203,18 @@ QCoro::Task<void> CsvProcessorService::load()
     m_dataRows = CsvTableView();
     m_headerNames.clear();
     m_rawRows = std::move(parsed.table);
+    m_released = false;
+}
+
+void CsvProcessorService::throwIfReleased() const
+{
+    if (m_released)
+        throw ProcessorError(u"the file was let go after its rows were built; load it again"_s);
 }
 
 void CsvProcessorService::preprocess(const LoadTableConfig &config)
 {
+    throwIfReleased();
     const qsizetype skipRows
         = qsizetype(std::clamp<int64_t>(config.skipRows, 0, m_rawRows.rowCount()));
     const qsizetype skipColumns = qsizetype(std::max<int64_t>(config.skipColumns, 0));
@@ -211,6 +237,7 @@ void CsvProcessorService::preprocess(const LoadTableConfig &config)
 
 QStringList CsvProcessorService::columnData(qsizetype index)
 {
+    throwIfReleased();
     QStringList texts;
     const qsizetype rows = std::min(m_dataRows.rowCount(), previewRowCount);
     for (qsizetype r = 0; r < rows; ++r) {
@@ -223,6 +250,7 @@ QStringList CsvProcessorService::columnData(qsizetype index)
 
 ColumnList CsvProcessorService::tableColumns()
 {
+    throwIfReleased();
     ColumnList columns;
     const bool hasData = m_dataRows.rowCount() > 0;
     for (qsizetype i = 0; i < m_headerNames.size(); ++i) {
@@ -241,12 +269,15 @@ ColumnList CsvProcessorService::tableColumns()
 std::vector<TableRow> CsvProcessorService::build(
     const PipelineDetail &detail, RuntimeConfig &config)
 {
-    CsvBuildSource source(m_dataRows);
+    throwIfReleased();
+    CsvBuildSource source(m_dataRows, m_releaseOnBuild ? &m_rawRows : nullptr);
+    m_released = m_releaseOnBuild;
     return buildMappedRows(detail, config, m_headerNames, source);
 }
 
 std::vector<TableRow> CsvProcessorService::simpleBuild()
 {
+    throwIfReleased();
     std::vector<TableRow> rows;
     rows.reserve(size_t(m_dataRows.rowCount()));
     std::vector<TextInterner<Value>> interners(size_t(m_headerNames.size()));
@@ -256,10 +287,11 @@ std::vector<TableRow> CsvProcessorService::simpleBuild()
         const qsizetype named = std::min(cells, m_headerNames.size());
         for (qsizetype i = 0; i < named; ++i) {
             if (m_dataRows.isNone(r, i))
-                values[size_t(i)] = u""_s;
+                values[size_t(i)] = Value::emptyText();
             else if (const auto bytes = m_dataRows.slice(r, i))
-                values[size_t(i)]
-                    = interners[size_t(i)].get(*bytes, [&] { return Value(textOf(*bytes)); });
+                values[size_t(i)] = interners[size_t(i)].get(
+                    *bytes, [&] { return Value(textOf(*bytes)); },
+                    [&] { return Value::compactText(*bytes); });
             else
                 values[size_t(i)] = m_dataRows.text(r, i);
         }
@@ -270,6 +302,7 @@ std::vector<TableRow> CsvProcessorService::simpleBuild()
 
 ValueList CsvProcessorService::dataRow(qsizetype index) const
 {
+    throwIfReleased();
     ValueList values;
     const qsizetype cells = m_dataRows.cellCount(index);
     values.reserve(size_t(cells));

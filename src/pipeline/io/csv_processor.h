@@ -38,9 +38,13 @@ public:
     static constexpr qsizetype maxColumns = 100;
 
 private:
+    // Fails once a build gave the file back (releaseFileOnBuild).
+    void throwIfReleased() const;
+
     std::unique_ptr<ByteStream> m_byteStream;
     CsvTable m_rawRows;
     CsvTableView m_dataRows;
+    bool m_released = false;
     // Lets a pending `load` see that the loader is gone when the worker finishes.
     std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);
 };

@@ -113,16 +113,20 @@ void buildRows(const RangeBuild &build, BuildSource &source, IndexRange range, s
 {
     const std::vector<ResolvedMapping> &mappings = build.mappings;
     qsizetype next = range.begin;
+    qsizetype built = range.begin; // the rows before this were handed to rowsBuilt
     for (qsizetype r = range.begin; r < range.end; ++r) {
-        if ((r - range.begin) % 1024 == 1023
-            && build.firstFailed.load(std::memory_order_relaxed) < index)
-            return;
+        if ((r - range.begin) % 1024 == 1023) {
+            if (build.firstFailed.load(std::memory_order_relaxed) < index)
+                return;
+            source.rowsBuilt(built, r);
+            built = r;
+        }
         ValueList values(mappings.size());
         bool dropped = false;
         for (size_t i = 0; i < mappings.size() && !dropped; ++i) {
             const ResolvedMapping &mapping = mappings[i];
             if (mapping.fileIndex == -1) {
-                values[i] = u""_s;
+                values[i] = Value::emptyText();
                 continue;
             }
             ConvertedCell cell = source.cellData(r, mapping.fileIndex, *mapping.column);
@@ -143,7 +147,7 @@ void buildRows(const RangeBuild &build, BuildSource &source, IndexRange range, s
                 break;
             case InvalidOp::setEmpty:
             case InvalidOp::setEmptyD:
-                values[i] = u""_s;
+                values[i] = Value::emptyText();
                 break;
             case InvalidOp::setZero:
                 values[i] = 0.0;
@@ -168,6 +172,7 @@ void buildRows(const RangeBuild &build, BuildSource &source, IndexRange range, s
         if (result.firstKeptRow == -1)
             result.firstKeptRow = r;
     }
+    source.rowsBuilt(built, range.end);
     result.kept = next - range.begin;
 }
 

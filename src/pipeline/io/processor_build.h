@@ -47,6 +47,9 @@ public:
         = 0;
     // The cell at a position below positionCount(row), carried unmapped.
     virtual RawCell rawCell(qsizetype row, qsizetype position) const = 0;
+    // The build reads rows begin to end - 1 no more (it calls this for disjoint spans of
+    // rows, from the thread of their range): a source may give back what holds them.
+    virtual void rowsBuilt(qsizetype begin, qsizetype end) {}
 };
 
 // The build every file loader shares. For each data row, until config.limit rows were taken

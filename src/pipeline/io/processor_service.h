@@ -36,6 +36,12 @@ public:
     // The data rows as plain texts, for showing a file unchanged.
     virtual std::vector<TableRow> simpleBuild() = 0;
 
+    // Lets the next `build` give back the memory that holds the file while it converts the
+    // rows, for a caller that builds once and then drops the loader (a run from the command
+    // line): after that build the loader serves its header names only, and every other call
+    // fails. A loader holding nothing worth giving back ignores it.
+    void releaseFileOnBuild() { m_releaseOnBuild = true; }
+
     // One name per file column.
     const QStringList &headerNames() const { return m_headerNames; }
     // The data rows after `preprocess` as plain values (texts, numbers, booleans, dates,
@@ -48,6 +54,7 @@ public:
 
 protected:
     QStringList m_headerNames;
+    bool m_releaseOnBuild = false;
 };
 
 } // namespace plenwick

@@ -25,11 +25,13 @@ public:
     TextInterner &operator=(TextInterner &&) noexcept = default;
 
     // The value remembered for these UTF-8 bytes, or else the one make() gives, which is
-    // remembered while the column is shared.
-    template <typename Make> T get(QByteArrayView utf8, Make make)
+    // remembered while the column is shared. A text that is not shared is made by
+    // makeAlone() instead, which may choose a form that is cheaper to hold than to read.
+    template <typename Make, typename MakeAlone>
+    T get(QByteArrayView utf8, Make make, MakeAlone makeAlone)
     {
         if (!m_sharing || utf8.size() > maxSharedBytes)
-            return make();
+            return makeAlone();
         if (++m_lookups == m_nextJudgement) {
             m_nextJudgement *= 2;
             // Fewer than one cell in eight repeating: the table costs more than it saves.
@@ -37,7 +39,7 @@ public:
                 m_sharing = false;
                 m_values = decltype(m_values)();
                 m_keys = decltype(m_keys)();
-                return make();
+                return makeAlone();
             }
         }
         if (const auto found = m_values.constFind(utf8); found != m_values.constEnd()) {
@@ -48,6 +50,7 @@ public:
         m_values.insert(m_copyKeys ? keep(utf8) : utf8, value);
         return value;
     }
+    template <typename Make> T get(QByteArrayView utf8, Make make) { return get(utf8, make, make); }
 
     // Texts longer than this many bytes are not shared.
     static constexpr qsizetype maxSharedBytes = 64;

@@ -51,7 +51,7 @@ size_t groupKeyHash(const Value &value)
         return tagged(Value::Kind::Double, qHash(std::bit_cast<uint64_t>(number)));
     }
     case Value::Kind::Text:
-        return tagged(Value::Kind::Text, qHash(value.text()));
+        return tagged(Value::Kind::Text, value.textHash());
     case Value::Kind::Bool:
         return tagged(Value::Kind::Bool, value.toBool() ? 1 : 0);
     case Value::Kind::DateTime:

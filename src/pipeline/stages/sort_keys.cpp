@@ -63,7 +63,7 @@ void SortKeys::convert(size_t index, const Value &cell)
     State state = State::none;
     double number = 0;
     int64_t instant = 0;
-    QString text;
+    Value text;
     if (!cell.isNone()) {
         state = State::failed;
         switch (m_type) {
@@ -87,9 +87,13 @@ void SortKeys::convert(size_t index, const Value &cell)
             }
             break;
         case ColumnType::text:
-            if (Converted<QString> converted = Cast(cell).toStr(); converted.value) {
+            // A text cell is its own key, in whatever form it is held.
+            if (cell.isText()) {
                 state = State::converted;
-                text = std::move(*converted.value);
+                text = cell;
+            } else if (Converted<QString> converted = Cast(cell).toStr(); converted.value) {
+                state = State::converted;
+                text = Value(std::move(*converted.value));
             }
             break;
         }
@@ -117,7 +121,9 @@ int SortKeys::compareConverted(size_t a, size_t b) const
         return compareOrdered(m_instants[a], m_instants[b]);
     case ColumnType::text:
         // QString orders by UTF-16 code units: "B" before "a", "10" before "9".
-        return compareOrdered(QString::compare(m_texts[a], m_texts[b], Qt::CaseSensitive), 0);
+        return compareOrdered(QAnyStringView::compare(
+                                  m_texts[a].textView(), m_texts[b].textView(), Qt::CaseSensitive),
+            0);
     }
     return 0;
 }

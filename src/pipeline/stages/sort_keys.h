@@ -56,7 +56,7 @@ private:
     std::vector<State> m_states;
     std::vector<double> m_numbers; // number columns
     std::vector<int64_t> m_instants; // date columns: microseconds since the epoch
-    std::vector<QString> m_texts; // text columns
+    std::vector<Value> m_texts; // text columns
 };
 
 } // namespace plenwick

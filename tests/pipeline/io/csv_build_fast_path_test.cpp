@@ -255,8 +255,8 @@ TEST(CsvBuildTexts, RepeatedAndDistinctTextsOverManyRows)
         ASSERT_EQ(built[size_t(r)].values[1].text(), u"id"_s + QString::number(r));
         ASSERT_EQ(built[size_t(r)].values[2].text(), longText);
     }
-    EXPECT_EQ(built[0].values[0].text().constData(), built[3].values[0].text().constData());
-    EXPECT_NE(built[0].values[2].text().constData(), built[1].values[2].text().constData());
+    EXPECT_TRUE(built[0].values[0].sharesTextWith(built[3].values[0]));
+    EXPECT_FALSE(built[0].values[2].sharesTextWith(built[1].values[2]));
 }
 
 QString fresh(QByteArrayView utf8)

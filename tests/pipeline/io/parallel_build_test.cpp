@@ -68,10 +68,13 @@ struct Outcome {
     std::vector<std::pair<QString, QString>> columnFormats; // format and locale by column
 };
 
-Outcome buildWith(const ParallelCase &c, int threads)
+// With release, the build gives the file's memory back as it goes (releaseFileOnBuild).
+Outcome buildWith(const ParallelCase &c, int threads, bool release = false)
 {
     const ParallelismOverride parallelism(threads, 1);
     const std::unique_ptr<ProcessorService> loader = c.loader();
+    if (release)
+        loader->releaseFileOnBuild();
     ColumnList columns;
     RuntimeConfig config;
     config.limit = c.limit;
@@ -129,6 +132,10 @@ TEST_P(ParallelBuildCases, SameOutcomeForOneThreeAndEightThreads)
     for (const int threads : { 3, 8 }) {
         SCOPED_TRACE(threads);
         expectSameOutcome(one, buildWith(GetParam(), threads));
+    }
+    for (const int threads : { 1, 8 }) {
+        SCOPED_TRACE("giving the file back, threads: " + std::to_string(threads));
+        expectSameOutcome(one, buildWith(GetParam(), threads, true));
     }
 }
 
@@ -236,6 +243,20 @@ INSTANTIATE_TEST_SUITE_P(Csv, ParallelBuildCases,
             },
             { { u"a"_s, ColumnType::text, {}, mapping(0) },
                 { u"b"_s, ColumnType::text, {}, mapping(1) } } },
+        // Megabytes, so that whole pages of the file and of its cells are given back while
+        // the texts shared per column still look up their first cells' keys.
+        ParallelCase { "ManyPagesOfRepeatedAndUniqueTexts",
+            [] {
+                return csvLoader(csvOf("name,amount,when,note,code", 30'000, [](int r) {
+                    return orderLine(r) + ",\"note " + number(r) + " caf\xc3\xa9, \"\"q\"\"\n"
+                        + QByteArray(r % 90, 'x') + "\",c" + number(r % 7);
+                }));
+            },
+            { { u"note"_s, ColumnType::text, {}, mapping(3) },
+                { u"name"_s, ColumnType::text, {}, mapping(0) },
+                { u"when"_s, ColumnType::date, dmy, mapping(2) },
+                { u"code"_s, ColumnType::text, {}, mapping(4) },
+                { u"amount"_s, ColumnType::number, {}, mapping(1) } } },
         ParallelCase { "OnlyAHeader", [] { return csvLoader("a,b\n"); },
             { { u"a"_s, ColumnType::number, {}, mapping(0) } }, true },
         ParallelCase { "OneRow", [] { return csvLoader("a,b\n1,2\n"); },
@@ -326,6 +347,32 @@ TEST(ParallelBuild, TheFirstFailureInFileOrderIsReported)
         },
         { { u"a"_s, ColumnType::number, {}, mapping(0) } } };
     EXPECT_EQ(buildWith(c, 8).failure, u"#ERROR: Invald number five(String)"_s);
+}
+
+// A loader whose build gave its file back keeps its header names and refuses the rest.
+TEST(ParallelBuild, AfterGivingTheFileBackTheLoaderOnlyNamesItsColumns)
+{
+    const std::unique_ptr<ProcessorService> loader
+        = csvLoader(csvOf("name,amount,when", 20'000, orderLine));
+    loader->releaseFileOnBuild();
+    RuntimeConfig config;
+    config.mapColumnConfig.set(u"name"_s, mapping(0));
+    const PipelineDetail detail = pipelineOf({ column(u"name"_s, ColumnType::text) });
+    ASSERT_EQ(loader->build(detail, config).size(), 20'000u);
+    EXPECT_EQ(loader->headerNames(), QStringList({ u"name"_s, u"amount"_s, u"when"_s }));
+    const QString refused = u"the file was let go after its rows were built; load it again"_s;
+    const auto failure = [](const std::function<void()> &call) {
+        try {
+            call();
+        } catch (const std::exception &error) {
+            return QString::fromUtf8(error.what());
+        }
+        return QString();
+    };
+    EXPECT_EQ(failure([&] { loader->build(detail, config); }), refused);
+    EXPECT_EQ(failure([&] { loader->simpleBuild(); }), refused);
+    EXPECT_EQ(failure([&] { loader->columnData(0); }), refused);
+    EXPECT_EQ(failure([&] { loader->preprocess(LoadTableConfig()); }), refused);
 }
 
 TEST(ParallelBuild, AStopBeforeTheFirstTextDateLeavesTheColumnWithoutTemplate)
