@@ -73,8 +73,9 @@ void tuneAllocator()
     // Freed memory stays with the process for the next table: the heap is not trimmed
     // (which would also give back the range below).
     mallopt(M_TRIM_THRESHOLD, -1);
-    // One heap for every thread, so that the workers' blocks come from the same huge pages.
-    mallopt(M_ARENA_MAX, 1);
+    // Worker threads keep glibc's heaps of their own: with one heap for every thread, the
+    // workers building rows or filling a column (each cell an allocation) queued on its lock
+    // and ran slower together than one thread alone, and the window waited on it too.
 
     // Grow the heap once by the whole range (address space only) and advise huge pages for
     // it: a 2 MB page faults in as one where 4 KB pages fault 512 times.
