@@ -148,6 +148,15 @@ public:
             return QStringView(static_cast<const TextBox *>(box())->text);
         return latin1View();
     }
+    // The text as UTF-16, without a copy when it is held so; a compact text is written into
+    // `scratch` first. Valid while this value and `scratch` live unchanged.
+    QStringView utf16View(QString &scratch) const
+    {
+        if (textForm() == TextForm::Utf16)
+            return QStringView(static_cast<const TextBox *>(box())->text);
+        scratch = compactTextCopy();
+        return QStringView(scratch);
+    }
     // The hash of the text, the same in every form (qHash of its QString).
     size_t textHash() const;
     // Two values share one text box (what a loader's sharing of repeated texts gives).

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <cstring>
+#include <iterator>
 
 namespace plenwick {
 
@@ -63,9 +64,11 @@ void appendJsonValue(std::string &out, const Value &value)
     case Value::Kind::Double:
         appendJsonNumber(out, value.toDouble());
         return;
-    case Value::Kind::Text:
-        appendJsonText(out, value.text());
+    case Value::Kind::Text: {
+        QString scratch;
+        appendJsonText(out, value.utf16View(scratch));
         return;
+    }
     case Value::Kind::Bool:
         out += value.toBool() ? "true" : "false";
         return;
@@ -167,6 +170,20 @@ void JsonRows::forEachPiece(const std::function<void(std::string_view)> &take) c
     }
     piece.push_back(']');
     take(piece);
+}
+
+JsonRows JsonRows::joined(std::vector<JsonRows> parts)
+{
+    if (parts.empty())
+        return JsonRows();
+    JsonRows rows = std::move(parts.front());
+    for (size_t i = 1; i < parts.size(); ++i) {
+        // A row never spans two chunks, so the chunks simply follow each other.
+        std::move(
+            parts[i].m_chunks.begin(), parts[i].m_chunks.end(), std::back_inserter(rows.m_chunks));
+        rows.m_rowCount += parts[i].m_rowCount;
+    }
+    return rows;
 }
 
 size_t JsonRows::size() const

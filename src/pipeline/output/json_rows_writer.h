@@ -23,6 +23,9 @@ public:
     size_t size() const;
     std::string text() const;
 
+    // The rows of parts made by writers of the same header, one part after the other.
+    static JsonRows joined(std::vector<JsonRows> parts);
+
 private:
     friend class JsonRowsWriter;
 

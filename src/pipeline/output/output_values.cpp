@@ -89,7 +89,8 @@ void ColumnOutput::appendCsv(std::string &out, const Value &value) const
         if (m_type == ColumnType::text
             || (m_type == ColumnType::date
                 && keepsDateText(value.text(), m_csvTemplate, m_csvLocale))) {
-            appendCsvField(out, value.text());
+            QString scratch;
+            appendCsvField(out, value.utf16View(scratch));
             return;
         }
         if (m_type == ColumnType::date)
@@ -122,7 +123,8 @@ void ColumnOutput::appendJson(std::string &out, const Value &value) const
     switch (m_type) {
     case ColumnType::text:
         if (value.isText()) {
-            appendJsonText(out, value.text());
+            QString scratch;
+            appendJsonText(out, value.utf16View(scratch));
             return;
         }
         break;

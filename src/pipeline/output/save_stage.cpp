@@ -1,6 +1,7 @@
 #include "pipeline/output/save_stage.h"
 
 #include "format/date_template.h"
+#include "pipeline/contracts/parallel_rows.h"
 #include "pipeline/contracts/yield_clock.h"
 #include "pipeline/io/csv_codec.h"
 #include "pipeline/output/formula_name.h"
@@ -17,9 +18,11 @@
 #include <QSet>
 #include <QTemporaryFile>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -257,16 +260,105 @@ private:
     QString m_lastName;
 };
 
+// Without a file name formula every row of an export goes to its one file, so a big table's
+// rows are written in ranges on several threads, each range by a writer of its own, and the
+// pieces put together in table order: the same bytes as one writer over all the rows.
+bool writesInRanges(const ExportConfig &exportConfig, const RuntimeContext &context)
+{
+    return !exportConfig.fileNameFormula.value_or(false)
+        && parallelWorkersFor(context.rows.size()) > 1;
+}
+
+// What write(worker, begin, end) made of each range of the rows, in table order. The
+// rows are written by the workers of forEachRowRange, so `worker` names what the call may
+// use alone (its column outputs).
+template <class Piece>
+QCoro::Task<std::vector<Piece>> piecesInOrder(
+    size_t count, std::function<Piece(size_t worker, size_t begin, size_t end)> write)
+{
+    std::mutex mutex;
+    std::vector<std::pair<size_t, Piece>> pieces;
+    const std::function<void(size_t, size_t, size_t)> work
+        = [&](size_t worker, size_t begin, size_t end) {
+              Piece piece = write(worker, begin, end);
+              const std::lock_guard lock(mutex);
+              pieces.emplace_back(begin, std::move(piece));
+          };
+    const std::function<void(size_t)> afterBatch = [](size_t) {};
+    co_await forEachRowRange(count, parallelWorkersFor(count), work, afterBatch);
+    std::sort(pieces.begin(), pieces.end(),
+        [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::vector<Piece> ordered;
+    ordered.reserve(pieces.size());
+    for (auto &[begin, piece] : pieces)
+        ordered.push_back(std::move(piece));
+    co_return ordered;
+}
+
+// The column outputs of each worker of piecesInOrder.
+std::vector<std::vector<ColumnOutput>> workerOutputs(const Preparation &prepared, size_t count)
+{
+    std::vector<std::vector<ColumnOutput>> outputs;
+    for (size_t w = parallelWorkersFor(count); w > 0; --w)
+        outputs.push_back(columnOutputs(prepared));
+    return outputs;
+}
+
+void writeCsvRow(CsvWriter &writer, const std::vector<ColumnOutput> &outputs,
+    const Preparation &prepared, const TableRow &row, bool keepUnmapped)
+{
+    writer.beginRow();
+    for (size_t i = 0; i < outputs.size(); ++i)
+        outputs[i].appendCsv(writer.nextField(), exportedValue(row, prepared.columns[i].index));
+    if (keepUnmapped) {
+        for (const RawCell &cell : row.rawCells)
+            appendCsvField(writer.nextField(), rawText(cell));
+    }
+}
+
+QCoro::Task<void> saveCsvInRanges(const RuntimeContext &context, bool keepUnmapped,
+    const Preparation &prepared, QString fileName, const OnFile &onFile)
+{
+    const std::vector<TableRow> &rows = context.rows;
+    const std::vector<std::vector<ColumnOutput>> outputs = workerOutputs(prepared, rows.size());
+    const std::function<std::vector<std::string>(size_t, size_t, size_t)> write
+        = [&](size_t worker, size_t begin, size_t end) {
+              CsvWriter writer;
+              for (size_t n = begin; n < end; ++n)
+                  writeCsvRow(writer, outputs[worker], prepared, rows[n], keepUnmapped);
+              return writer.takeChunks();
+          };
+    std::vector<std::vector<std::string>> pieces
+        = co_await piecesInOrder<std::vector<std::string>>(rows.size(), write);
+    CsvWriter header;
+    header.addRow(std::vector<QString>(prepared.header.begin(), prepared.header.end()));
+    std::vector<std::string> chunks = header.takeChunks();
+    for (std::vector<std::string> &piece : pieces) {
+        if (piece.empty())
+            continue;
+        chunks.emplace_back("\r\n"); // what the first row of the range follows
+        std::move(piece.begin(), piece.end(), std::back_inserter(chunks));
+    }
+    handOverText(fileName, u"csv"_s, chunksText(std::move(chunks)), "\r\n", onFile);
+}
+
 QCoro::Task<void> saveCsv(const RuntimeContext &context, bool keepUnmapped,
     const ExportConfig &exportConfig, const Preparation &prepared, Workbooks &workbooks,
     const OnFile &onFile)
 {
     const RowName fileName(
         exportConfig.fileName, exportConfig.fileNameFormula, prepared.columnIds, safeFileName);
+    std::vector<Value> values;
+    if (writesInRanges(exportConfig, context)) {
+        const QString name
+            = fileName.of(context.rows.front(), prepared.columns, values, prepared.variables);
+        co_await saveCsvInRanges(
+            context, keepUnmapped, prepared, workbooks.fileNames.claim(name, u"csv"_s), onFile);
+        co_return;
+    }
     const std::vector<QString> header(prepared.header.begin(), prepared.header.end());
     const std::vector<ColumnOutput> outputs = columnOutputs(prepared);
     FileGroups<CsvWriter> groups;
-    std::vector<Value> values;
     YieldClock clock;
     for (const TableRow &row : context.rows) {
         if (clock.due())
@@ -282,16 +374,50 @@ QCoro::Task<void> saveCsv(const RuntimeContext &context, bool keepUnmapped,
                                         return made;
                                     })
                                 .writer;
-        writer.beginRow();
-        for (size_t i = 0; i < outputs.size(); ++i)
-            outputs[i].appendCsv(writer.nextField(), exportedValue(row, prepared.columns[i].index));
-        if (keepUnmapped) {
-            for (const RawCell &cell : row.rawCells)
-                appendCsvField(writer.nextField(), rawText(cell));
-        }
+        writeCsvRow(writer, outputs, prepared, row, keepUnmapped);
     }
     for (auto &file : groups.files)
         handOverText(file.fileName, u"csv"_s, chunksText(file.writer.takeChunks()), "\r\n", onFile);
+}
+
+// One row as a JSON object: the exported columns by header position, then the row's raw
+// cells.
+void writeJsonRow(JsonRowsWriter &writer, const std::vector<ColumnOutput> &outputs,
+    const Preparation &prepared, const TableRow &row, bool keepUnmapped)
+{
+    const auto appendValue = [&](std::string &out, qsizetype position) {
+        const size_t p = size_t(position);
+        if (p < outputs.size()) {
+            outputs[p].appendJson(out, exportedValue(row, prepared.columns[p].index));
+            return;
+        }
+        const size_t raw = p - outputs.size();
+        if (keepUnmapped && raw < row.rawCells.size())
+            appendJsonValue(out, row.rawCells[raw].toSimple());
+        else
+            out += "null";
+    };
+    try {
+        writer.addRow(appendValue);
+    } catch (const JsonWriteError &error) {
+        throw OutputError(QString::fromUtf8(error.what()));
+    }
+}
+
+QCoro::Task<void> saveJsonInRanges(const RuntimeContext &context, bool keepUnmapped,
+    const Preparation &prepared, QString fileName, const OnFile &onFile)
+{
+    const std::vector<TableRow> &rows = context.rows;
+    const std::vector<std::vector<ColumnOutput>> outputs = workerOutputs(prepared, rows.size());
+    const std::function<JsonRows(size_t, size_t, size_t)> write
+        = [&](size_t worker, size_t begin, size_t end) {
+              JsonRowsWriter writer(prepared.header);
+              for (size_t n = begin; n < end; ++n)
+                  writeJsonRow(writer, outputs[worker], prepared, rows[n], keepUnmapped);
+              return writer.finish();
+          };
+    std::vector<JsonRows> pieces = co_await piecesInOrder<JsonRows>(rows.size(), write);
+    handOverText(fileName, u"json"_s, jsonText(JsonRows::joined(std::move(pieces))), "", onFile);
 }
 
 QCoro::Task<void> saveJson(const RuntimeContext &context, bool keepUnmapped,
@@ -300,9 +426,16 @@ QCoro::Task<void> saveJson(const RuntimeContext &context, bool keepUnmapped,
 {
     const RowName fileName(
         exportConfig.fileName, exportConfig.fileNameFormula, prepared.columnIds, safeFileName);
+    std::vector<Value> values;
+    if (writesInRanges(exportConfig, context)) {
+        const QString name
+            = fileName.of(context.rows.front(), prepared.columns, values, prepared.variables);
+        co_await saveJsonInRanges(
+            context, keepUnmapped, prepared, workbooks.fileNames.claim(name, u"json"_s), onFile);
+        co_return;
+    }
     const std::vector<ColumnOutput> outputs = columnOutputs(prepared);
     FileGroups<JsonRowsWriter> groups;
-    std::vector<Value> values;
     YieldClock clock;
     for (const TableRow &row : context.rows) {
         if (clock.due())
@@ -313,24 +446,7 @@ QCoro::Task<void> saveJson(const RuntimeContext &context, bool keepUnmapped,
                 workbooks.fileNames.claim(name, u"json"_s), JsonRowsWriter(prepared.header)
             };
         });
-        // Header positions: the exported columns, then the row's raw cells.
-        const auto appendValue = [&](std::string &out, qsizetype position) {
-            const size_t p = size_t(position);
-            if (p < outputs.size()) {
-                outputs[p].appendJson(out, exportedValue(row, prepared.columns[p].index));
-                return;
-            }
-            const size_t raw = p - outputs.size();
-            if (keepUnmapped && raw < row.rawCells.size())
-                appendJsonValue(out, row.rawCells[raw].toSimple());
-            else
-                out += "null";
-        };
-        try {
-            file.writer.addRow(appendValue);
-        } catch (const JsonWriteError &error) {
-            throw OutputError(QString::fromUtf8(error.what()));
-        }
+        writeJsonRow(file.writer, outputs, prepared, row, keepUnmapped);
     }
     for (auto &file : groups.files)
         handOverText(file.fileName, u"json"_s, jsonText(file.writer.finish()), "", onFile);

@@ -1,5 +1,6 @@
 #include "pipeline/stages/create_or_update.h"
 
+#include "pipeline/contracts/parallel_rows.h"
 #include "pipeline/contracts/run_error.h"
 #include "pipeline/contracts/yield_clock.h"
 #include "pipeline/fill/autofill.h"
@@ -9,7 +10,6 @@
 #include "pipeline/services/service_pack.h"
 #include "pipeline/stages/cell_fill.h"
 #include "pipeline/stages/filter_matcher.h"
-#include "pipeline/stages/parallel_rows.h"
 #include "pipeline/stages/partition.h"
 #include "pipeline/stages/row_prefetch.h"
 #include "pipeline/stages/value_source.h"

@@ -3,11 +3,11 @@
 #include "formula/cast.h"
 #include "formula/lexer.h"
 #include "formula/wick_parser.h"
+#include "pipeline/contracts/parallel_rows.h"
 #include "pipeline/contracts/yield_clock.h"
 #include "pipeline/model/runtime_context.h"
 #include "pipeline/stages/filter_condition.h"
 #include "pipeline/stages/filter_literals.h"
-#include "pipeline/stages/parallel_rows.h"
 #include "pipeline/stages/row_prefetch.h"
 
 #include <memory>

@@ -1,8 +1,8 @@
 #include "pipeline/stages/group_rows.h"
 
+#include "pipeline/contracts/parallel_rows.h"
 #include "pipeline/contracts/yield_clock.h"
 #include "pipeline/stages/group_key.h"
-#include "pipeline/stages/parallel_rows.h"
 #include "pipeline/stages/row_prefetch.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "pipeline/stages/group_table.h"
 
+#include "pipeline/contracts/parallel_rows.h"
 #include "pipeline/contracts/run_error.h"
 #include "pipeline/contracts/yield_clock.h"
-#include "pipeline/stages/parallel_rows.h"
 #include "pipeline/stages/row_prefetch.h"
 #include "platform/parallel_ranges.h"
 

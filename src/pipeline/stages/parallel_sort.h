@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pipeline/stages/parallel_rows.h"
+#include "pipeline/contracts/parallel_rows.h"
 
 #include <QCoro/QCoroTask>
 #include <algorithm>

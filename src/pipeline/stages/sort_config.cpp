@@ -1,10 +1,10 @@
 #include "pipeline/stages/sort_config.h"
 
+#include "pipeline/contracts/parallel_rows.h"
 #include "pipeline/contracts/yield_clock.h"
 #include "pipeline/model/runtime_context.h"
 #include "pipeline/model/stage_context.h"
 #include "pipeline/model/stage_reporter.h"
-#include "pipeline/stages/parallel_rows.h"
 #include "pipeline/stages/parallel_sort.h"
 #include "pipeline/stages/sort_keys.h"
 #include "pipeline/stages/yielding_sort.h"

@@ -1,4 +1,4 @@
-#include "pipeline/stages/parallel_rows.h"
+#include "pipeline/contracts/parallel_rows.h"
 
 #include "platform/parallel_ranges.h"
 

@@ -6,11 +6,11 @@
 
 namespace plenwick {
 
-// Work over a stage's rows on several threads, for work whose result for a row depends on
-// that row alone (a pure formula). The rows go in batches, each split into one range per
-// worker; the run's thread awaits every batch through the event loop, so the window stays
-// live, and reports progress between batches. Worker w always takes the w-th range of a
-// batch, so what it keeps (its own parsed formula) is used by one thread at a time.
+// Work over a table's rows on several threads (a stage's, an export's), for work whose result for a
+// row depends on that row alone (a pure formula). The rows go in batches, each split into one range
+// per worker; the run's thread awaits every batch through the event loop, so the window stays live,
+// and reports progress between batches. Worker w always takes the w-th range of a batch, so what it
+// keeps (its own parsed formula) is used by one thread at a time.
 
 // How many workers `count` rows are worth: one (the row-by-row path) for a small table or
 // a single thread.
