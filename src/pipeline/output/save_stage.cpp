@@ -269,6 +269,19 @@ bool writesInRanges(const ExportConfig &exportConfig, const RuntimeContext &cont
         && parallelWorkersFor(context.rows.size()) > 1;
 }
 
+// The claimed name of the one file of an export that writesInRanges, else none.
+std::optional<QString> rangedFile(const ExportConfig &exportConfig, const RuntimeContext &context,
+    const RowName &fileName, const Preparation &prepared, Workbooks &workbooks,
+    const QString &extension)
+{
+    if (!writesInRanges(exportConfig, context))
+        return std::nullopt;
+    std::vector<Value> values;
+    const QString name
+        = fileName.of(context.rows.front(), prepared.columns, values, prepared.variables);
+    return workbooks.fileNames.claim(name, extension);
+}
+
 // What write(worker, begin, end) made of each range of the rows, in table order. The
 // rows are written by the workers of forEachRowRange, so `worker` names what the call may
 // use alone (its column outputs).
@@ -348,14 +361,12 @@ QCoro::Task<void> saveCsv(const RuntimeContext &context, bool keepUnmapped,
 {
     const RowName fileName(
         exportConfig.fileName, exportConfig.fileNameFormula, prepared.columnIds, safeFileName);
-    std::vector<Value> values;
-    if (writesInRanges(exportConfig, context)) {
-        const QString name
-            = fileName.of(context.rows.front(), prepared.columns, values, prepared.variables);
-        co_await saveCsvInRanges(
-            context, keepUnmapped, prepared, workbooks.fileNames.claim(name, u"csv"_s), onFile);
+    if (const auto file
+        = rangedFile(exportConfig, context, fileName, prepared, workbooks, u"csv"_s)) {
+        co_await saveCsvInRanges(context, keepUnmapped, prepared, *file, onFile);
         co_return;
     }
+    std::vector<Value> values;
     const std::vector<QString> header(prepared.header.begin(), prepared.header.end());
     const std::vector<ColumnOutput> outputs = columnOutputs(prepared);
     FileGroups<CsvWriter> groups;
@@ -426,14 +437,12 @@ QCoro::Task<void> saveJson(const RuntimeContext &context, bool keepUnmapped,
 {
     const RowName fileName(
         exportConfig.fileName, exportConfig.fileNameFormula, prepared.columnIds, safeFileName);
-    std::vector<Value> values;
-    if (writesInRanges(exportConfig, context)) {
-        const QString name
-            = fileName.of(context.rows.front(), prepared.columns, values, prepared.variables);
-        co_await saveJsonInRanges(
-            context, keepUnmapped, prepared, workbooks.fileNames.claim(name, u"json"_s), onFile);
+    if (const auto file
+        = rangedFile(exportConfig, context, fileName, prepared, workbooks, u"json"_s)) {
+        co_await saveJsonInRanges(context, keepUnmapped, prepared, *file, onFile);
         co_return;
     }
+    std::vector<Value> values;
     const std::vector<ColumnOutput> outputs = columnOutputs(prepared);
     FileGroups<JsonRowsWriter> groups;
     YieldClock clock;
