@@ -120,9 +120,9 @@ QCoro::Task<void> GroupConfig::run(RuntimeContext &ctx, StageReporter &reporter,
         break;
     }
     if (before)
-        *before = table.replaceTableKeepingRows();
+        *before = co_await table.replaceTableKeepingRows();
     else
-        table.replaceTable();
+        co_await table.replaceTable();
     reporter.reportProgress(1).refresh();
 }
 

@@ -239,19 +239,21 @@ QCoro::Task<void> GroupTable::aggregateInPartitions(size_t workers)
                 values.push_back(aggregates[r][a].value(lists[sources.sourceOf[a]]));
             m_newRows[size_t(g)] = TableRow(std::move(values));
         }
+        // What the range's aggregates still hold of its lists goes on this thread too.
+        aggregates[r].clear();
     };
     // A range stops at its first throw; the lowest range's is rethrown, which is the first
     // failing group in order, as on one thread.
     co_await awaitTasks(ranges.size(), std::move(task));
 }
 
-void GroupTable::replaceTable()
+QCoro::Task<void> GroupTable::replaceTable()
 {
     std::vector<TableRow> before = std::move(m_ctx.rows);
-    installNewTable(before);
+    co_await installNewTable(before);
 }
 
-MainRows GroupTable::replaceTableKeepingRows()
+QCoro::Task<MainRows> GroupTable::replaceTableKeepingRows()
 {
     MainRows before { std::move(m_ctx.rows), {} };
     if (!m_columnMap) {
@@ -259,25 +261,36 @@ MainRows GroupTable::replaceTableKeepingRows()
         for (const size_t position : m_layout)
             before.lent.push_back(position < before.rows.size() ? position : MainRows::notLent);
     }
-    installNewTable(before.rows);
-    return before;
+    co_await installNewTable(before.rows);
+    co_return before;
 }
 
-void GroupTable::installNewTable(std::vector<TableRow> &before)
+QCoro::Task<void> GroupTable::installNewTable(std::vector<TableRow> &before)
 {
     if (m_columnMap) {
         m_ctx.columnMap = std::move(*m_columnMap);
         m_ctx.extraHeaders.clear(); // the new rows carry no unmapped file cells
         m_ctx.rows = std::move(m_newRows);
-        return;
+        co_return;
     }
-    // The kept rows move over as they are, AI context and unmapped cells included.
-    std::vector<TableRow> rows;
-    rows.reserve(m_layout.size());
+    // The kept rows move over as they are, AI context and unmapped cells included. Each
+    // position is listed once, so every row moves to a place of its own: a big table's
+    // rows move on several threads, and the window is not held meanwhile.
+    std::vector<TableRow> rows(m_layout.size());
     const size_t tableSize = before.size();
-    for (const size_t position : m_layout)
-        rows.push_back(position < tableSize ? std::move(before[position])
-                                            : std::move(m_newRows[position - tableSize]));
+    const std::function<void(size_t, size_t, size_t)> move = [&](size_t, size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
+            const size_t position = m_layout[i];
+            rows[i] = position < tableSize ? std::move(before[position])
+                                           : std::move(m_newRows[position - tableSize]);
+        }
+    };
+    if (const size_t workers = parallelWorkersFor(rows.size()); workers > 1) {
+        const std::function<void(size_t)> afterBatch = [](size_t) {};
+        co_await forEachRowRange(rows.size(), workers, move, afterBatch);
+    } else {
+        move(0, 0, rows.size());
+    }
     m_ctx.rows = std::move(rows);
 }
 

@@ -33,10 +33,10 @@ public:
     QCoro::Task<void> aggregate();
 
     // Puts the new table in place of the run's table.
-    void replaceTable();
+    QCoro::Task<void> replaceTable();
     // The same, handing the run's rows back as they were: the rows the new table keeps are
     // lent to it.
-    MainRows replaceTableKeepingRows();
+    QCoro::Task<MainRows> replaceTableKeepingRows();
 
 private:
     // aggregate() for a big table of several groups whose aggregates are all pure: the
@@ -45,7 +45,7 @@ private:
 
     // Puts the new table in place; `before` holds the run's rows, out of which the new
     // table moves the rows it keeps.
-    void installNewTable(std::vector<TableRow> &before);
+    QCoro::Task<void> installNewTable(std::vector<TableRow> &before);
 
     RuntimeContext &m_ctx;
     QStringList m_byColumns;
