@@ -2,6 +2,7 @@
 
 #include "ui/editor/chips/chips_input_editing_controller.h"
 #include "ui/editor/column_aware_text_field.h"
+#include "ui/editor/column_page_frame.h"
 #include "ui/editor/imagen_config_test.h"
 #include "ui/kit/adaptive_scaffold.h"
 #include "ui/kit/overlay_loader.h"
@@ -22,8 +23,6 @@ namespace plenwick {
 
 namespace {
 
-constexpr int dialogWidth = 600;
-constexpr int dialogMaxHeight = 800;
 constexpr int negativeHeight = 100;
 
 QFrame *framed(QWidget *field, const QString &name, bool border, QWidget *parent)
@@ -104,26 +103,12 @@ ImagenInput::ImagenInput(
     m_stack->addWidget(m_configTest);
 
     const std::shared_ptr<ImagenInputState> state = m_state;
-    ScaffoldOptions options {
-        .wide = m_ctx.wide,
-        .asDialog = true,
-        .onSave = [state, onSave](QWidget *) -> QCoro::Task<SaveResult> {
+    ScaffoldOptions options = columnPageFrame(m_ctx.wide, { u"Prompt"_s, u"Config & Test"_s },
+        m_stack, m_tabs, [state, onSave](QWidget *) -> QCoro::Task<SaveResult> {
             if (onSave)
                 onSave(state->saved());
             co_return SaveResult::close;
-        },
-        .showSaveCancel = true,
-        .tabs = { u"Prompt"_s, u"Config & Test"_s },
-        .body = m_stack,
-        .tabController = m_tabs,
-        .dialogWidth = dialogWidth,
-        .tabBarElevation = 0,
-        .scrollable = false,
-        .dialogMaxHeight = dialogMaxHeight,
-        .saveText = u"Save"_s,
-        .popOnSave = true,
-        .resizeToAvoidBottomInset = true,
-    };
+        });
     m_scaffold = new AdaptiveScaffold(std::move(options));
     m_loader = new OverlayLoader(m_scaffold, false, this);
     m_loader->setObjectName(u"imagen_loader"_s);

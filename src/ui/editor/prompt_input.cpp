@@ -2,6 +2,7 @@
 
 #include "ui/editor/chips/chips_input_editing_controller.h"
 #include "ui/editor/column_aware_text_field.h"
+#include "ui/editor/column_page_frame.h"
 #include "ui/editor/column_selector.h"
 #include "ui/editor/config_test.h"
 #include "ui/editor/prompt_frame.h"
@@ -29,8 +30,6 @@ namespace plenwick {
 
 namespace {
 
-constexpr int dialogWidth = 600;
-constexpr int dialogMaxHeight = 800;
 constexpr int helpWidth = 650;
 constexpr double helpLineHeight = 2.0;
 
@@ -188,29 +187,15 @@ PromptInput::PromptInput(
 
     const std::shared_ptr<PromptInputState> state = m_state;
     const AutofillSave save = m_onSave;
-    ScaffoldOptions options {
-        .wide = m_ctx.wide,
-        .asDialog = true,
-        .onSave = [state, save](QWidget *) -> QCoro::Task<SaveResult> {
+    ScaffoldOptions options = columnPageFrame(m_ctx.wide, { u"Prompt"_s, u"Config & Test"_s },
+        m_stack, m_tabs, [state, save](QWidget *) -> QCoro::Task<SaveResult> {
             if (!state->saveBlockedReason().isEmpty())
                 co_return SaveResult::stayOpen;
             if (save)
                 save(state->saved());
             co_return SaveResult::close;
-        },
-        .showSaveCancel = true,
-        .tabs = { u"Prompt"_s, u"Config & Test"_s },
-        .body = m_stack,
-        .tabController = m_tabs,
-        .savable = [state] { return state->saveBlockedReason().isEmpty(); },
-        .dialogWidth = dialogWidth,
-        .tabBarElevation = 0,
-        .scrollable = false,
-        .dialogMaxHeight = dialogMaxHeight,
-        .saveText = u"Save"_s,
-        .popOnSave = true,
-        .resizeToAvoidBottomInset = true,
-    };
+        });
+    options.savable = [state] { return state->saveBlockedReason().isEmpty(); };
     m_scaffold = new AdaptiveScaffold(std::move(options));
     m_loader = new OverlayLoader(m_scaffold, false, this);
     m_loader->setObjectName(u"prompt_loader"_s);

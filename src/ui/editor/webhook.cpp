@@ -1,5 +1,6 @@
 #include "ui/editor/webhook.h"
 
+#include "ui/editor/column_page_frame.h"
 #include "ui/editor/webhook_settings.h"
 #include "ui/editor/webhook_tester.h"
 #include "ui/kit/adaptive_scaffold.h"
@@ -13,13 +14,6 @@
 using namespace Qt::StringLiterals;
 
 namespace plenwick {
-
-namespace {
-
-constexpr int dialogWidth = 600;
-constexpr int dialogMaxHeight = 800;
-
-} // namespace
 
 Webhook::Webhook(WebhookConfig config, StageContext ctx, WebhookSave onSave, QWidget *parent) :
     QWidget(parent), m_draft(std::make_shared<WebhookDraft>(std::move(config))),
@@ -41,26 +35,12 @@ Webhook::Webhook(WebhookConfig config, StageContext ctx, WebhookSave onSave, QWi
     const QPointer self(this);
     const WebhookDraftPtr draft = m_draft;
     const WebhookSave save = m_onSave;
-    ScaffoldOptions options {
-        .wide = ctx.wide,
-        .asDialog = true,
-        .onSave = [draft, save](QWidget *) -> QCoro::Task<SaveResult> {
+    ScaffoldOptions options = columnPageFrame(ctx.wide, { u"Config"_s, u"Test"_s }, m_stack, m_tabs,
+        [draft, save](QWidget *) -> QCoro::Task<SaveResult> {
             if (save)
                 save(draft->current());
             co_return SaveResult::close;
-        },
-        .showSaveCancel = true,
-        .tabs = { u"Config"_s, u"Test"_s },
-        .body = m_stack,
-        .tabController = m_tabs,
-        .dialogWidth = dialogWidth,
-        .tabBarElevation = 0,
-        .scrollable = false,
-        .dialogMaxHeight = dialogMaxHeight,
-        .saveText = u"Save"_s,
-        .popOnSave = true,
-        .resizeToAvoidBottomInset = true,
-    };
+        });
     m_scaffold = new AdaptiveScaffold(std::move(options));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
