@@ -7,6 +7,7 @@
 #include "pipeline/output/formula_name.h"
 #include "pipeline/output/json_rows_writer.h"
 #include "pipeline/output/output_error.h"
+#include "pipeline/output/output_text.h"
 #include "pipeline/output/output_values.h"
 #include "pipeline/output/private_folder.h"
 #include "pipeline/output/xlsx_workbook_writer.h"
@@ -135,33 +136,6 @@ QString rawText(const RawCell &cell)
     return value.isText() ? value.text() : value.defaultText();
 }
 
-// An output text, given piece by piece in order, and its length.
-struct OutputText {
-    std::function<void(const std::function<void(std::string_view)> &)> forEachPiece;
-    size_t size = 0;
-};
-
-OutputText chunksText(std::vector<std::string> chunks)
-{
-    auto shared = std::make_shared<const std::vector<std::string>>(std::move(chunks));
-    size_t size = 0;
-    for (const std::string &chunk : *shared)
-        size += chunk.size();
-    return { [shared](const std::function<void(std::string_view)> &take) {
-                for (const std::string &chunk : *shared)
-                    take(chunk);
-            },
-        size };
-}
-
-OutputText jsonText(JsonRows rows)
-{
-    auto shared = std::make_shared<const JsonRows>(std::move(rows));
-    return { [shared](
-                 const std::function<void(std::string_view)> &take) { shared->forEachPiece(take); },
-        shared->size() };
-}
-
 void writeText(const QString &path, const OutputText &text, std::string_view lineEnd)
 {
     QFile file(path);
@@ -210,10 +184,23 @@ QCoro::Task<void> writeTextFile(
 }
 
 // A text output file: the content given by getStream is `text`; the file written gets
-// `lineEnd` after it (CSV files end every row with one).
-void handOverText(const QString &fileName, const QString &extension, OutputText text,
+// `lineEnd` after it (CSV files end every row with one). A big text is held in a file on
+// disk from here on, written on a worker; where that fails it stays in memory.
+QCoro::Task<void> handOverText(const QString &fileName, const QString &extension, OutputText text,
     std::string_view lineEnd, const OnFile &onFile)
 {
+    if (text.size >= heldInFileFrom) {
+        std::optional<QString> folder;
+        try {
+            folder = outputFolder();
+        } catch (const OutputError &) {
+        }
+        if (folder) {
+            const auto hold = [&text, &folder] { return heldInFile(text, *folder); };
+            if (std::optional<OutputText> held = co_await QtConcurrent::run(hold))
+                text = std::move(*held);
+        }
+    }
     auto saver = std::make_shared<FileSaver>(extension);
     saver->getStream = [text] {
         QByteArray bytes;
@@ -352,7 +339,7 @@ QCoro::Task<void> saveCsvInRanges(const RuntimeContext &context, bool keepUnmapp
         chunks.emplace_back("\r\n"); // what the first row of the range follows
         std::move(piece.begin(), piece.end(), std::back_inserter(chunks));
     }
-    handOverText(fileName, u"csv"_s, chunksText(std::move(chunks)), "\r\n", onFile);
+    co_await handOverText(fileName, u"csv"_s, chunksText(std::move(chunks)), "\r\n", onFile);
 }
 
 QCoro::Task<void> saveCsv(const RuntimeContext &context, bool keepUnmapped,
@@ -388,7 +375,8 @@ QCoro::Task<void> saveCsv(const RuntimeContext &context, bool keepUnmapped,
         writeCsvRow(writer, outputs, prepared, row, keepUnmapped);
     }
     for (auto &file : groups.files)
-        handOverText(file.fileName, u"csv"_s, chunksText(file.writer.takeChunks()), "\r\n", onFile);
+        co_await handOverText(
+            file.fileName, u"csv"_s, chunksText(file.writer.takeChunks()), "\r\n", onFile);
 }
 
 // One row as a JSON object: the exported columns by header position, then the row's raw
@@ -428,7 +416,8 @@ QCoro::Task<void> saveJsonInRanges(const RuntimeContext &context, bool keepUnmap
               return writer.finish();
           };
     std::vector<JsonRows> pieces = co_await piecesInOrder<JsonRows>(rows.size(), write);
-    handOverText(fileName, u"json"_s, jsonText(JsonRows::joined(std::move(pieces))), "", onFile);
+    co_await handOverText(
+        fileName, u"json"_s, jsonText(JsonRows::joined(std::move(pieces))), "", onFile);
 }
 
 QCoro::Task<void> saveJson(const RuntimeContext &context, bool keepUnmapped,
@@ -458,7 +447,7 @@ QCoro::Task<void> saveJson(const RuntimeContext &context, bool keepUnmapped,
         writeJsonRow(file.writer, outputs, prepared, row, keepUnmapped);
     }
     for (auto &file : groups.files)
-        handOverText(file.fileName, u"json"_s, jsonText(file.writer.finish()), "", onFile);
+        co_await handOverText(file.fileName, u"json"_s, jsonText(file.writer.finish()), "", onFile);
 }
 
 // The number format of an exported column in a workbook; none for a text column.

@@ -2,9 +2,11 @@
 // bytes and its failure are those of one thread, whatever the thread count and however the
 // rows fall into batches and ranges.
 #include "pipeline/output/output_error.h"
+#include "pipeline/output/output_text.h"
 #include "platform/parallel_ranges.h"
 #include "save_stage_fixture.h"
 
+#include <QDir>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -41,6 +43,10 @@ void PrintTo(const RangeCase &c, std::ostream *out)
 // numbers and dates with output formats and empty cells, exported as the case says.
 class Harness : public test::SaveStageTest {
 public:
+    using SaveStageTest::bases;
+    using SaveStageTest::files;
+    using SaveStageTest::readFile;
+
     void TestBody() override {}
 
     Written write(const RangeCase &c, int threads)
@@ -122,6 +128,32 @@ INSTANTIATE_TEST_SUITE_P(SaveStage, RangedExportCases,
         RangeCase { "JsonFirstFailureInTableOrder", "json", 60'000, false, false,
             { 55'000, 20'000, 50'000 } }),
     [](const auto &info) { return std::string(info.param.name); });
+
+// Outputs of more than a few megabytes are held on disk rather than in memory: the content
+// and the written file are the same bytes as from memory, and the output folder holds
+// nothing but the written files.
+TEST(RangedExport, BigOutputsHeldOnDiskWriteTheSameFiles)
+{
+    registerFunctions();
+    for (const char *format : { "csv", "json" }) {
+        SCOPED_TRACE(format);
+        Harness harness;
+        const RangeCase c { "", format, 90'000 };
+        harness.write(c, 8);
+        ASSERT_EQ(harness.files.size(), 1u);
+        const FileSaverPtr &saver = harness.files[0].second;
+        const QByteArray content = saver->content();
+        EXPECT_GE(size_t(content.size()), heldInFileFrom);
+        EXPECT_TRUE(content == write(c, 1).contents[0]);
+        runTask(saver->process());
+        ASSERT_TRUE(saver->xfile);
+        EXPECT_TRUE(Harness::readFile(*saver->xfile)
+            == content + (QByteArrayView(format) == "csv" ? "\r\n" : ""));
+        EXPECT_EQ(QDir(harness.bases.tempOutput())
+                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList { u"out.%1"_s.arg(QString::fromLatin1(format)) });
+    }
+}
 
 TEST(RangedExport, TheRangedFileIsTheWholeTable)
 {
