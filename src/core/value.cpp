@@ -202,6 +202,27 @@ size_t Value::textHash() const
     return qHash(QStringView(units, latin1.size()));
 }
 
+Value Value::relocated(RelocatedTexts &copies) const
+{
+    if (!isText() || textForm() == TextForm::Inline)
+        return *this;
+    const bool shared = box()->references.load(std::memory_order_relaxed) != 1;
+    if (shared) {
+        if (const auto found = copies.find(m_payload); found != copies.end())
+            return found->second;
+    }
+    Value copy;
+    if (textForm() == TextForm::Latin1) {
+        copy = latin1Text(latin1View());
+    } else {
+        const QString &text = static_cast<const TextBox *>(box())->text;
+        copy = Value(text.isEmpty() ? text : QString(text.constData(), text.size()));
+    }
+    if (shared)
+        copies.emplace(m_payload, copy);
+    return copy;
+}
+
 QString Value::compactTextCopy() const
 {
     const QLatin1StringView latin1 = latin1View();

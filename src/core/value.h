@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -159,6 +160,12 @@ public:
     }
     // The hash of the text, the same in every form (qHash of its QString).
     size_t textHash() const;
+    // The same value with its text in a new allocation; a list or a map stays shared. A big
+    // table that lost most of its rows copies its kept ones this way, so that the old
+    // memory comes free in whole runs. `copies` keeps the copies of texts that were shared,
+    // so that values sharing a text before share its copy after.
+    using RelocatedTexts = std::unordered_map<uint64_t, Value>;
+    Value relocated(RelocatedTexts &copies) const;
     // Two values share one text box (what a loader's sharing of repeated texts gives).
     bool sharesTextWith(const Value &other) const
     {

@@ -64,6 +64,15 @@ void releasePages(const void *data, std::size_t size)
 #endif
 }
 
+void returnFreeMemory()
+{
+#ifdef PLENWICK_TUNE_GLIBC
+    // The pad keeps the top of the main heap: trimming it would give back the range that
+    // tuneAllocator advised for huge pages.
+    malloc_trim(std::max(hugePageHeapBytes(), std::size_t(128) << 10));
+#endif
+}
+
 void tuneAllocator()
 {
 #ifdef PLENWICK_TUNE_GLIBC

@@ -20,6 +20,11 @@ void adviseHugePages(void *data, std::size_t size);
 // the rest is still read (a file's bytes as its rows are built); nothing for small blocks.
 void releasePages(const void *data, std::size_t size);
 
+// Gives the whole free pages inside every thread's heap back to the system, leaving the
+// free top of the main heap (the huge-page range) in place: for after a table lost most of
+// its rows. Takes some milliseconds per hundred megabytes; call it off the window's thread.
+void returnFreeMemory();
+
 // How much of the heap tuneAllocator asks to come in huge pages: an address range only,
 // which takes memory as it is touched.
 std::size_t hugePageHeapBytes();

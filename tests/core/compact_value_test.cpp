@@ -255,3 +255,64 @@ TEST(CompactValue, SharedTextAcrossThreads)
 }
 
 } // namespace
+
+// A relocated value is the same value in a new box of its own; values that shared a box
+// share the one copy the memo made, and lists and maps keep their identity.
+struct RelocatedCase {
+    const char *label;
+    std::function<Value()> make;
+    bool newBox; // the relocated text no longer shares the original's box
+};
+
+class RelocatedCases : public testing::TestWithParam<RelocatedCase> {};
+
+TEST_P(RelocatedCases, SameValueInItsOwnBox)
+{
+    const RelocatedCase &c = GetParam();
+    Value original = c.make();
+    Value::RelocatedTexts copies;
+    const Value moved = original.relocated(copies);
+    EXPECT_TRUE(moved.identical(original));
+    EXPECT_EQ(moved.kind(), original.kind());
+    if (original.isText()) {
+        EXPECT_EQ(moved.text(), original.text());
+        EXPECT_EQ(moved.textHash(), original.textHash());
+    }
+    if (c.newBox)
+        EXPECT_FALSE(moved.sharesTextWith(original));
+    EXPECT_TRUE(copies.empty()) << "a box held by one value needs no memo";
+
+    // Held twice: both relocations share one copy, apart from the original.
+    const Value second = original;
+    Value::RelocatedTexts sharedCopies;
+    const Value a = original.relocated(sharedCopies);
+    const Value b = second.relocated(sharedCopies);
+    EXPECT_TRUE(a.identical(original));
+    EXPECT_TRUE(b.identical(original));
+    if (c.newBox) {
+        EXPECT_TRUE(a.sharesTextWith(b));
+        EXPECT_FALSE(a.sharesTextWith(original));
+        EXPECT_EQ(sharedCopies.size(), 1u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(CompactValue, RelocatedCases,
+    testing::Values(
+        RelocatedCase { "Latin1Box",
+            [] { return Value::compactText(QStringView(u"caf\u00e9 au lait, long enough")); },
+            true },
+        RelocatedCase { "Utf16Box", [] { return Value(QString(nonBmp)); }, true },
+        RelocatedCase {
+            "LongText", [] { return Value::compactText(QStringView(longText())); }, true },
+        RelocatedCase { "EmptyUtf16Box", [] { return Value(QString(u""_s)); }, true },
+        RelocatedCase {
+            "Inline", [] { return Value::compactText(QStringView(u"eight ch")); }, false },
+        RelocatedCase { "EmptyInline", [] { return Value::emptyText(); }, false },
+        RelocatedCase { "Number", [] { return Value(-0.0); }, false },
+        RelocatedCase { "None", [] { return Value(); }, false },
+        RelocatedCase { "List",
+            [] {
+                return Value::list({ Value(u"in a list"_s), Value(int64_t(2)) });
+            },
+            false }),
+    [](const auto &info) { return std::string(info.param.label); });

@@ -1,9 +1,14 @@
 #include "platform/allocator_tuning.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <vector>
+
+#ifdef __linux__
+#include <unistd.h>
+#endif
 
 using namespace plenwick;
 
@@ -30,6 +35,51 @@ TEST(AllocatorTuning, BlocksOfEverySizeStillWorkAfterIt)
             std::free(blocks[size_t(i)]);
         }
     }
+}
+
+#if defined(__linux__) && defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)                     \
+    && !defined(__SANITIZE_THREAD__)
+std::size_t residentBytes()
+{
+    std::FILE *statm = std::fopen("/proc/self/statm", "r");
+    long total = 0;
+    long resident = 0;
+    if (!statm || std::fscanf(statm, "%ld %ld", &total, &resident) != 2)
+        resident = 0;
+    if (statm)
+        std::fclose(statm);
+    return std::size_t(resident) * std::size_t(sysconf(_SC_PAGESIZE));
+}
+#endif
+
+// Freed memory between live blocks goes back to the system, and the live blocks keep
+// their bytes.
+TEST(AllocatorTuning, FreeMemoryGoesBackAndLiveBlocksStay)
+{
+#if defined(__linux__) && defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)                     \
+    && !defined(__SANITIZE_THREAD__)
+    tuneAllocator();
+    constexpr std::size_t blockSize = 4000;
+    constexpr int count = 16384; // about 64 MB
+    std::vector<char *> blocks;
+    for (int i = 0; i < count; ++i) {
+        blocks.push_back(static_cast<char *>(std::malloc(blockSize)));
+        std::memset(blocks.back(), char(i), blockSize);
+    }
+    // The first and the last stay, so that the freed run lies between live blocks.
+    for (int i = 1; i + 1 < count; ++i)
+        std::free(blocks[size_t(i)]);
+    const std::size_t before = residentBytes();
+    returnFreeMemory();
+    const std::size_t after = residentBytes();
+    EXPECT_LT(after + (std::size_t(32) << 20), before) << before << " then " << after;
+    EXPECT_EQ(blocks.front()[blockSize - 1], char(0));
+    EXPECT_EQ(blocks.back()[0], char(count - 1));
+    std::free(blocks.front());
+    std::free(blocks.back());
+#else
+    GTEST_SKIP() << "only glibc's heaps give memory back this way";
+#endif
 }
 
 } // namespace

@@ -18,6 +18,20 @@ struct TableRow {
 
     TableRow() = default;
     explicit TableRow(ValueList values) : values(std::move(values)) {}
+
+    // A copy in new allocations (see Value::relocated).
+    TableRow relocated(Value::RelocatedTexts &copies) const
+    {
+        TableRow copy;
+        copy.values.reserve(values.capacity()); // room for the columns a run adds, as before
+        for (const Value &value : values)
+            copy.values.push_back(value.relocated(copies));
+        copy.context = context;
+        copy.rawCells.reserve(rawCells.size());
+        for (const RawCell &cell : rawCells)
+            copy.rawCells.push_back(RawCell { cell.kind, cell.cell, cell.value.relocated(copies) });
+        return copy;
+    }
 };
 
 } // namespace plenwick

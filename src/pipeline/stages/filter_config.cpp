@@ -1,9 +1,9 @@
 #include "pipeline/stages/filter_config.h"
 
-#include "pipeline/contracts/yield_clock.h"
 #include "pipeline/model/runtime_context.h"
 #include "pipeline/model/stage_reporter.h"
 #include "pipeline/stages/filter_matcher.h"
+#include "pipeline/stages/keep_rows.h"
 #include "pipeline/stages/row_prefetch.h"
 
 namespace plenwick {
@@ -35,26 +35,7 @@ QCoro::Task<void> FilterConfig::execute(PageContext &, RuntimeContext &ctx, Stag
         if (passed[n])
             kept.push_back(n);
     }
-    YieldClock clock;
-    // Dropped rows are let go as the kept ones move, with turns for the event loop: freeing
-    // most of a big table at once takes long enough to freeze a window.
-    std::vector<TableRow> rows;
-    rows.reserve(kept.size());
-    size_t next = 0;
-    for (size_t k = 0; k <= kept.size(); ++k) {
-        const size_t until = k < kept.size() ? kept[k] : total;
-        for (; next < until; ++next) {
-            ctx.rows[next] = TableRow();
-            if (next % 1024 == 0 && clock.due())
-                co_await clock.yield();
-        }
-        if (k == kept.size())
-            break;
-        rows.push_back(std::move(ctx.rows[next++]));
-        if (clock.due())
-            co_await clock.yield();
-    }
-    ctx.rows = std::move(rows);
+    co_await keepRows(ctx, kept);
 }
 
 Json FilterConfig::toJson() const

@@ -1,0 +1,105 @@
+#include "pipeline/stages/keep_rows.h"
+
+#include "pipeline/contracts/parallel_rows.h"
+#include "pipeline/contracts/yield_clock.h"
+#include "pipeline/model/runtime_context.h"
+#include "platform/allocator_tuning.h"
+
+#include <QCoroFuture>
+#include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
+#include <functional>
+
+namespace plenwick {
+
+namespace {
+
+// From this many rows, a table that loses at least a quarter of them is compacted.
+constexpr size_t compactFromRows = 65536;
+// The rows compacted at a time. The first slice's copies take fresh memory; each later
+// slice is at most as big as the rows already freed, whose memory then takes its copies,
+// and at most compactSlice, so that no slice's copies add much to the table.
+constexpr size_t firstCompactSlice = 32768;
+constexpr size_t compactSlice = 262144;
+
+// Frees rows [begin, end) on this thread, yielding by elapsed time: freeing on several
+// threads at once is slower, as the threads wait on each other at the heaps.
+QCoro::Task<void> freeRows(std::vector<TableRow> &rows, size_t begin, size_t end, YieldClock &clock)
+{
+    for (size_t n = begin; n < end; ++n) {
+        rows[n] = TableRow();
+        if (n % 1024 == 0 && clock.due())
+            co_await clock.yield();
+    }
+}
+
+QCoro::Task<void> keepCompacted(RuntimeContext &ctx, const std::vector<size_t> &kept)
+{
+    const size_t total = ctx.rows.size();
+    // Made on a worker: faulting in a big block of fresh memory can hold a thread a while.
+    std::vector<TableRow> rows;
+    co_await QtConcurrent::run([&rows, count = kept.size()] { rows.resize(count); });
+    // A worker's copies of the texts it found shared (each worker is one thread at a time).
+    std::vector<Value::RelocatedTexts> copies(parallelWorkersFor(kept.size()));
+    const std::function<void(size_t)> afterBatch = [](size_t) {};
+    YieldClock clock;
+    for (size_t begin = 0, end = 0; begin < total; begin = end) {
+        end = std::min(total, begin + std::clamp(begin, firstCompactSlice, compactSlice));
+        const auto first = size_t(std::lower_bound(kept.begin(), kept.end(), begin) - kept.begin());
+        const auto last = size_t(std::lower_bound(kept.begin(), kept.end(), end) - kept.begin());
+        const std::function<void(size_t, size_t, size_t)> copy
+            = [&](size_t worker, size_t from, size_t to) {
+                  for (size_t k = first + from; k < first + to; ++k)
+                      rows[k] = ctx.rows[kept[k]].relocated(copies[worker]);
+              };
+        co_await forEachRowRange(last - first, copies.size(), copy, afterBatch);
+        co_await freeRows(ctx.rows, begin, end, clock);
+        // What the next slice's copies will not take goes back now rather than at the end,
+        // so that the table never takes much more memory than it did before.
+        if (end < total)
+            co_await QtConcurrent::run(returnFreeMemory);
+    }
+    // Each worker's copies go on its own thread.
+    co_await awaitTasks(copies.size(), [&copies](size_t worker) { copies[worker] = {}; });
+    ctx.rows = std::move(rows);
+    co_await QtConcurrent::run(returnFreeMemory);
+}
+
+// Moves the kept rows into a table of their own and frees the others as it goes, with
+// turns for the event loop: freeing most of a big table at once takes long enough to freeze
+// a window.
+QCoro::Task<void> keepMoved(RuntimeContext &ctx, const std::vector<size_t> &kept)
+{
+    const size_t total = ctx.rows.size();
+    std::vector<TableRow> rows;
+    rows.reserve(kept.size());
+    YieldClock clock;
+    size_t next = 0;
+    for (size_t k = 0; k <= kept.size(); ++k) {
+        const size_t until = k < kept.size() ? kept[k] : total;
+        for (; next < until; ++next) {
+            ctx.rows[next] = TableRow();
+            if (next % 1024 == 0 && clock.due())
+                co_await clock.yield();
+        }
+        if (k == kept.size())
+            break;
+        rows.push_back(std::move(ctx.rows[next++]));
+        if (clock.due())
+            co_await clock.yield();
+    }
+    ctx.rows = std::move(rows);
+}
+
+} // namespace
+
+QCoro::Task<void> keepRows(RuntimeContext &ctx, const std::vector<size_t> &kept)
+{
+    const size_t total = ctx.rows.size();
+    if (total >= compactFromRows && total - kept.size() >= total / 4)
+        co_await keepCompacted(ctx, kept);
+    else
+        co_await keepMoved(ctx, kept);
+}
+
+} // namespace plenwick
