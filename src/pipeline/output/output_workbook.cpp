@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 using namespace Qt::StringLiterals;
 
@@ -63,6 +64,24 @@ void OutputSheet::beginRow()
         throw OutputError(
             u"The sheet \"%1\" cannot hold more than %2 rows"_s.arg(m_name).arg(maxSheetRows));
     m_rowStarts.push_back(m_kinds.size());
+}
+
+void OutputSheet::append(OutputSheet &&piece)
+{
+    if (rowCount() + piece.rowCount() > maxSheetRows)
+        throw OutputError(
+            u"The sheet \"%1\" cannot hold more than %2 rows"_s.arg(m_name).arg(maxSheetRows));
+    const size_t offset = m_kinds.size();
+    for (const size_t start : piece.m_rowStarts)
+        m_rowStarts.push_back(offset + start);
+    m_kinds.insert(m_kinds.end(), piece.m_kinds.begin(), piece.m_kinds.end());
+    m_payloads.insert(m_payloads.end(), piece.m_payloads.begin(), piece.m_payloads.end());
+    // The texts stay where they are: their blocks never move, only change hands.
+    std::move(
+        piece.m_textBlocks.begin(), piece.m_textBlocks.end(), std::back_inserter(m_textBlocks));
+    m_columnCount = std::max(m_columnCount, piece.m_columnCount);
+    m_textUnits += piece.m_textUnits;
+    piece.m_textBlocks.clear();
 }
 
 void OutputSheet::checkColumn()

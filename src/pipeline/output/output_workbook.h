@@ -48,6 +48,11 @@ public:
     void addCell(const SpreadsheetCell &cell);
     void addCell(const std::optional<SpreadsheetCell> &cell);
 
+    // Adds the rows of `piece`, a sheet of the same name filled apart (on another thread),
+    // after this sheet's rows, as if they had been added here; the piece keeps none of its
+    // texts. Throws OutputError beyond maxSheetRows.
+    void append(OutputSheet &&piece);
+
     void setColumnFormat(int64_t column, QString formatCode);
     const std::vector<std::optional<QString>> &columnFormats() const { return m_columnFormats; }
 

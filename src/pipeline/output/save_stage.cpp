@@ -474,6 +474,65 @@ std::optional<QString> columnFormatCode(const TableColumn &column, const ExportC
     return std::nullopt;
 }
 
+// The header row, first in a sheet; with the room for `rows` rows after it when the export
+// knows them all go there.
+void addHeaderRow(OutputSheet &sheet, const Preparation &prepared, int64_t rows)
+{
+    if (rows > 0)
+        sheet.reserve(rows + 1, prepared.header.size());
+    sheet.beginRow();
+    for (const QString &title : prepared.header)
+        sheet.addCell(SpreadsheetCell::text(title));
+}
+
+void addSheetRow(
+    OutputSheet &sheet, const Preparation &prepared, const TableRow &row, bool keepUnmapped)
+{
+    sheet.beginRow();
+    for (const ExportedColumn &column : prepared.columns)
+        sheet.addCell(postProcessExcel(*column.column, exportedValue(row, column.index)));
+    if (keepUnmapped) {
+        for (const RawCell &cell : row.rawCells)
+            sheet.addCell(cell.toExcel());
+    }
+}
+
+// Adds every row of the table to `sheet`: each range into a sheet of its own on a worker,
+// each batch's ranges appended in table order on this thread as the batch ends, so that
+// no more than a batch is held twice.
+QCoro::Task<void> fillSheetInRanges(OutputSheet &sheet, const RuntimeContext &context,
+    const Preparation &prepared, bool keepUnmapped)
+{
+    const std::vector<TableRow> &rows = context.rows;
+    std::mutex mutex;
+    std::vector<std::pair<size_t, std::unique_ptr<OutputSheet>>> pieces;
+    const std::function<void(size_t, size_t, size_t)> fill = [&](size_t, size_t begin, size_t end) {
+        auto piece = std::make_unique<OutputSheet>(sheet.name());
+        piece->reserve(int64_t(end - begin), prepared.header.size());
+        for (size_t n = begin; n < end; ++n)
+            addSheetRow(*piece, prepared, rows[n], keepUnmapped);
+        const std::lock_guard lock(mutex);
+        pieces.emplace_back(begin, std::move(piece));
+    };
+    std::exception_ptr failure;
+    const std::function<void(size_t)> appendBatch = [&](size_t) {
+        std::sort(pieces.begin(), pieces.end(),
+            [](const auto &a, const auto &b) { return a.first < b.first; });
+        try {
+            for (auto &[begin, piece] : pieces) {
+                if (!failure)
+                    sheet.append(std::move(*piece));
+            }
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        pieces.clear();
+    };
+    co_await forEachRowRange(rows.size(), parallelWorkersFor(rows.size()), fill, appendBatch);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
 QCoro::Task<void> saveXlsx(const RuntimeContext &context, bool keepUnmapped,
     const ExportConfig &exportConfig, const Preparation &prepared, Workbooks &workbooks)
 {
@@ -496,12 +555,27 @@ QCoro::Task<void> saveXlsx(const RuntimeContext &context, bool keepUnmapped,
         }
         return entry->workbook->sheet(safeSheet);
     };
+    if (!exportConfig.fileNameFormula.value_or(false)
+        && !exportConfig.sheetNameFormula.value_or(false)
+        && parallelWorkersFor(context.rows.size()) > 1) {
+        // Every row lands in one sheet: filled in ranges on every core.
+        const TableRow &first = context.rows.front();
+        OutputSheet &sheet
+            = sheetFor(fileName.of(first, prepared.columns, values, prepared.variables),
+                sheetName.of(first, prepared.columns, values, prepared.variables));
+        if (sheet.rowCount() == 0)
+            addHeaderRow(sheet, prepared, int64_t(context.rows.size()));
+        co_await fillSheetInRanges(sheet, context, prepared, keepUnmapped);
+        written.push_back(&sheet);
+    }
     // The sheet of the row before, by its file and sheet names.
     OutputSheet *last = nullptr;
     QString lastName;
     QString lastSheetName;
+    static const std::vector<TableRow> noRows;
+    const std::vector<TableRow> &rowsLeft = written.empty() ? context.rows : noRows;
     YieldClock clock;
-    for (const TableRow &row : context.rows) {
+    for (const TableRow &row : rowsLeft) {
         if (clock.due())
             co_await clock.yield();
         const QString name = fileName.of(row, prepared.columns, values, prepared.variables);
@@ -516,22 +590,9 @@ QCoro::Task<void> saveXlsx(const RuntimeContext &context, bool keepUnmapped,
             }
         }
         OutputSheet &sheet = *last;
-        if (sheet.rowCount() == 0) {
-            // Without name formulas every row of the export lands in this one sheet.
-            if (!exportConfig.fileNameFormula.value_or(false)
-                && !exportConfig.sheetNameFormula.value_or(false))
-                sheet.reserve(int64_t(context.rows.size()) + 1, prepared.header.size());
-            sheet.beginRow();
-            for (const QString &title : prepared.header)
-                sheet.addCell(SpreadsheetCell::text(title));
-        }
-        sheet.beginRow();
-        for (const ExportedColumn &column : prepared.columns)
-            sheet.addCell(postProcessExcel(*column.column, exportedValue(row, column.index)));
-        if (keepUnmapped) {
-            for (const RawCell &cell : row.rawCells)
-                sheet.addCell(cell.toExcel());
-        }
+        if (sheet.rowCount() == 0)
+            addHeaderRow(sheet, prepared, 0);
+        addSheetRow(sheet, prepared, row, keepUnmapped);
     }
     for (size_t p = 0; p < prepared.columns.size() && !written.empty(); ++p) {
         const ExportedColumn &column = prepared.columns[p];

@@ -1,6 +1,7 @@
 // A big export without a file name formula is written in ranges on several threads; its
-// bytes and its failure are those of one thread, whatever the thread count and however the
-// rows fall into batches and ranges.
+// bytes (for a workbook, its sheets and cells) and its failure are those of one thread,
+// whatever the thread count and however the rows fall into batches and ranges.
+#include "output_xlsx_read_back.h"
 #include "pipeline/output/output_error.h"
 #include "pipeline/output/output_text.h"
 #include "platform/parallel_ranges.h"
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <functional>
 #include <ostream>
+#include <tuple>
 
 using namespace plenwick;
 using namespace Qt::StringLiterals;
@@ -32,6 +34,7 @@ struct RangeCase {
     bool nameFormula = false;
     // Rows at these indexes hold a number JSON cannot write.
     std::vector<int> nonFinite = {};
+    bool twice = false; // the export runs twice: a workbook's second export appends
 };
 
 void PrintTo(const RangeCase &c, std::ostream *out)
@@ -83,6 +86,10 @@ public:
         Written written;
         try {
             save(config, c.keepUnmapped);
+            if (c.twice)
+                save(config, c.keepUnmapped);
+            if (QByteArrayView(c.format) == "xlsx")
+                handOver();
         } catch (const std::exception &error) {
             written.failure = QString::fromUtf8(error.what());
         }
@@ -99,6 +106,30 @@ Written write(const RangeCase &c, int threads)
     return harness.write(c, threads);
 }
 
+// Two workbooks hold the same sheets, cells and formats (their bytes differ in the time
+// they were made).
+void expectSameWorkbook(const QByteArray &a, const QByteArray &b)
+{
+    const test::ReadBackWorkbook left = test::readBackWorkbook(a);
+    const test::ReadBackWorkbook right = test::readBackWorkbook(b);
+    ASSERT_EQ(test::sheetNames(left), test::sheetNames(right));
+    for (size_t s = 0; s < left.sheets.size(); ++s) {
+        const auto &rowsA = left.sheets[s].rows;
+        const auto &rowsB = right.sheets[s].rows;
+        ASSERT_EQ(rowsA.size(), rowsB.size());
+        for (size_t r = 0; r < rowsA.size(); ++r) {
+            ASSERT_EQ(rowsA[r].size(), rowsB[r].size()) << "row " << r;
+            for (size_t c = 0; c < rowsA[r].size(); ++c) {
+                const test::ReadBackCell &x = rowsA[r][c];
+                const test::ReadBackCell &y = rowsB[r][c];
+                ASSERT_EQ(
+                    std::tie(x.type, x.text, x.formatCode), std::tie(y.type, y.text, y.formatCode))
+                    << "row " << r << " column " << c;
+            }
+        }
+    }
+}
+
 class RangedExportCases : public testing::TestWithParam<RangeCase> {
 protected:
     static void SetUpTestSuite() { registerFunctions(); }
@@ -113,8 +144,12 @@ TEST_P(RangedExportCases, SameBytesForOneThreeAndEightThreads)
         EXPECT_EQ(many.failure, one.failure);
         EXPECT_EQ(many.names, one.names);
         ASSERT_EQ(many.contents.size(), one.contents.size());
-        for (size_t f = 0; f < one.contents.size(); ++f)
-            EXPECT_TRUE(many.contents[f] == one.contents[f]) << "file " << f;
+        for (size_t f = 0; f < one.contents.size(); ++f) {
+            if (QByteArrayView(GetParam().format) == "xlsx")
+                expectSameWorkbook(many.contents[f], one.contents[f]);
+            else
+                EXPECT_TRUE(many.contents[f] == one.contents[f]) << "file " << f;
+        }
     }
 }
 
@@ -125,6 +160,10 @@ INSTANTIATE_TEST_SUITE_P(SaveStage, RangedExportCases,
         RangeCase { "JsonOneRow", "json", 1 }, RangeCase { "CsvRawCells", "csv", 5'000, true },
         RangeCase { "JsonRawCells", "json", 5'000, true },
         RangeCase { "CsvNameFormulaStaysInOrder", "csv", 5'000, false, true },
+        RangeCase { "XlsxTwoBatches", "xlsx", 60'000 }, RangeCase { "XlsxFewRows", "xlsx", 7 },
+        RangeCase { "XlsxRawCells", "xlsx", 5'000, true },
+        RangeCase { "XlsxNameFormulaStaysInOrder", "xlsx", 5'000, false, true },
+        RangeCase { "XlsxTwiceIntoOneSheet", "xlsx", 60'000, false, false, {}, true },
         RangeCase { "JsonFirstFailureInTableOrder", "json", 60'000, false, false,
             { 55'000, 20'000, 50'000 } }),
     [](const auto &info) { return std::string(info.param.name); });

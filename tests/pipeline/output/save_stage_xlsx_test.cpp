@@ -285,6 +285,53 @@ TEST(OutputSheet, RowLimitFailsInsteadOfDroppingRows)
     EXPECT_EQ(sheet.rowCount(), maxSheetRows);
 }
 
+// A sheet filled in pieces and put together holds what one sheet filled row by row holds:
+// the same cells in order, texts included, the widest row's width, and the row limit.
+TEST(OutputSheet, AppendedPiecesAreTheRowsAddedInOrder)
+{
+    const auto fill = [](OutputSheet &sheet, int from, int to) {
+        for (int r = from; r < to; ++r) {
+            sheet.beginRow();
+            sheet.addCell(SpreadsheetCell::text(u"text of row %1, caf\u00e9"_s.arg(r)));
+            sheet.addCell(SpreadsheetCell::number(r * 0.5));
+            if (r % 3 == 0)
+                sheet.addCell(std::optional<SpreadsheetCell>());
+        }
+    };
+    OutputSheet whole(u"S"_s);
+    fill(whole, 0, 2000);
+    OutputSheet joined(u"S"_s);
+    fill(joined, 0, 10);
+    for (const auto &[from, to] : { std::pair { 10, 1500 }, { 1500, 1500 }, { 1500, 2000 } }) {
+        OutputSheet piece(u"S"_s);
+        fill(piece, from, to);
+        joined.append(std::move(piece));
+    }
+    ASSERT_EQ(joined.rowCount(), whole.rowCount());
+    EXPECT_EQ(joined.columnCount(), whole.columnCount());
+    EXPECT_EQ(joined.estimatedXmlBytes(), whole.estimatedXmlBytes());
+    for (int64_t r = 0; r < whole.rowCount(); ++r) {
+        const auto [begin, end] = whole.rowCells(r);
+        const auto [joinedBegin, joinedEnd] = joined.rowCells(r);
+        ASSERT_EQ(joinedEnd - joinedBegin, end - begin) << "row " << r;
+        for (size_t i = 0; i < end - begin; ++i) {
+            const OutputCell a = whole.cell(begin + i);
+            const OutputCell b = joined.cell(joinedBegin + i);
+            ASSERT_EQ(a.kind, b.kind);
+            ASSERT_EQ(a.number, b.number);
+            ASSERT_EQ(a.text ? std::string(a.text) : std::string(),
+                b.text ? std::string(b.text) : std::string());
+        }
+    }
+
+    OutputSheet full(u"S"_s);
+    for (int64_t r = 0; r + 1 < maxSheetRows; ++r)
+        full.beginRow();
+    OutputSheet two(u"S"_s);
+    fill(two, 0, 2);
+    EXPECT_THROW(full.append(std::move(two)), OutputError);
+}
+
 TEST(OutputSheet, SerialDatesAsSpreadsheetsCountThem)
 {
     EXPECT_EQ(spreadsheetSerial(1900, 1, 1, 0), 1.0);
