@@ -3,6 +3,7 @@
 #include <QCoro/QCoroTask>
 #include <cstddef>
 #include <functional>
+#include <vector>
 
 namespace plenwick {
 
@@ -26,5 +27,17 @@ QCoro::Task<void> forEachRowRange(size_t count, size_t workers,
 // Runs task(0) .. task(tasks - 1) each on its own thread, awaited through the event loop;
 // rethrows the throw of the lowest task that threw.
 QCoro::Task<void> awaitTasks(size_t tasks, std::function<void(size_t task)> task);
+
+// `count` default values, made on a worker when they are many: faulting in a big block of
+// fresh memory (a new table's list of rows) can hold a thread for tens of milliseconds.
+template <class T> QCoro::Task<std::vector<T>> madeOnWorker(size_t count)
+{
+    std::vector<T> made;
+    if (count * sizeof(T) < (size_t(1) << 20))
+        made.resize(count);
+    else
+        co_await awaitTasks(1, [&made, count](size_t) { made.resize(count); });
+    co_return made;
+}
 
 } // namespace plenwick

@@ -276,7 +276,7 @@ QCoro::Task<void> GroupTable::installNewTable(std::vector<TableRow> &before)
     // The kept rows move over as they are, AI context and unmapped cells included. Each
     // position is listed once, so every row moves to a place of its own: a big table's
     // rows move on several threads, and the window is not held meanwhile.
-    std::vector<TableRow> rows(m_layout.size());
+    std::vector<TableRow> rows = co_await madeOnWorker<TableRow>(m_layout.size());
     const size_t tableSize = before.size();
     const std::function<void(size_t, size_t, size_t)> move = [&](size_t, size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i) {

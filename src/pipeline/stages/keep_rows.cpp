@@ -36,9 +36,7 @@ QCoro::Task<void> freeRows(std::vector<TableRow> &rows, size_t begin, size_t end
 QCoro::Task<void> keepCompacted(RuntimeContext &ctx, const std::vector<size_t> &kept)
 {
     const size_t total = ctx.rows.size();
-    // Made on a worker: faulting in a big block of fresh memory can hold a thread a while.
-    std::vector<TableRow> rows;
-    co_await QtConcurrent::run([&rows, count = kept.size()] { rows.resize(count); });
+    std::vector<TableRow> rows = co_await madeOnWorker<TableRow>(kept.size());
     // A worker's copies of the texts it found shared (each worker is one thread at a time).
     std::vector<Value::RelocatedTexts> copies(parallelWorkersFor(kept.size()));
     const std::function<void(size_t)> afterBatch = [](size_t) {};
