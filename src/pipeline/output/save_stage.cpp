@@ -555,10 +555,12 @@ QCoro::Task<void> saveXlsx(const RuntimeContext &context, bool keepUnmapped,
         }
         return entry->workbook->sheet(safeSheet);
     };
-    if (!exportConfig.fileNameFormula.value_or(false)
-        && !exportConfig.sheetNameFormula.value_or(false)
-        && parallelWorkersFor(context.rows.size()) > 1) {
-        // Every row lands in one sheet: filled in ranges on every core.
+    // Without name formulas every row of the export lands in one sheet: a big table's are
+    // added in ranges on every core.
+    const bool oneSheet = !exportConfig.fileNameFormula.value_or(false)
+        && !exportConfig.sheetNameFormula.value_or(false);
+    const bool inRanges = oneSheet && parallelWorkersFor(context.rows.size()) > 1;
+    if (inRanges) {
         const TableRow &first = context.rows.front();
         OutputSheet &sheet
             = sheetFor(fileName.of(first, prepared.columns, values, prepared.variables),
@@ -573,7 +575,7 @@ QCoro::Task<void> saveXlsx(const RuntimeContext &context, bool keepUnmapped,
     QString lastName;
     QString lastSheetName;
     static const std::vector<TableRow> noRows;
-    const std::vector<TableRow> &rowsLeft = written.empty() ? context.rows : noRows;
+    const std::vector<TableRow> &rowsLeft = inRanges ? noRows : context.rows;
     YieldClock clock;
     for (const TableRow &row : rowsLeft) {
         if (clock.due())
@@ -591,7 +593,7 @@ QCoro::Task<void> saveXlsx(const RuntimeContext &context, bool keepUnmapped,
         }
         OutputSheet &sheet = *last;
         if (sheet.rowCount() == 0)
-            addHeaderRow(sheet, prepared, 0);
+            addHeaderRow(sheet, prepared, oneSheet ? int64_t(context.rows.size()) : 0);
         addSheetRow(sheet, prepared, row, keepUnmapped);
     }
     for (size_t p = 0; p < prepared.columns.size() && !written.empty(); ++p) {
