@@ -17,6 +17,11 @@ namespace plenwick {
 
 namespace {
 
+QString rowLimitText(const QString &sheet)
+{
+    return u"The sheet \"%1\" cannot hold more than %2 rows"_s.arg(sheet).arg(maxSheetRows);
+}
+
 constexpr int64_t microsecondsPerDay = 86'400'000'000;
 // Beyond this an integer no longer has an exact double.
 constexpr int64_t maxExactInteger = int64_t(1) << 53;
@@ -61,16 +66,14 @@ void OutputSheet::reserve(int64_t rows, int64_t cellsPerRow)
 void OutputSheet::beginRow()
 {
     if (rowCount() >= maxSheetRows)
-        throw OutputError(
-            u"The sheet \"%1\" cannot hold more than %2 rows"_s.arg(m_name).arg(maxSheetRows));
+        throw OutputError(rowLimitText(m_name));
     m_rowStarts.push_back(m_kinds.size());
 }
 
 void OutputSheet::append(OutputSheet &&piece)
 {
     if (rowCount() + piece.rowCount() > maxSheetRows)
-        throw OutputError(
-            u"The sheet \"%1\" cannot hold more than %2 rows"_s.arg(m_name).arg(maxSheetRows));
+        throw OutputError(rowLimitText(m_name));
     const size_t offset = m_kinds.size();
     for (const size_t start : piece.m_rowStarts)
         m_rowStarts.push_back(offset + start);

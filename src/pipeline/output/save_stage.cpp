@@ -269,12 +269,15 @@ std::optional<QString> rangedFile(const ExportConfig &exportConfig, const Runtim
     return workbooks.fileNames.claim(name, extension);
 }
 
-// What write(worker, begin, end) made of each range of the rows, in table order. The
-// rows are written by the workers of forEachRowRange, so `worker` names what the call may
-// use alone (its column outputs).
+// Hands what write(worker, begin, end) made of each range of the rows to take(piece), in
+// table order, on this thread as each batch of ranges ends, so that no more than a batch of
+// pieces waits at a time. The rows are written by the workers of forEachRowRange, so
+// `worker` names what the call may use alone (its column outputs). The first throw of take
+// ends the taking and is rethrown once the rows are done.
 template <class Piece>
-QCoro::Task<std::vector<Piece>> piecesInOrder(
-    size_t count, std::function<Piece(size_t worker, size_t begin, size_t end)> write)
+QCoro::Task<void> piecesByBatch(size_t count,
+    std::function<Piece(size_t worker, size_t begin, size_t end)> write,
+    std::function<void(Piece &&piece)> take)
 {
     std::mutex mutex;
     std::vector<std::pair<size_t, Piece>> pieces;
@@ -284,14 +287,35 @@ QCoro::Task<std::vector<Piece>> piecesInOrder(
               const std::lock_guard lock(mutex);
               pieces.emplace_back(begin, std::move(piece));
           };
-    const std::function<void(size_t)> afterBatch = [](size_t) {};
+    std::exception_ptr failure;
+    const std::function<void(size_t)> afterBatch = [&](size_t) {
+        std::sort(pieces.begin(), pieces.end(),
+            [](const auto &a, const auto &b) { return a.first < b.first; });
+        for (auto &[begin, piece] : pieces) {
+            if (failure)
+                break;
+            try {
+                take(std::move(piece));
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        }
+        pieces.clear();
+    };
     co_await forEachRowRange(count, parallelWorkersFor(count), work, afterBatch);
-    std::sort(pieces.begin(), pieces.end(),
-        [](const auto &a, const auto &b) { return a.first < b.first; });
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+// What write(worker, begin, end) made of each range of the rows, in table order.
+template <class Piece>
+QCoro::Task<std::vector<Piece>> piecesInOrder(
+    size_t count, std::function<Piece(size_t worker, size_t begin, size_t end)> write)
+{
     std::vector<Piece> ordered;
-    ordered.reserve(pieces.size());
-    for (auto &[begin, piece] : pieces)
-        ordered.push_back(std::move(piece));
+    const std::function<void(Piece &&)> take
+        = [&ordered](Piece &&piece) { ordered.push_back(std::move(piece)); };
+    co_await piecesByBatch<Piece>(count, std::move(write), take);
     co_return ordered;
 }
 
@@ -498,39 +522,22 @@ void addSheetRow(
 }
 
 // Adds every row of the table to `sheet`: each range into a sheet of its own on a worker,
-// each batch's ranges appended in table order on this thread as the batch ends, so that
-// no more than a batch is held twice.
+// appended in table order on this thread as its batch ends.
 QCoro::Task<void> fillSheetInRanges(OutputSheet &sheet, const RuntimeContext &context,
     const Preparation &prepared, bool keepUnmapped)
 {
     const std::vector<TableRow> &rows = context.rows;
-    std::mutex mutex;
-    std::vector<std::pair<size_t, std::unique_ptr<OutputSheet>>> pieces;
-    const std::function<void(size_t, size_t, size_t)> fill = [&](size_t, size_t begin, size_t end) {
-        auto piece = std::make_unique<OutputSheet>(sheet.name());
-        piece->reserve(int64_t(end - begin), prepared.header.size());
-        for (size_t n = begin; n < end; ++n)
-            addSheetRow(*piece, prepared, rows[n], keepUnmapped);
-        const std::lock_guard lock(mutex);
-        pieces.emplace_back(begin, std::move(piece));
-    };
-    std::exception_ptr failure;
-    const std::function<void(size_t)> appendBatch = [&](size_t) {
-        std::sort(pieces.begin(), pieces.end(),
-            [](const auto &a, const auto &b) { return a.first < b.first; });
-        try {
-            for (auto &[begin, piece] : pieces) {
-                if (!failure)
-                    sheet.append(std::move(*piece));
-            }
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        pieces.clear();
-    };
-    co_await forEachRowRange(rows.size(), parallelWorkersFor(rows.size()), fill, appendBatch);
-    if (failure)
-        std::rethrow_exception(failure);
+    const std::function<std::unique_ptr<OutputSheet>(size_t, size_t, size_t)> fill
+        = [&](size_t, size_t begin, size_t end) {
+              auto piece = std::make_unique<OutputSheet>(sheet.name());
+              piece->reserve(int64_t(end - begin), prepared.header.size());
+              for (size_t n = begin; n < end; ++n)
+                  addSheetRow(*piece, prepared, rows[n], keepUnmapped);
+              return piece;
+          };
+    const std::function<void(std::unique_ptr<OutputSheet> &&)> append
+        = [&sheet](std::unique_ptr<OutputSheet> &&piece) { sheet.append(std::move(*piece)); };
+    co_await piecesByBatch<std::unique_ptr<OutputSheet>>(rows.size(), fill, append);
 }
 
 QCoro::Task<void> saveXlsx(const RuntimeContext &context, bool keepUnmapped,
