@@ -5,6 +5,7 @@
 #include "ui/kit/icons.h"
 #include "ui/kit/outlined_dropdown.h"
 #include "ui/kit/outlined_text_field.h"
+#include "ui/kit/plain_label.h"
 #include "ui/kit/switch_button.h"
 #include "ui/kit/theme.h"
 
@@ -219,7 +220,7 @@ ColumnEditSheet::ColumnEditSheet(std::shared_ptr<TableColumn> column, EditKind k
     layout->addWidget(m_optionsBox);
     connect(add, &QToolButton::clicked, this, &ColumnEditSheet::addOption);
 
-    m_errorLabel = new QLabel(this);
+    m_errorLabel = plainLabel({}, this);
     m_errorLabel->setObjectName(u"edit_error"_s);
     m_errorLabel->setWordWrap(true);
     m_errorLabel->setStyleSheet(
@@ -301,7 +302,7 @@ void ColumnEditSheet::syncOptions()
         const QString shown
             = text->fontMetrics().elidedText(option, Qt::ElideRight, std::max(80, width() - 60));
         text->setText(shown);
-        text->setToolTip(option);
+        text->setToolTip(plainToolTip(option));
         text->setAccessibleName(option);
     }
 }

@@ -5,6 +5,7 @@
 #include "ui/kit/adaptive_scaffold.h"
 #include "ui/kit/list_tile.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/plain_label.h"
 #include "ui/kit/push_widget.h"
 #include "ui/kit/snack_bar.h"
 #include "ui/kit/theme.h"
@@ -76,7 +77,7 @@ FormatSuggestion::FormatSuggestion(const QString &group, const QString &sample, 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(16, 8, 16, 8);
     row->addWidget(new QLabel(group), 1);
-    m_sample = new QLabel(sample);
+    m_sample = plainLabel(sample);
     m_sample->setObjectName(u"suggestion_sample"_s);
     m_sample->setStyleSheet(u"color: grey;"_s);
     row->addWidget(m_sample);
@@ -132,7 +133,7 @@ DateFormatInput::DateFormatInput(bool wide, const QString &startTemplate, const 
     fieldRow->addWidget(m_field);
     column->addLayout(fieldRow);
 
-    m_sample = new QLabel;
+    m_sample = plainLabel();
     m_sample->setObjectName(u"format_sample"_s);
     m_sample->setContentsMargins(16, 0, 16, 4);
     m_sample->setStyleSheet(u"color: grey;"_s);

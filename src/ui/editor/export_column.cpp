@@ -2,6 +2,7 @@
 
 #include "ui/kit/buttons.h"
 #include "ui/kit/icons.h"
+#include "ui/kit/plain_label.h"
 #include "ui/kit/switch_button.h"
 #include "ui/kit/theme.h"
 #include "ui/models/export_working_copy.h"
@@ -66,7 +67,7 @@ ExportColumn::ExportColumn(QString columnId, ExportColumnActions actions, QWidge
     auto *top = new QHBoxLayout;
     auto *texts = new QVBoxLayout;
     texts->setSpacing(0);
-    m_name = new QLabel(this);
+    m_name = plainLabel({}, this);
     m_name->setObjectName(u"export_column_name"_s);
     QFont bold = m_name->font();
     bold.setWeight(QFont::Medium);

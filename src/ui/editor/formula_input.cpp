@@ -5,6 +5,7 @@
 #include "ui/editor/formula_suggestion.h"
 #include "ui/kit/adaptive_scaffold.h"
 #include "ui/kit/keyed_debouncer.h"
+#include "ui/kit/plain_label.h"
 #include "ui/kit/push_widget.h"
 #include "ui/kit/theme.h"
 #include "ui/models/formula_suggestion_model.h"
@@ -78,7 +79,7 @@ FormulaInput::FormulaInput(ColumnList columns, ColumnList variables, bool wide,
     fieldRow->addWidget(m_field);
     column->addLayout(fieldRow);
 
-    m_status = new QLabel;
+    m_status = plainLabel();
     m_status->setObjectName(u"formula_status"_s);
     m_status->setContentsMargins(16, 0, 16, 4);
     m_status->setWordWrap(true);

@@ -9,6 +9,7 @@
 #include "ui/kit/clipboard.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/picture_view.h"
+#include "ui/kit/plain_label.h"
 #include "ui/kit/switch_button.h"
 #include "ui/kit/theme.h"
 #include "ui/shell/session.h"
@@ -190,7 +191,7 @@ ImagenConfigTest::ImagenConfigTest(std::shared_ptr<ImagenInputState> state, Stag
     m_card = card;
     m_cardLayout = new QVBoxLayout(card);
     m_cardLayout->setContentsMargins(8, 8, 8, 8);
-    m_message = new QLabel(card);
+    m_message = plainLabel({}, card);
     m_message->setObjectName(u"imagen_test_message"_s);
     m_message->setWordWrap(true);
     m_message->setAlignment(Qt::AlignCenter);

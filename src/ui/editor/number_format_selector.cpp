@@ -4,6 +4,7 @@
 #include "ui/kit/adaptive_bottom_sheet.h"
 #include "ui/kit/divider.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/plain_label.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -111,7 +112,7 @@ NumberFormatInput::NumberFormatInput(
     column->addWidget(m_field);
     auto *row = new QHBoxLayout;
     row->addWidget(new QLabel(u"Sample:"_s), 1);
-    m_sample = new QLabel;
+    m_sample = plainLabel();
     m_sample->setObjectName(u"number_format_sample"_s);
     m_sample->setStyleSheet(u"color: grey;"_s);
     row->addWidget(m_sample);

@@ -2,6 +2,7 @@
 
 #include "ui/kit/buttons.h"
 #include "ui/kit/icons.h"
+#include "ui/kit/plain_label.h"
 #include "ui/kit/theme.h"
 
 #include <QHBoxLayout>
@@ -31,12 +32,12 @@ StageListItem::StageListItem(int index, bool wide, StageCardActions actions, QWi
     setAttribute(Qt::WA_Hover);
     const ColorScheme &scheme = currentColorScheme();
 
-    m_name = new QLabel(this);
+    m_name = plainLabel({}, this);
     m_name->setObjectName(u"stage_name"_s);
     QFont bold = m_name->font();
     bold.setBold(true);
     m_name->setFont(bold);
-    m_description = new QLabel(this);
+    m_description = plainLabel({}, this);
     m_description->setObjectName(u"stage_description"_s);
     m_description->setWordWrap(true);
     m_description->setStyleSheet(

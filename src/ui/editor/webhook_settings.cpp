@@ -8,6 +8,7 @@
 #include "ui/kit/icons.h"
 #include "ui/kit/outlined_dropdown.h"
 #include "ui/kit/outlined_text_field.h"
+#include "ui/kit/plain_label.h"
 #include "ui/kit/switch_button.h"
 #include "ui/kit/theme.h"
 #include "ui/models/webhook_settings_model.h"
@@ -285,7 +286,7 @@ void WebhookSettings::syncHeaders()
         const QString whole = entries[i].first + u": "_s + entries[i].second;
         text->setText(
             text->fontMetrics().elidedText(whole, Qt::ElideRight, std::max(120, width() - 100)));
-        text->setToolTip(whole);
+        text->setToolTip(plainToolTip(whole));
         text->setAccessibleName(whole);
     }
 }

@@ -3,6 +3,7 @@
 #include "pipeline/fill/webhook_caller.h"
 #include "ui/kit/buttons.h"
 #include "ui/kit/circular_progress.h"
+#include "ui/kit/plain_label.h"
 #include "ui/kit/theme.h"
 #include "ui/models/webhook_settings_model.h"
 
@@ -72,7 +73,7 @@ WebhookTester::WebhookTester(WebhookDraftPtr draft, StageContext ctx, QWidget *p
         "padding: 8px; }"_s.arg(QColor::fromRgba(currentColorScheme().outline).name()));
     layout->addWidget(m_card, 1);
 
-    m_jsonPath = new QLabel(this);
+    m_jsonPath = plainLabel({}, this);
     m_jsonPath->setObjectName(u"webhook_json_path_result"_s);
     m_jsonPath->setWordWrap(true);
     m_jsonPath->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -4,6 +4,7 @@
 #include "ui/kit/elevated_tab_bar.h"
 #include "ui/kit/floating_button.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/plain_label.h"
 #include "ui/kit/tab_controller.h"
 
 #include <QHBoxLayout>
@@ -122,7 +123,7 @@ QWidget *AdaptiveScaffold::buildAppBar()
         row->addWidget(m_cancel);
     }
     if (!m_options.title.isEmpty()) {
-        auto *title = new QLabel(m_options.title, bar);
+        auto *title = plainLabel(m_options.title, bar);
         title->setObjectName(u"app_bar_title"_s);
         QFont font = title->font();
         font.setPointSizeF(font.pointSizeF() * 1.35);

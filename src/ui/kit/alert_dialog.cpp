@@ -2,6 +2,7 @@
 
 #include "ui/kit/buttons.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/plain_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,7 +26,7 @@ QWidget *makeAlert(AlertOptions &options)
     auto *column = new QVBoxLayout(alert);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
-    auto *title = new QLabel(options.title, alert);
+    auto *title = plainLabel(options.title, alert);
     title->setObjectName(u"alert_title"_s);
     QFont font = title->font();
     font.setPointSizeF(font.pointSizeF() * 1.6);
@@ -33,7 +34,7 @@ QWidget *makeAlert(AlertOptions &options)
     column->addWidget(title);
     QWidget *content = options.content;
     if (!content) {
-        auto *text = new QLabel(options.text);
+        auto *text = plainLabel(options.text);
         text->setObjectName(u"alert_text"_s);
         text->setWordWrap(true);
         text->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -1,6 +1,7 @@
 #include "ui/kit/dropdown_field.h"
 
 #include "ui/kit/outlined_dropdown.h"
+#include "ui/kit/plain_label.h"
 #include "ui/kit/theme.h"
 
 #include <QComboBox>
@@ -12,7 +13,7 @@ using namespace Qt::StringLiterals;
 namespace plenwick {
 
 DropdownField::DropdownField(const QString &label, QWidget *parent) :
-    QWidget(parent), m_dropdown(new OutlinedDropdown(label, this)), m_error(new QLabel(this))
+    QWidget(parent), m_dropdown(new OutlinedDropdown(label, this)), m_error(plainLabel({}, this))
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -1,5 +1,6 @@
 #include "ui/kit/list_tile.h"
 
+#include "ui/kit/plain_label.h"
 #include "ui/kit/theme.h"
 
 #include <QHBoxLayout>
@@ -25,9 +26,9 @@ ListTile::ListTile(const QString &title, const QString &subtitle, QWidget *leadi
         row->addWidget(leading, 0, Qt::AlignVCenter);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    m_title = new QLabel(title, this);
+    m_title = plainLabel(title, this);
     m_title->setObjectName(u"tile_title"_s);
-    m_subtitle = new QLabel(subtitle, this);
+    m_subtitle = plainLabel(subtitle, this);
     m_subtitle->setObjectName(u"tile_subtitle"_s);
     m_subtitle->setWordWrap(true);
     QFont font = m_title->font();

@@ -1,5 +1,6 @@
 #include "ui/kit/outlined_text_field.h"
 
+#include "ui/kit/plain_label.h"
 #include "ui/kit/theme.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -67,7 +68,7 @@ OutlinedTextField::OutlinedTextField(TextFieldOptions options, QWidget *parent) 
     column->addLayout(box);
     auto *below = new QHBoxLayout;
     below->setContentsMargins(fieldPadding + 4, 0, fieldPadding + 4, 0);
-    m_helper = new QLabel(m_options.helperText, this);
+    m_helper = plainLabel(m_options.helperText, this);
     m_helper->setObjectName(u"helper_text"_s);
     m_helper->setWordWrap(true);
     m_counter = new QLabel(this);

@@ -1,6 +1,7 @@
 #include "ui/kit/picture_view.h"
 
 #include "ui/kit/circular_progress.h"
+#include "ui/kit/plain_label.h"
 
 #include <QLabel>
 #include <QNetworkAccessManager>
@@ -90,7 +91,7 @@ void PictureView::onFinished()
         m_failed = true;
     }
     if (picture.isNull() && !m_options.quietFailure) {
-        m_failedText = new QLabel(m_address.toString(), this);
+        m_failedText = plainLabel(m_address.toString(), this);
         m_failedText->setObjectName(u"picture_failed"_s);
         m_failedText->setWordWrap(true);
         m_failedText->setTextInteractionFlags(Qt::TextSelectableByMouse);

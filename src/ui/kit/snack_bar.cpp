@@ -1,6 +1,7 @@
 #include "ui/kit/snack_bar.h"
 
 #include "ui/kit/navigator.h"
+#include "ui/kit/plain_label.h"
 #include "ui/kit/theme.h"
 
 #include <QEvent>
@@ -23,7 +24,7 @@ public:
         setObjectName(u"snack_bar"_s);
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(16, 14, 16, 14);
-        auto *label = new QLabel(text, this);
+        auto *label = plainLabel(text, this);
         label->setObjectName(u"snack_bar_text"_s);
         label->setWordWrap(true);
         label->setStyleSheet(

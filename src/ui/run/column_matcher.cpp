@@ -8,6 +8,7 @@
 #include "ui/kit/icons.h"
 #include "ui/kit/list_tile.h"
 #include "ui/kit/outlined_dropdown.h"
+#include "ui/kit/plain_label.h"
 #include "ui/kit/push_widget.h"
 #include "ui/kit/switch_button.h"
 #include "ui/kit/theme.h"
@@ -71,7 +72,7 @@ public:
         card->setSpacing(10);
 
         auto *header = new QHBoxLayout;
-        auto *name = new QLabel(column->name, this);
+        auto *name = plainLabel(column->name, this);
         name->setObjectName(u"match_name"_s);
         QFont font = name->font();
         font.setPointSizeF(font.pointSizeF() * 1.1);

@@ -12,6 +12,7 @@
 #include "ui/kit/loader_dialog.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/navigator_page_context.h"
+#include "ui/kit/plain_label.h"
 #include "ui/kit/theme.h"
 #include "ui/models/resync_scheduler.h"
 #include "ui/run/release_rows.h"
@@ -138,7 +139,7 @@ RunWidget::RunWidget(PipelineDetail detail, std::shared_ptr<RuntimeConfig> confi
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
-    auto *title = new QLabel(m_name, this);
+    auto *title = plainLabel(m_name, this);
     title->setObjectName(u"run_dialog_title"_s);
     QFont font = title->font();
     font.setPointSizeF(font.pointSizeF() * 1.4);
@@ -236,7 +237,7 @@ void RunWidget::buildStageRows()
         rowColumn->setSpacing(4);
         auto *line = new QHBoxLayout;
         const QString name = prepare ? u"Prepare output"_s : stages[size_t(i)].name;
-        widgets.title = new QLabel(runRowTitle(i, name), widgets.row);
+        widgets.title = plainLabel(runRowTitle(i, name), widgets.row);
         widgets.title->setObjectName(u"run_stage_title"_s);
         widgets.title->setFont(titleFont(font()));
         widgets.title->setWordWrap(true);
@@ -279,7 +280,7 @@ void RunWidget::buildOutputs()
         auto *blockColumn = new QVBoxLayout(block);
         blockColumn->setContentsMargins(0, 0, 0, 0);
         blockColumn->setSpacing(6);
-        auto *name = new QLabel(files[i].first, block);
+        auto *name = plainLabel(files[i].first, block);
         name->setObjectName(u"output_name"_s);
         name->setFont(titleFont(font()));
         name->setWordWrap(true);

@@ -12,6 +12,7 @@
 #include "ui/kit/list_tile.h"
 #include "ui/kit/loader_dialog.h"
 #include "ui/kit/navigator_page_context.h"
+#include "ui/kit/plain_label.h"
 #include "ui/kit/push_widget.h"
 #include "ui/kit/theme.h"
 #include "ui/models/pipeline_actions_model.h"
@@ -137,7 +138,7 @@ QWidget *shareCodeContent(const QString &code)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     column->addWidget(new QLabel(u"Your share code is:"_s, content));
-    auto *codeLabel = new QLabel(code, content);
+    auto *codeLabel = plainLabel(code, content);
     codeLabel->setObjectName(u"share_code_text"_s);
     codeLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     QFont font = codeLabel->font();

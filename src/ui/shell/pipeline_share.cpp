@@ -15,6 +15,7 @@
 #include "ui/kit/icons.h"
 #include "ui/kit/loader_dialog.h"
 #include "ui/kit/navigator_page_context.h"
+#include "ui/kit/plain_label.h"
 #include "ui/kit/push_widget.h"
 #include "ui/kit/snack_bar.h"
 #include "ui/kit/theme.h"
@@ -121,7 +122,7 @@ QLabel *iconLabel(const QString &name, const QColor &colour, QWidget *parent)
 
 QLabel *boldLabel(const QString &text, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = plainLabel(text, parent);
     QFont font = label->font();
     font.setBold(true);
     label->setFont(font);
@@ -195,7 +196,7 @@ PipelineShare::PipelineShare(PipelineShareConfig config, QWidget *parent) :
     m_pages = new QStackedLayout(body);
     m_pages->setStackingMode(QStackedLayout::StackOne);
 
-    m_failure = new QLabel(body);
+    m_failure = plainLabel({}, body);
     m_failure->setObjectName(u"share_failure"_s);
     m_failure->setAlignment(Qt::AlignCenter);
     m_failure->setWordWrap(true);

@@ -6,6 +6,7 @@
 #include "ui/kit/clipboard.h"
 #include "ui/kit/outlined_dropdown.h"
 #include "ui/kit/outlined_text_field.h"
+#include "ui/kit/plain_label.h"
 #include "ui/kit/switch_button.h"
 
 #include <QApplication>
@@ -40,7 +41,7 @@ const std::vector<std::pair<ShareInputType, QString>> &inputTypes()
 
 QLabel *titleLabel(const QString &text, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = plainLabel(text, parent);
     QFont font = label->font();
     font.setPointSizeF(font.pointSizeF() * 1.15);
     font.setWeight(QFont::Medium);

@@ -3,6 +3,7 @@
 #include "pipeline/model/pipeline_detail.h"
 #include "ui/kit/elided_label.h"
 #include "ui/kit/icons.h"
+#include "ui/kit/plain_label.h"
 #include "ui/kit/theme.h"
 #include "ui/shell/pipeline_tile.h"
 
@@ -46,7 +47,7 @@ WidePipelineTile::WidePipelineTile(QWidget *parent) : QFrame(parent)
     m_row->setContentsMargins(16, 8, 8, 8);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    m_name = new QLabel(this);
+    m_name = plainLabel({}, this);
     m_name->setObjectName(u"tile_name"_s);
     QFont bold = m_name->font();
     bold.setBold(true);

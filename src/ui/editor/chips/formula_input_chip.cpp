@@ -1,6 +1,7 @@
 #include "ui/editor/chips/formula_input_chip.h"
 
 #include "ui/kit/adaptive_bottom_sheet.h"
+#include "ui/kit/plain_label.h"
 #include "ui/kit/theme.h"
 
 #include <QDateTimeEdit>
@@ -97,7 +98,7 @@ QCoro::Task<void> FormulaInputChip::tap(QWidget *context)
         auto *layout = new QVBoxLayout(content);
         layout->setContentsMargins(15, 8, 15, 35);
         layout->setSpacing(10);
-        auto *name = new QLabel(column->name);
+        auto *name = plainLabel(column->name);
         name->setObjectName(u"chip_test_value_name"_s);
         layout->addWidget(name);
         QWidget *editor = column->type == ColumnType::date
