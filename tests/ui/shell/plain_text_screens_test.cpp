@@ -1,13 +1,17 @@
 // Names and descriptions full of markup, on every screen that shows them: each shows as
 // written, and no label of the window renders them as rich text. Each screen is also saved
 // under the build's "screenshots" folder.
+#include "pipeline/io/csv_processor.h"
 #include "pipeline/model/shared_pipeline.h"
 #include "pipeline/stages/sort_config.h"
+#include "support/run_task.h"
 #include "ui/kit/alert_dialog.h"
 #include "ui/kit/elided_label.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/navigator_page_context.h"
 #include "ui/kit/plain_label.h"
+#include "ui/kit/push_widget.h"
+#include "ui/run/column_matcher.h"
 #include "ui/run/run_dialog_fixture.h"
 #include "ui/shell/pipeline_share.h"
 #include "ui/shell/reachability.h"
@@ -50,6 +54,7 @@ enum class Screen {
     sharePage,
     shareFailure,
     runDialog,
+    columnMatcher,
     alert,
     errorDialog,
 };
@@ -242,6 +247,20 @@ TEST_P(PlainTextScreens, ShowDocumentTextsAsWritten)
             shown = { { dialog, u"error_message"_s, markupDescription } };
         break;
     }
+    case Screen::columnMatcher: {
+        // The file's header is the same markup, so the card picks it and previews its cells.
+        const QByteArray csv = "\"" + markupName.toUtf8().replace("\"", "\"\"") + "\"\nA\n";
+        auto processor = std::make_shared<CsvProcessorService>(ByteStream::fromBytes(csv));
+        runTask(processor->load());
+        processor->preprocess(LoadTableConfig());
+        test::watch(pushWidget(root->home(), false,
+            new ColumnMatcher({ detail, std::make_shared<RuntimeConfig>(), std::move(processor),
+                shell.servicePack.get(), false })));
+        settle();
+        QWidget *matcher = test::openDialog(*root, u"column_matcher"_s);
+        shown = { { matcher, u"match_name"_s, markupName } };
+        break;
+    }
     case Screen::runDialog:
         break;
     }
@@ -259,7 +278,8 @@ INSTANTIATE_TEST_SUITE_P(Screens, PlainTextScreens,
         PlainCase { "editor_stages", Screen::editorStages },
         PlainCase { "share_page", Screen::sharePage },
         PlainCase { "share_failure", Screen::shareFailure },
-        PlainCase { "run_dialog", Screen::runDialog }, PlainCase { "alert", Screen::alert },
+        PlainCase { "run_dialog", Screen::runDialog },
+        PlainCase { "column_matcher", Screen::columnMatcher }, PlainCase { "alert", Screen::alert },
         PlainCase { "error_dialog", Screen::errorDialog }),
     [](const auto &info) { return std::string(info.param.name); });
 
