@@ -556,14 +556,20 @@ QCoro::Task<void> PipelineShare::logIn()
         reload();
 }
 
+QSize PipelineShare::sizeHint() const
+{
+    // As a dialog: room for the centred card over the backdrop (body wide and low enough).
+    return { 820, 660 };
+}
+
 void openPipelineShare(QWidget *context, bool wide, PipelineShareConfig config)
 {
-    // A full page in both layouts, with a way back.
-    config.showBack = true;
+    // A dialog in the wide layout (closed by Escape or a tap outside, as every dialog), a
+    // full page with a way back otherwise.
+    config.showBack = !wide;
     const QString routeName = config.routeName.value_or(QString());
     auto *page = new PipelineShare(std::move(config));
-    Q_UNUSED(wide);
-    pushWidget(context, false, page, routeName);
+    pushWidget(context, wide, page, routeName);
 }
 
 } // namespace plenwick
