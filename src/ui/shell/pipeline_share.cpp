@@ -45,6 +45,8 @@ namespace {
 
 constexpr int wideMinWidth = 700;
 constexpr double wideMaxRatio = 0.8;
+// As a dialog the page asks for a body wide and low enough for the centred card.
+constexpr QSize dialogSize(820, 660);
 
 // The page's backdrop: the built-in picture scaled to cover, or a dark blue without it.
 class Backdrop : public QWidget {
@@ -558,8 +560,7 @@ QCoro::Task<void> PipelineShare::logIn()
 
 QSize PipelineShare::sizeHint() const
 {
-    // As a dialog: room for the centred card over the backdrop (body wide and low enough).
-    return { 820, 660 };
+    return dialogSize;
 }
 
 void openPipelineShare(QWidget *context, bool wide, PipelineShareConfig config)
