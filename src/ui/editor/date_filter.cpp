@@ -440,6 +440,8 @@ DateTimePicker::DateTimePicker(
     m_timeButton(partButton(u"picker_time_button"_s, u"Time"_s, this))
 {
     setObjectName(u"date_time_picker"_s);
+    // Focusing the picker puts the keyboard on its first button.
+    setFocusProxy(m_dateButton);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);

@@ -21,7 +21,7 @@ using DateFormatSelector = std::function<QCoro::Task<void>(
 // own in.
 QCoro::Task<void> showDateFormatSelector(
     QWidget *context, QString format, QString locale, bool wide, DateFormatCallbacks callbacks);
-// Replaces the selector; an empty one restores the stand-in.
+// Replaces the selector (tests); an empty one restores the program's own picker.
 void setDateFormatSelector(DateFormatSelector selector);
 
 } // namespace plenwick

@@ -46,6 +46,8 @@ namespace {
 
 constexpr int wideMinWidth = 700;
 constexpr double wideMaxRatio = 0.8;
+// As a dialog the page asks for a body wide and low enough for the centred card.
+constexpr QSize dialogSize(820, 660);
 
 // The page's backdrop: the built-in picture scaled to cover, or a dark blue without it.
 class Backdrop : public QWidget {
@@ -557,14 +559,19 @@ QCoro::Task<void> PipelineShare::logIn()
         reload();
 }
 
+QSize PipelineShare::sizeHint() const
+{
+    return dialogSize;
+}
+
 void openPipelineShare(QWidget *context, bool wide, PipelineShareConfig config)
 {
-    // A full page in both layouts, with a way back.
-    config.showBack = true;
+    // A dialog in the wide layout (closed by Escape or a tap outside, as every dialog), a
+    // full page with a way back otherwise.
+    config.showBack = !wide;
     const QString routeName = config.routeName.value_or(QString());
     auto *page = new PipelineShare(std::move(config));
-    Q_UNUSED(wide);
-    pushWidget(context, false, page, routeName);
+    pushWidget(context, wide, page, routeName);
 }
 
 } // namespace plenwick

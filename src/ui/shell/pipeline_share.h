@@ -53,6 +53,7 @@ public:
     // The layout rule: wide when the body is more than 700 across and less than 0.8 as high
     // as it is wide.
     bool isWideLayout() const { return m_wide; }
+    QSize sizeHint() const override;
     const std::optional<SharedPipeline> &pipeline() const { return m_pipeline; }
     const std::optional<Account> &account() const { return m_account; }
 
@@ -87,7 +88,8 @@ private:
     QPointer<QWidget> m_card;
 };
 
-// Pushes the page through the navigator of context (route config.routeName); does not wait.
+// Pushes the page through the navigator of context (route config.routeName), as a dialog when
+// wide and as a page otherwise; does not wait.
 void openPipelineShare(QWidget *context, bool wide, PipelineShareConfig config);
 
 } // namespace plenwick

@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -349,30 +348,6 @@ TEST(FormulaInputChip, ATapOutsideCallsOnChangedOnceAndUpdateTwice)
     test::tap(sheet.navigator->topContent()->findChild<QPushButton *>(u"save_button"_s));
     EXPECT_EQ(sheet.changes, 2);
     EXPECT_EQ(sheet.navigator->findChild<QPushButton *>(u"cancel_button"_s), nullptr);
-}
-
-TEST(FormulaInputChip, TheDateEditorStartsAtTheTestValueOrNow)
-{
-    ChipSheet sheet;
-    const auto birthday = *DateTime::fromFields(1990, 7, 23, 13, 22, 59);
-    sheet.testData->insert(u"bd"_s, Value(birthday));
-    sheet.open(test::makeColumn(u"bd"_s, u"Birthday"_s, ColumnType::date));
-    auto *editor = sheet.navigator->topContent()->findChild<QDateTimeEdit *>(u"chip_date_input"_s);
-    ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(editor->dateTime(), QDateTime(QDate(1990, 7, 23), QTime(13, 22, 59)));
-    editor->setDateTime(QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6)));
-    EXPECT_EQ(
-        sheet.testData->value(u"bd"_s).dateTime(), *DateTime::fromFields(2001, 2, 3, 4, 5, 6));
-    sheet.navigator->popUntilFirst();
-    settle();
-
-    sheet.testData->insert(u"bd"_s, Value(u"not a date"_s));
-    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
-    sheet.open(test::makeColumn(u"bd"_s, u"Birthday"_s, ColumnType::date));
-    editor = sheet.navigator->topContent()->findChild<QDateTimeEdit *>(u"chip_date_input"_s);
-    ASSERT_NE(editor, nullptr);
-    EXPECT_GE(editor->dateTime(), before);
-    EXPECT_LE(editor->dateTime(), QDateTime::currentDateTime().addSecs(1));
 }
 
 } // namespace

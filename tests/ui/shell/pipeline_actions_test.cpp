@@ -9,7 +9,6 @@
 #include "ui/run/run_flow_support.h"
 #include "ui/shell/pipeline_operator.h"
 #include "ui/shell/pipeline_tile.h"
-#include "ui/shell/placeholder_page.h"
 #include "ui/ui_test_support.h"
 
 #include <QAbstractButton>

@@ -13,7 +13,6 @@
 #include "ui/shell/demo_list.h"
 #include "ui/shell/edit_name.h"
 #include "ui/shell/pipeline_tile.h"
-#include "ui/shell/placeholder_page.h"
 #include "ui/shell/shell_fixture.h"
 #include "ui/ui_test_support.h"
 
@@ -29,12 +28,6 @@ namespace {
 using namespace Qt::StringLiterals;
 using test::find;
 using test::settle;
-
-// The placeholder page on top of the navigator, if any.
-PlaceholderPage *topPlaceholder(Plenwick &root)
-{
-    return qobject_cast<PlaceholderPage *>(root.navigator()->topContent());
-}
 
 // The editor page on top, opened as a full page.
 PipelineEdit *topEditor(Plenwick &root)
@@ -320,14 +313,12 @@ TEST_P(LandingButtons, LogTheirEventBeforeTheirAction)
         EXPECT_EQ(root->navigator()->depth(), 1);
     } else if (opens == u"ETL Demo") {
         EXPECT_TRUE(qobject_cast<DemoList *>(root->navigator()->topContent()));
-    } else if (opens == u"Beginner Tutorial") {
+    } else {
+        ASSERT_EQ(opens, u"Beginner Tutorial");
         auto *tutorial = qobject_cast<BeginnerTutorial *>(root->navigator()->topContent());
         ASSERT_TRUE(tutorial);
         // The narrow list opens the narrow text.
         EXPECT_EQ(tutorial->text(), beginnerTutorialText(false, {}));
-    } else {
-        ASSERT_TRUE(topPlaceholder(*root));
-        EXPECT_EQ(topPlaceholder(*root)->what(), opens);
     }
 }
 

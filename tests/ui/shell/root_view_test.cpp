@@ -2,7 +2,6 @@
 #include "support/run_task.h"
 #include "ui/kit/navigator.h"
 #include "ui/shell/pipeline_share.h"
-#include "ui/shell/placeholder_page.h"
 #include "ui/shell/shared_mode.h"
 #include "ui/shell/shell_fixture.h"
 #include "ui/shell/start_up.h"

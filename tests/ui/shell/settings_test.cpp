@@ -11,7 +11,6 @@
 #include "ui/kit/theme.h"
 #include "ui/shell/demo_list.h"
 #include "ui/shell/identity_fixture.h"
-#include "ui/shell/placeholder_page.h"
 #include "ui/shell/settings.h"
 #include "ui/ui_test_support.h"
 

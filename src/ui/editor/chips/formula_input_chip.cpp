@@ -1,10 +1,10 @@
 #include "ui/editor/chips/formula_input_chip.h"
 
+#include "ui/editor/date_filter.h"
 #include "ui/kit/adaptive_bottom_sheet.h"
 #include "ui/kit/plain_label.h"
 #include "ui/kit/theme.h"
 
-#include <QDateTimeEdit>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
@@ -53,25 +53,18 @@ QWidget *textEditor(TestValuesPtr testData, const QString &id)
     return field;
 }
 
-} // namespace
-
-QWidget *makeChipDateEditor(TestValuesPtr testData, const QString &id)
+// The date and time buttons, starting at the test value, or now when that is no date-time;
+// every pick stores the new date-time.
+QWidget *dateEditor(TestValuesPtr testData, const QString &id)
 {
     const Value current = testData->value(id);
-    const QDateTime start = current.isDateTime()
-        ? QDateTime::fromMSecsSinceEpoch(current.dateTime().microsecondsSinceEpoch() / 1000)
-        : QDateTime::currentDateTime();
-    auto *editor = new QDateTimeEdit(start);
-    editor->setObjectName(u"chip_date_input"_s);
-    editor->setCalendarPopup(true);
-    editor->setDisplayFormat(u"yyyy-MM-dd HH:mm:ss"_s);
-    QObject::connect(
-        editor, &QDateTimeEdit::dateTimeChanged, editor, [testData, id](const QDateTime &picked) {
-            if (auto dateTime = DateTime::fromMicroseconds(picked.toMSecsSinceEpoch() * 1000))
-                testData->insert(id, Value(*dateTime));
-        });
-    return editor;
+    auto *picker = new DateTimePicker(current.isDateTime() ? current.dateTime() : DateTime::now(),
+        [testData, id](const DateTime &picked) { testData->insert(id, Value(picked)); });
+    picker->setObjectName(u"chip_date_input"_s);
+    return picker;
 }
+
+} // namespace
 
 FormulaInputChip::FormulaInputChip(
     ColumnPtr column, TestValuesPtr testData, std::function<void()> onChanged, bool wide) :
@@ -101,10 +94,9 @@ QCoro::Task<void> FormulaInputChip::tap(QWidget *context)
         auto *name = plainLabel(column->name);
         name->setObjectName(u"chip_test_value_name"_s);
         layout->addWidget(name);
-        QWidget *editor = column->type == ColumnType::date
-            ? makeChipDateEditor(testData, column->id)
-            : column->type == ColumnType::number ? numberEditor(testData, column->id)
-                                                 : textEditor(testData, column->id);
+        QWidget *editor = column->type == ColumnType::date ? dateEditor(testData, column->id)
+            : column->type == ColumnType::number           ? numberEditor(testData, column->id)
+                                                           : textEditor(testData, column->id);
         editor->setAccessibleName(column->name);
         layout->addWidget(editor);
         editor->setFocus();

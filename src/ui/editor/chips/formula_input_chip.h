@@ -24,8 +24,10 @@ struct ChipMetrics {
 
 // A referenced column or variable inside a chip text. Without column (no column or variable
 // has the id) it reads "Unknown column" in red and ignores taps; with one, a tap opens the
-// test-value sheet, whose editor follows the column's type. onChanged runs on "Update" and
-// once more when the sheet has closed, however it closed.
+// test-value sheet, whose editor follows the column's type: a date's DateTimePicker
+// ("chip_date_input"), a number's field ("chip_number_input"), a text's ("chip_text_input").
+// Every change is stored at once; onChanged runs on "Update" and once more when the sheet
+// has closed, however it closed.
 class FormulaInputChip {
 public:
     FormulaInputChip(
@@ -48,10 +50,5 @@ private:
     std::function<void()> m_onChanged;
     bool m_wide;
 };
-
-// The date-time editor of a date chip's sheet (key "chip_date_input"), starting at the test
-// value, or now when that is no date-time; every change stores the picked date-time. A
-// stand-in until the date value editor's picker is shared.
-QWidget *makeChipDateEditor(TestValuesPtr testData, const QString &id);
 
 } // namespace plenwick
