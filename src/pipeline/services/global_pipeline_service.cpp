@@ -3,6 +3,7 @@
 #include "pipeline/contracts/page_context.h"
 #include "pipeline/model/api_pipeline_detail.h"
 #include "pipeline/services/api_client.h"
+#include "pipeline/services/stored_runtime.h"
 #include "platform/json_writer.h"
 
 #include <QUrl>
@@ -126,7 +127,7 @@ QCoro::Task<RuntimeConfig> GlobalPipelineService::getRuntime(PageContext &contex
     ApiClient &api = m_client;
     const ApiReply reply = co_await api.get(context, runtimePath(id));
     if (reply.status == okStatus)
-        co_return RuntimeConfig::fromJsonText(reply.body.toStdString());
+        co_return co_await readStoredRuntime(context, reply.body);
     if (reply.status != notFoundStatus) {
         co_await failWithReply(context, reply);
     }

@@ -52,6 +52,7 @@ public:
     virtual QCoro::Task<void> update(PageContext &context, PipelineDetail detail) = 0;
     virtual QCoro::Task<void> deletePipeline(PageContext &context, QString id) = 0;
     // The stored run settings; when there are none, the defaults, which are stored first.
+    // Settings that do not read are reported on the page and give the defaults, unstored.
     virtual QCoro::Task<RuntimeConfig> getRuntime(PageContext &context, QString id) = 0;
     virtual QCoro::Task<void> upsetRuntime(PageContext &context, QString id, RuntimeConfig config)
         = 0;
