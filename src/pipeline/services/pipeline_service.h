@@ -37,6 +37,8 @@ struct PipelineListing {
 // The pipeline store: documents, their run settings and sharing. Every operation takes the
 // asking page's context first (the REST client shows its dialogs and the sign-in page there;
 // the local store ignores it). Constructing a store refills the formula function registry.
+// A write the service refuses (update, delete, share settings, a share-code import) fails
+// with an empty PipelineStoreError once the service's answer has been shown.
 class PipelineService {
 public:
     virtual ~PipelineService();
