@@ -99,9 +99,21 @@ QCoro::Task<ApiReply> ApiClient::request(
         // reply goes back as it is: a second 401 or an error status shows nothing.
         co_return co_await m_client.send(buildRequest(method, url, body));
     }
-    if (reply.status >= firstErrorStatus(method) && context.isAlive())
+    if (reply.status >= firstErrorStatus(method) && context.isAlive()) {
         co_await context.showError(reply.body);
+        reply.errorShown = true;
+    }
     co_return reply;
+}
+
+QCoro::Task<bool> showRefusal(PageContext &context, ApiReply reply)
+{
+    if (!reply.refused())
+        co_return false;
+    // A 401 after the repeat follows a sign-in page the user left: that page was the answer.
+    if (!reply.errorShown && reply.status != ApiClient::unauthorizedStatus && context.isAlive())
+        co_await context.showError(reply.body);
+    co_return true;
 }
 
 } // namespace plenwick

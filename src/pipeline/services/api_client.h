@@ -68,4 +68,10 @@ private:
     QString m_token;
 };
 
+// For the services over the client: whether the service refused the request (400 or more).
+// Its answer has been shown once by the time this completes: by the client's dialog, by the
+// sign-in page a 401 opened, or here (a GET answered 4xx, which the client leaves to its
+// caller, or an error status on the repeat after a sign-in).
+QCoro::Task<bool> showRefusal(PageContext &context, ApiReply reply);
+
 } // namespace plenwick

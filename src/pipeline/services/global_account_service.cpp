@@ -10,6 +10,16 @@ namespace plenwick {
 
 AccountService::~AccountService() = default;
 
+namespace {
+
+QCoro::Task<void> failIfRefused(PageContext &context, ApiReply reply)
+{
+    if (co_await showRefusal(context, std::move(reply)))
+        throw AccountError("");
+}
+
+} // namespace
+
 GlobalAccountService::GlobalAccountService(ApiClient &client) : m_client(client) {}
 
 QCoro::Task<void> GlobalAccountService::createAccount(PageContext &context, QString token)
@@ -20,14 +30,18 @@ QCoro::Task<void> GlobalAccountService::createAccount(PageContext &context, QStr
 
 QCoro::Task<Account> GlobalAccountService::getAccount(PageContext &context)
 {
-    const ApiReply reply = co_await m_client.get(context, u"/v1/accounts/me"_s);
+    ApiClient &api = m_client;
+    const ApiReply reply = co_await api.get(context, u"/v1/accounts/me"_s);
+    co_await failIfRefused(context, reply);
     const Json json = parseJson(reply.body.toStdString());
     co_return Account::fromJson(JsonReader(json));
 }
 
 QCoro::Task<void> GlobalAccountService::deleteAccount(PageContext &context)
 {
-    co_await m_client.deleteResource(context, u"/v1/accounts/me"_s);
+    ApiClient &api = m_client;
+    const ApiReply reply = co_await api.deleteResource(context, u"/v1/accounts/me"_s);
+    co_await failIfRefused(context, reply);
 }
 
 } // namespace plenwick

@@ -7,7 +7,8 @@ namespace plenwick {
 class ApiClient;
 
 // The account service over the REST client: POST "/v1/accounts" with {"token": <token>},
-// GET and DELETE "/v1/accounts/me". Error statuses are the client's to show.
+// GET and DELETE "/v1/accounts/me". Error statuses are shown once; the read and the deletion
+// then fail, the registration after a sign-in does not.
 class GlobalAccountService : public AccountService {
 public:
     explicit GlobalAccountService(ApiClient &client);

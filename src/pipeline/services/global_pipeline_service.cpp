@@ -3,6 +3,7 @@
 #include "pipeline/contracts/page_context.h"
 #include "pipeline/model/api_pipeline_detail.h"
 #include "pipeline/services/api_client.h"
+#include "pipeline/services/stored_runtime.h"
 #include "platform/json_writer.h"
 
 #include <QUrl>
@@ -60,6 +61,14 @@ QCoro::Task<void> failWithReply(PageContext &context, const ApiReply &reply)
     throw PipelineStoreError("");
 }
 
+// A refused write: its answer has been shown once, and the caller learns that nothing was
+// stored from an empty text.
+QCoro::Task<void> failIfRefused(PageContext &context, ApiReply reply)
+{
+    if (co_await showRefusal(context, std::move(reply)))
+        throw PipelineStoreError("");
+}
+
 } // namespace
 
 // A sign-in on 401 may swap this store out of the bundle while a request is under way, so
@@ -112,13 +121,15 @@ QCoro::Task<void> GlobalPipelineService::update(PageContext &context, PipelineDe
 {
     ApiClient &api = m_client;
     const QString body = jsonTextOf(detail.toJson());
-    co_await api.post(context, pipelinePath(detail.id), body);
+    const ApiReply reply = co_await api.post(context, pipelinePath(detail.id), body);
+    co_await failIfRefused(context, reply);
 }
 
 QCoro::Task<void> GlobalPipelineService::deletePipeline(PageContext &context, QString id)
 {
     ApiClient &api = m_client;
-    co_await api.deleteResource(context, pipelinePath(id));
+    const ApiReply reply = co_await api.deleteResource(context, pipelinePath(id));
+    co_await failIfRefused(context, reply);
 }
 
 QCoro::Task<RuntimeConfig> GlobalPipelineService::getRuntime(PageContext &context, QString id)
@@ -126,7 +137,7 @@ QCoro::Task<RuntimeConfig> GlobalPipelineService::getRuntime(PageContext &contex
     ApiClient &api = m_client;
     const ApiReply reply = co_await api.get(context, runtimePath(id));
     if (reply.status == okStatus)
-        co_return RuntimeConfig::fromJsonText(reply.body.toStdString());
+        co_return co_await readStoredRuntime(context, reply.body);
     if (reply.status != notFoundStatus) {
         co_await failWithReply(context, reply);
     }
@@ -175,7 +186,8 @@ QCoro::Task<void> GlobalPipelineService::upsertShareConfig(
     PageContext &context, QString id, Share share)
 {
     ApiClient &api = m_client;
-    co_await api.post(context, sharePath(id), jsonTextOf(share.toJson()));
+    const ApiReply reply = co_await api.post(context, sharePath(id), jsonTextOf(share.toJson()));
+    co_await failIfRefused(context, reply);
 }
 
 QCoro::Task<SharedPipeline> GlobalPipelineService::getSharedPipeline(
@@ -197,7 +209,8 @@ QCoro::Task<SharedPipeline> GlobalPipelineService::getSharedPipeline(
 QCoro::Task<void> GlobalPipelineService::createFromShare(PageContext &context, QString code)
 {
     ApiClient &api = m_client;
-    co_await api.post(context, sharedPipelinePath(code), {});
+    const ApiReply reply = co_await api.post(context, sharedPipelinePath(code), {});
+    co_await failIfRefused(context, reply);
 }
 
 } // namespace plenwick

@@ -1,6 +1,7 @@
 #include "pipeline/services/local_pipeline_service.h"
 
 #include "pipeline/services/preference_store.h"
+#include "pipeline/services/stored_runtime.h"
 #include "platform/json_writer.h"
 
 #include <algorithm>
@@ -119,12 +120,15 @@ QCoro::Task<void> LocalPipelineService::deletePipeline(PageContext &, QString id
     co_return;
 }
 
-QCoro::Task<RuntimeConfig> LocalPipelineService::getRuntime(PageContext &, QString id)
+QCoro::Task<RuntimeConfig> LocalPipelineService::getRuntime(PageContext &context, QString id)
 {
     init();
     const QString key = runtimePrefix + id;
     if (const std::optional<QString> text = m_prefs->getString(key))
-        co_return RuntimeConfig::fromJsonText(text->toStdString());
+        co_return co_await readStoredRuntime(context, *text);
+    // A value of another kind is unreadable too, and stays as it is.
+    if (m_prefs->containsKey(key))
+        co_return co_await unreadableRuntime(context, u"not a text"_s);
     RuntimeConfig config = RuntimeConfig::defaults();
     m_prefs->setString(key, jsonTextOf(config.toJson()));
     co_return config;

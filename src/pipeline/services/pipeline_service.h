@@ -37,6 +37,8 @@ struct PipelineListing {
 // The pipeline store: documents, their run settings and sharing. Every operation takes the
 // asking page's context first (the REST client shows its dialogs and the sign-in page there;
 // the local store ignores it). Constructing a store refills the formula function registry.
+// A write the service refuses (update, delete, share settings, a share-code import) fails
+// with an empty PipelineStoreError once the service's answer has been shown.
 class PipelineService {
 public:
     virtual ~PipelineService();
@@ -52,6 +54,7 @@ public:
     virtual QCoro::Task<void> update(PageContext &context, PipelineDetail detail) = 0;
     virtual QCoro::Task<void> deletePipeline(PageContext &context, QString id) = 0;
     // The stored run settings; when there are none, the defaults, which are stored first.
+    // Settings that do not read are reported on the page and give the defaults, unstored.
     virtual QCoro::Task<RuntimeConfig> getRuntime(PageContext &context, QString id) = 0;
     virtual QCoro::Task<void> upsetRuntime(PageContext &context, QString id, RuntimeConfig config)
         = 0;

@@ -86,6 +86,10 @@ QCoro::Task<void> PipelineUpdateQueue::drive(QString id)
             batch->error = std::current_exception();
         }
         if (*alive) {
+            if (batch->error)
+                m_unsaved.insert(id);
+            else
+                m_unsaved.remove(id);
             slot->inFlight = std::move(slot->waiting);
             slot->waiting.reset();
             if (!slot->inFlight)

@@ -4,6 +4,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -17,7 +18,9 @@ class PipelineService;
 // refused request over a second connection, could otherwise land an older document after a
 // newer one. Per pipeline id at most one update is in flight; the calls made meanwhile
 // replace the one waiting document (each is whole, so the newest holds every change) and all
-// of them complete when it has been stored. A failure reaches every caller it carried.
+// of them complete when it has been stored. A failure reaches every caller it carried, and
+// the id stays marked unsaved until a later document of it is stored: the document stays
+// changed in memory, so its page sends it again with the next change or when it is left.
 class PipelineUpdateQueue {
 public:
     // The store is read at each update, so a swapped store gets the next document.
@@ -32,6 +35,8 @@ public:
 
     // Whether an update of `id` is in flight.
     bool busy(const QString &id) const;
+    // Whether the last document of `id` that went to the store failed there.
+    bool unsaved(const QString &id) const { return m_unsaved.contains(id); }
 
 private:
     struct Batch;
@@ -41,6 +46,7 @@ private:
 
     std::function<std::shared_ptr<PipelineService>()> m_store;
     QHash<QString, std::shared_ptr<Slot>> m_slots;
+    QSet<QString> m_unsaved;
     std::shared_ptr<bool> m_alive;
 };
 

@@ -161,6 +161,8 @@ void PipelineEdit::setDetail(std::shared_ptr<PipelineDetail> detail)
         refresh();
         return;
     }
+    // Leaving a pipeline whose last change the store refused sends it once more.
+    storeUnsaved(this, *m_options.servicePack, m_options.detail, { .loader = false });
     m_options.detail = std::move(detail);
     m_testCtx.reset();
     // The tabs hold the pipeline they show; the input tab keeps only its list choice.
@@ -392,7 +394,11 @@ QCoro::Task<void> openPipelineEditor(
         .title = detail->name,
         .wide = false,
     });
+    QPointer<QWidget> opener(context);
     co_await pushWidget(context, false, page);
+    // Left with a change the store refused: it is sent once more before the list reloads.
+    if (opener)
+        co_await storeUnsaved(opener, pack, detail);
 }
 
 } // namespace plenwick

@@ -40,4 +40,13 @@ QCoro::Task<void> storeChange(QWidget *context, ServicePack &servicePack,
         co_await showError(page, *failure);
 }
 
+QCoro::Task<void> storeUnsaved(QWidget *context, ServicePack &servicePack,
+    std::shared_ptr<PipelineDetail> detail, StoreFlow flow)
+{
+    const PipelineUpdateQueue &queue = servicePack.updateQueue();
+    if (!detail || !(queue.unsaved(detail->id) || queue.busy(detail->id)))
+        co_return;
+    co_await storeChange(context, servicePack, std::move(detail), {}, flow);
+}
+
 } // namespace plenwick

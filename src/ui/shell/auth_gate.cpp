@@ -90,33 +90,39 @@ QCoro::Task<void> AuthGate::logIn()
     if (QWidget *focused = focusWidget())
         focused->clearFocus();
 
-    LoaderCloser closeLoader = showLoaderDialog(this);
-    IdentityFlows flows(pack->authClient());
-    std::optional<QString> failure;
-    QString token;
-    try {
-        const QString flowId = co_await flows.createLoginFlow();
-        const LoginSession session = co_await flows.updateLoginFlow(flowId, userName, password);
-        token = session.sessionToken;
-        if (session.needsVerification()) {
-            const QString verificationId = co_await flows.createVerificationFlow();
-            co_await flows.startVerification(verificationId, userName);
-            // Dismissed without a code, the sign-in goes on all the same.
-            if (self)
-                co_await showPinDialog(
-                    self, verificationId, *pack, pack->authClient(), token, userName);
+    {
+        // Closes on every way out, an unforeseen exception too.
+        LoaderGuard loader(this);
+        IdentityFlows flows(pack->authClient());
+        std::optional<QString> failure;
+        QString token;
+        bool signedIn = false;
+        try {
+            const QString flowId = co_await flows.createLoginFlow();
+            const LoginSession session = co_await flows.updateLoginFlow(flowId, userName, password);
+            token = session.sessionToken;
+            if (session.needsVerification()) {
+                const QString verificationId = co_await flows.createVerificationFlow();
+                co_await flows.startVerification(verificationId, userName);
+                // A code that went through has signed in already; dismissed without one,
+                // the sign-in goes on all the same.
+                if (self)
+                    signedIn = co_await showPinDialog(
+                        self, verificationId, *pack, pack->authClient(), token, userName);
+            }
+        } catch (const IdentityError &error) {
+            failure = error.text();
+        } catch (const std::exception &error) {
+            failure = QString::fromUtf8(error.what());
         }
-    } catch (const IdentityError &error) {
-        failure = error.text();
+        if (failure) {
+            if (self)
+                co_await showError(self, *failure);
+            co_return;
+        }
+        if (!signedIn)
+            co_await signInWithToken(self, *pack, token);
     }
-    if (failure) {
-        if (self)
-            co_await showError(self, *failure);
-        closeLoader();
-        co_return;
-    }
-    co_await signInWithToken(self, *pack, token);
-    closeLoader();
     if (self)
         closeRoute(self);
 }

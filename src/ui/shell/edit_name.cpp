@@ -40,7 +40,8 @@ QCoro::Task<void> importShare(QPointer<QWidget> form, std::shared_ptr<NameSheetM
     if (failure) {
         // The sheet stays open, so another name can be typed.
         model->importFailed();
-        if (form)
+        // An empty text follows the service's own error dialog.
+        if (form && !failure->isEmpty())
             co_await showError(form, *failure);
         co_return;
     }

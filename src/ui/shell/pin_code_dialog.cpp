@@ -142,27 +142,29 @@ QCoro::Task<void> PinCodeDialog::submit()
     sync();
 }
 
-QCoro::Task<void> showPinDialog(QPointer<QWidget> context, QString verificationFlowId,
+QCoro::Task<bool> showPinDialog(QPointer<QWidget> context, QString verificationFlowId,
     ServicePack &servicePack, IdentityClient *identityClient, QString sessionToken, QString email)
 {
     Navigator *navigator = context ? Navigator::of(context) : nullptr;
     if (!navigator)
-        co_return;
+        co_return false;
     auto flows = std::make_shared<IdentityFlows>(identityClient);
     ServicePack *pack = &servicePack;
     auto dialog = std::make_shared<QPointer<PinCodeDialog>>();
-    const PinCodeAction submit = [flows, pack, dialog, verificationFlowId, sessionToken](
+    auto signedIn = std::make_shared<bool>(false);
+    const PinCodeAction submit = [flows, pack, dialog, signedIn, verificationFlowId, sessionToken](
                                      QString code) -> QCoro::Task<std::optional<QString>> {
         QPointer<QWidget> page = dialog->data();
-        LoaderCloser closeLoader = showLoaderDialog(page);
-        try {
-            co_await flows->submitCode(verificationFlowId, code);
-        } catch (const IdentityError &error) {
-            closeLoader();
-            co_return error.text();
+        {
+            LoaderGuard loader(page);
+            try {
+                co_await flows->submitCode(verificationFlowId, code);
+            } catch (const IdentityError &error) {
+                co_return error.text();
+            }
+            *signedIn = true;
+            co_await signInWithToken(page, *pack, sessionToken);
         }
-        co_await signInWithToken(page, *pack, sessionToken);
-        closeLoader();
         if (page)
             closeRoute(page);
         co_return std::nullopt;
@@ -183,6 +185,7 @@ QCoro::Task<void> showPinDialog(QPointer<QWidget> context, QString verificationF
     options.name = u"pin_code"_s;
     options.dismissible = true;
     co_await navigator->push(view, options);
+    co_return *signedIn;
 }
 
 } // namespace plenwick

@@ -62,8 +62,9 @@ private:
 
 // Shows the code dialog for a verification flow as a dismissible dialog and completes when
 // it has closed, either way. Resend mails a new code; Submit checks the code under the
-// loader and, once it passed, signs in with the session token and closes the dialog.
-QCoro::Task<void> showPinDialog(QPointer<QWidget> context, QString verificationFlowId,
+// loader and, once it passed, signs in with the session token and closes the dialog. Gives
+// whether a code went through, so the caller does not sign in a second time.
+QCoro::Task<bool> showPinDialog(QPointer<QWidget> context, QString verificationFlowId,
     ServicePack &servicePack, IdentityClient *identityClient, QString sessionToken, QString email);
 
 } // namespace plenwick

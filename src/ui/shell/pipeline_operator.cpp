@@ -308,9 +308,11 @@ QCoro::Task<void> PipelineOperator::rename(QWidget *context)
         detail->description = description;
         co_return SaveResult::close;
     };
+    const QString storedName = detail->name;
+    const QString storedDescription = detail->description;
     co_await editName(page, m_wide, m_pack, detail->name, detail->description, false, onSave);
     // Stored however the sheet closed: after Cancel the pipeline goes back unchanged.
-    QString failure;
+    std::optional<QString> failure;
     try {
         std::optional<LoaderGuard> loader;
         if (m_wide)
@@ -319,7 +321,12 @@ QCoro::Task<void> PipelineOperator::rename(QWidget *context)
     } catch (const std::exception &error) {
         failure = textOf(error);
     }
-    co_await report(page, failure);
+    if (failure) {
+        // Not stored: every place that shows the pipeline goes back to the name it has.
+        detail->name = storedName;
+        detail->description = storedDescription;
+        co_await report(page, *failure);
+    }
     refreshList();
 }
 

@@ -246,8 +246,10 @@ QCoro::Task<void> Settings::deleteAccount()
     if (!self)
         co_return;
     if (failure) {
-        // Nothing was deleted: the user stays signed in and may try again.
-        co_await showError(self, *failure);
+        // Nothing was deleted: the user stays signed in and may try again. An empty text
+        // follows the service's own error dialog.
+        if (!failure->isEmpty())
+            co_await showError(self, *failure);
         co_return;
     }
     signOutAndClose();

@@ -123,10 +123,15 @@ TEST_F(ServerStoreTest, DeleteSendsOneDelete)
     EXPECT_TRUE(service.pipelines().empty());
 }
 
-TEST_F(ServerStoreTest, ARefusedWriteIsShownAndCompletes)
+TEST_F(ServerStoreTest, ARefusedWriteIsShownThenFailsWithAnEmptyText)
 {
     service.setReply(u"POST"_s, u"/v1/pipelines/p9"_s, { 403, "not yours" });
-    runTask(store.update(page, document(u"p9"_s, u"X"_s)));
+    try {
+        runTask(store.update(page, document(u"p9"_s, u"X"_s)));
+        ADD_FAILURE() << "update did not fail";
+    } catch (const PipelineStoreError &error) {
+        EXPECT_STREQ(error.what(), "");
+    }
     EXPECT_EQ(page.errors, QStringList { u"not yours"_s });
 }
 
@@ -310,12 +315,16 @@ TEST_F(ServerStoreTest, CreateFromShareCopiesThePipeline)
 
 TEST_F(ServerStoreTest, IdsCannotLeaveTheirPathSegment)
 {
-    runTask(store.deletePipeline(page, u"../accounts/me"_s));
+    // The service knows no such pipelines and refuses both; where they went is the point.
+    EXPECT_THROW(runTask(store.deletePipeline(page, u"../accounts/me"_s)), PipelineStoreError);
     const auto requests = service.requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_NE(requests[0].path, u"/v1/accounts/me"_s);
     EXPECT_TRUE(requests[0].path.startsWith(u"/v1/pipelines/"_s)) << requests[0].path.toStdString();
-    runTask(store.update(page, document(u"a?b=c"_s, u"X"_s)));
+    try {
+        runTask(store.update(page, document(u"a?b=c"_s, u"X"_s)));
+    } catch (const PipelineStoreError &) {
+    }
     EXPECT_TRUE(service.requests().back().path.startsWith(u"/v1/pipelines/a"_s));
     EXPECT_NE(service.requests().back().path, u"/v1/pipelines/a"_s);
 }

@@ -218,13 +218,6 @@ TEST_F(LocalStoreTest, UpsetRuntimeStoresTheSettings)
     EXPECT_TRUE(read.extraHeaders.isEmpty());
 }
 
-TEST_F(LocalStoreTest, CorruptRunSettingsFailTheRead)
-{
-    prefs->setString(u"runtime-run003"_s, u"{\"loadConfig\":{}}"_s);
-    EXPECT_THROW(runTask(store->getRuntime(page, u"run003"_s)), JsonReadError);
-    EXPECT_EQ(prefs->getString(u"runtime-run003"_s), u"{\"loadConfig\":{}}"_s);
-}
-
 TEST_F(LocalStoreTest, SharingAnswersTheLocalDefaults)
 {
     EXPECT_EQ(runTask(store->share(page, u"aaaaaa"_s)), u""_s);

@@ -94,7 +94,11 @@ TEST_F(ServicePackTest, SetTokenSwapsStoreFlagAndHeader)
     EXPECT_FALSE(dynamic_cast<LocalPipelineService &>(pack->pipelineService()).inited());
     EXPECT_EQ(refills, 3);
     EXPECT_EQ(client->headers().value("Authorization"), "Bearer ");
-    runTask(pack->accountService().deleteAccount(page));
+    try {
+        runTask(pack->accountService().deleteAccount(page));
+    } catch (const AccountError &) {
+        // Signed out, there is no account to delete; the header is what counts here.
+    }
     // HTTP drops the blank that ends a field value, so "Bearer " arrives as "Bearer".
     EXPECT_EQ(lastAuthorization(), u"Bearer"_s);
 }

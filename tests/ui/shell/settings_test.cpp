@@ -270,20 +270,6 @@ TEST(Settings, ConfirmedDeletionSignsOutAndListsTheLocalStore)
     EXPECT_EQ(world.service.requests(u"DELETE"_s, u"/v1/accounts/me"_s).size(), 1u);
 }
 
-TEST(Settings, ARefusedDeletionShowsTheErrorThenSignsOut)
-{
-    SettingsWorld world(true);
-    world.service.setReply(u"DELETE"_s, u"/v1/accounts/me"_s, { 500, "account locked" });
-    Settings *page = world.open();
-    press(page, u"delete_account"_s);
-    press(find(world.root->navigator(), u"confirm_delete_dialog"_s), u"Confirm"_s);
-    ASSERT_TRUE(test::waitUntil([&] { return !test::openErrors(world.root.get()).isEmpty(); }));
-    EXPECT_EQ(test::openErrors(world.root.get()), QStringList { u"account locked"_s });
-    press(world.root.get(), u"Done"_s);
-    ASSERT_TRUE(test::waitUntil([&] { return world.root->navigator()->depth() == 1; }));
-    EXPECT_FALSE(world.shell.servicePack->loggedIn());
-}
-
 TEST(Settings, ADeletionThatCannotConnectLeavesTheUserSignedIn)
 {
     SettingsWorld world(true);

@@ -101,8 +101,10 @@ TEST_P(SignInShots, LookRight)
     }
     case Screen::pinCounting:
     case Screen::pinReady: {
-        test::watch(showPinDialog(top, u"verification-1"_s, world.pack(), world.pack().authClient(),
-            u"tok"_s, u"ann@example.com"_s));
+        const auto shown
+            = [](QCoro::Task<bool> dialog) -> QCoro::Task<void> { co_await std::move(dialog); };
+        test::watch(shown(showPinDialog(top, u"verification-1"_s, world.pack(),
+            world.pack().authClient(), u"tok"_s, u"ann@example.com"_s)));
         settle();
         PinCodeDialog *dialog = test::topPinDialog(*root);
         ASSERT_TRUE(dialog);
