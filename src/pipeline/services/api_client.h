@@ -18,7 +18,8 @@ class ServicePack;
 // the JSON content type; a 503 is repeated inside the retrying client; a 401 opens the
 // sign-in page of the asking page and then sends the request once more with the headers
 // built anew; error statuses show the error dialog (GET from 500, POST and DELETE from
-// 400) and the reply is always handed back. Transport failures throw TransportError.
+// 400) and the reply is always handed back. Transport failures, and a reply larger than
+// 32 MiB, throw TransportError.
 class ApiClient {
 public:
     static constexpr int unauthorizedStatus = 401;

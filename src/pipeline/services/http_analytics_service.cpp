@@ -1,5 +1,6 @@
 #include "pipeline/services/http_analytics_service.h"
 
+#include "pipeline/services/capped_reply.h"
 #include "pipeline/services/transport_error.h"
 
 #include <QHostAddress>
@@ -52,6 +53,8 @@ QCoro::Task<void> HttpAnalyticsService::init()
             m_network->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
             m_client = std::make_unique<RetryingClient>(*m_network);
             m_client->setTimeout(sendTimeout);
+            // Only the status is read: an endpoint that sends more is cut off.
+            m_client->setReplyCap(replyCaps::analytics);
             m_sending = true;
         } else {
             // Only the scheme is named: the address may carry more than it should show.

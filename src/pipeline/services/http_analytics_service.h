@@ -16,8 +16,8 @@ namespace plenwick {
 // {"name", "parameters", "applicationId", "projectId", "measurementId"} with the API key in
 // the "X-Api-Key" header. Without options it sends nothing. The endpoint must be HTTPS (plain
 // HTTP only to a loopback host), so the key never travels in clear; any other endpoint is
-// refused at `init` and nothing is sent. A failed send is counted and never reaches the page:
-// usage events must not break what the user is doing.
+// refused at `init` and nothing is sent. A failed send (a reply larger than 1 MiB among them)
+// is counted and never reaches the page: usage events must not break what the user is doing.
 class HttpAnalyticsService : public AnalyticsService {
 public:
     struct Event {

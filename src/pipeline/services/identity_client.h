@@ -11,8 +11,9 @@ class QNetworkAccessManager;
 namespace plenwick {
 
 // The client of the identity service that signs users up and in: its base address, an HTTP
-// client of its own (cookies stay apart from the REST service's) and the headers every
-// self-service request carries. The sign-in and sign-up pages send their flows through it.
+// client of its own (cookies stay apart from the REST service's; replies capped at 32 MiB as
+// that service's are) and the headers every self-service request carries. The sign-in and
+// sign-up pages send their flows through it.
 class IdentityClient {
 public:
     explicit IdentityClient(QString baseAddress);

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace plenwick {
 
 namespace {
@@ -56,6 +58,11 @@ void RetryingClient::setTimeout(std::chrono::milliseconds timeout)
     m_timeout = timeout;
 }
 
+void RetryingClient::setReplyCap(qint64 bytes)
+{
+    m_replyCap = bytes;
+}
+
 QCoro::Task<ApiReply> RetryingClient::send(HttpRequest request)
 {
     ApiReply reply = co_await sendOnce(request);
@@ -73,18 +80,24 @@ QCoro::Task<ApiReply> RetryingClient::sendOnce(const HttpRequest &request)
         networkRequest.setRawHeader(it.key(), it.value());
     std::unique_ptr<QNetworkReply, DeleteLater> reply(
         m_plain.sendCustomRequest(networkRequest, request.method, request.body));
+    CappedReply body(*reply, m_replyCap);
 
     const bool finished = co_await qCoro(reply.get()).waitForFinished(m_timeout);
     if (!finished) {
         reply->abort();
         throw TransportError("request timed out");
     }
+    if (body.exceeded()) {
+        const QString text = u"The reply is larger than %1, so it was not read."_s.arg(
+            CappedReply::sizeText(body.cap()));
+        throw TransportError(text.toStdString());
+    }
     // The status attribute, not the error code, tells an HTTP reply from a transport failure:
     // Qt reports error statuses (404, 500, ...) as errors too.
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid() || isNetworkLayerError(reply->error()))
         throw TransportError(reply->errorString().toStdString());
-    co_return ApiReply { status.toInt(), QString::fromUtf8(reply->readAll()) };
+    co_return ApiReply { status.toInt(), QString::fromUtf8(body.takeBody()) };
 }
 
 } // namespace plenwick

@@ -1,6 +1,8 @@
 #include "ui/kit/picture_view.h"
 
+#include "pipeline/services/capped_reply.h"
 #include "ui/kit/circular_progress.h"
+#include "ui/kit/picture_decoding.h"
 #include "ui/kit/plain_label.h"
 
 #include <QLabel>
@@ -37,6 +39,7 @@ PictureView::PictureView(QNetworkAccessManager &network, const QUrl &address, QS
     request.setAttribute(
         QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     m_reply = network.get(request);
+    m_body = std::make_unique<CappedReply>(*m_reply, replyCaps::picture);
     connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64 got, qint64 total) {
         m_progress = total > 0 ? double(got) / double(total) : -1;
         m_spinner->setValue(m_progress);
@@ -74,10 +77,16 @@ void PictureView::onFinished()
     reply->deleteLater();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     QPixmap picture;
-    if (reply->error() == QNetworkReply::NoError && status >= 200 && status < 300) {
-        picture.loadFromData(reply->readAll());
-        if (picture.isNull())
-            m_failureReason = u"the reply is not a picture"_s;
+    if (m_body->exceeded()) {
+        m_failureReason
+            = u"the picture is larger than %1"_s.arg(CappedReply::sizeText(m_body->cap()));
+    } else if (reply->error() == QNetworkReply::NoError && status >= 200 && status < 300) {
+        // Decoded at the box's size on the screen, so a big picture costs no more than that.
+        const QSize box = m_box * devicePixelRatioF();
+        DecodedPicture decoded = decodePicture(m_body->takeBody(), box);
+        m_failureReason = decoded.failure;
+        if (!decoded.image.isNull())
+            picture = QPixmap::fromImage(std::move(decoded.image));
     } else if (m_timedOut) {
         m_failureReason = u"no picture after %1 seconds"_s.arg(m_options.timeout / 1000.0);
     } else if (status != 0 && (status < 200 || status >= 300)) {

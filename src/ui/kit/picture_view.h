@@ -5,17 +5,20 @@
 #include <QPointer>
 #include <QUrl>
 #include <QWidget>
+#include <memory>
 
 class QLabel;
 class QNetworkAccessManager;
 
 namespace plenwick {
 
+class CappedReply;
 class CircularProgress;
 
 struct PictureOptions {
+    static constexpr int defaultTimeout = 60'000;
     // The whole load's time limit in milliseconds; 0: none.
-    int timeout = 0;
+    int timeout = defaultTimeout;
     // A failed load leaves an empty box instead of the address.
     bool quietFailure = false;
 };
@@ -23,7 +26,9 @@ struct PictureOptions {
 // A picture loaded from an address, fitted inside the widget. While it loads, a centred
 // circular indicator shows the bytes loaded against the bytes expected (spinning while the
 // size is unknown); a load that fails shows the address as text (property "imageFailed").
-// A plain request, no credentials; it is aborted when the widget goes away.
+// A plain request, no credentials; it is aborted when the widget goes away. A reply larger
+// than 20 MiB is stopped as it passes that, and the picture is decoded no larger than the
+// box.
 class PictureView : public QWidget {
     Q_OBJECT
     Q_PROPERTY(bool loading READ loading)
@@ -60,6 +65,7 @@ private:
     QUrl m_address;
     QSize m_box;
     QPointer<QNetworkReply> m_reply;
+    std::unique_ptr<CappedReply> m_body;
     CircularProgress *m_spinner = nullptr;
     QLabel *m_failedText = nullptr;
     QPixmap m_picture;

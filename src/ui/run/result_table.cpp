@@ -34,6 +34,8 @@ constexpr int pictureSide = 200;
 constexpr int sheetWidth = 650;
 constexpr int sheetPickerHeight = 200;
 constexpr int sheetPickerGap = 10;
+constexpr std::chrono::milliseconds defaultGridPictureTimeout { PictureOptions::defaultTimeout };
+std::chrono::milliseconds pictureTimeout = defaultGridPictureTimeout;
 
 // The content of a written file, read on a worker; exceptions come back as text.
 struct StreamResult {
@@ -123,8 +125,9 @@ private:
                 if (!isImage(text))
                     continue;
                 picture = true;
-                auto *view = new PictureView(
-                    *m_network, QUrl(text), QSize(gridColumnWidth - 2 * cellInset, pictureSide));
+                const PictureOptions options { .timeout = int(pictureTimeout.count()) };
+                auto *view = new PictureView(*m_network, QUrl(text),
+                    QSize(gridColumnWidth - 2 * cellInset, pictureSide), options);
                 // Covers the cell, so the address under it does not show through.
                 view->setAutoFillBackground(true);
                 view->setBackgroundRole(QPalette::Base);
@@ -141,6 +144,16 @@ private:
 };
 
 } // namespace
+
+void setGridPictureTimeout(std::chrono::milliseconds timeout)
+{
+    pictureTimeout = timeout.count() > 0 ? timeout : defaultGridPictureTimeout;
+}
+
+std::chrono::milliseconds gridPictureTimeout()
+{
+    return pictureTimeout;
+}
 
 bool isImage(const QString &text)
 {

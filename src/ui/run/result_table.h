@@ -7,6 +7,7 @@
 #include <QCoro/QCoroTask>
 #include <QStringList>
 #include <QWidget>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -18,6 +19,11 @@ struct ViewData {
     QStringList headers;
     std::vector<TableRow> rows;
 };
+
+// How long a cell's picture may take to load before the cell gives up and shows its address:
+// 60 s. Tests shorten it; zero or less restores it.
+void setGridPictureTimeout(std::chrono::milliseconds timeout);
+std::chrono::milliseconds gridPictureTimeout();
 
 // True for the address of a generated picture: the image host's base address, "/u", and
 // ".jpg" at the end (exactly; ".JPG" is not one).
