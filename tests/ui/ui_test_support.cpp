@@ -1,5 +1,7 @@
 #include "ui/ui_test_support.h"
 
+#include "ui/spoken_names.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QMouseEvent>
@@ -113,6 +115,11 @@ QString saveScreenshot(QWidget *widget, const QString &name)
     QDir().mkpath(folder);
     const QString path = folder + u'/' + name + u".png"_s;
     widget->grab().save(path);
+    // Every screen shot here is also one a screen reader must be able to speak.
+    const QStringList unnamed = unnamedControls(widget);
+    EXPECT_TRUE(unnamed.isEmpty())
+        << name.toStdString()
+        << ": controls without a spoken name: " << unnamed.join(u", "_s).toStdString();
     return path;
 }
 

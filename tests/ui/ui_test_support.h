@@ -40,7 +40,8 @@ template <typename T = QWidget> T *find(QWidget *root, const QString &name)
 // A navigator window with a blank home page, shown off screen.
 std::unique_ptr<Navigator> makeNavigator(QSize size = { 1000, 700 });
 
-// Saves widget as build/screenshots/<name>.png for a human look; returns the path.
+// Saves widget as build/screenshots/<name>.png for a human look; returns the path. It also
+// fails the test for every control on it without a spoken name (unnamedControls).
 QString saveScreenshot(QWidget *widget, const QString &name);
 
 // A clock for tests: calls fire when the time is advanced past them, in due order.

@@ -2,6 +2,7 @@
 
 #include "ui/editor/date_format_seam.h"
 #include "ui/kit/adaptive_bottom_sheet.h"
+#include "ui/kit/buttons.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/outlined_dropdown.h"
 #include "ui/kit/outlined_text_field.h"
@@ -36,23 +37,6 @@ QString typeLabel(ColumnType type)
             return entry.label;
     }
     return {};
-}
-
-QToolButton *iconButton(
-    const QString &key, const QString &icon, const QString &tooltip, QWidget *parent)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(key);
-    button->setToolTip(tooltip);
-    button->setAccessibleName(tooltip);
-    button->setAutoRaise(true);
-    if (kitIconNames().contains(icon)) {
-        button->setIcon(kitIcon(icon, QColor::fromRgba(currentColorScheme().onSurfaceVariant)));
-        button->setIconSize({ 22, 22 });
-    } else {
-        button->setText(icon);
-    }
-    return button;
 }
 
 QPushButton *linkButton(const QString &key, QWidget *parent)
@@ -211,7 +195,7 @@ ColumnEditSheet::ColumnEditSheet(std::shared_ptr<TableColumn> column, EditKind k
     optionsLayout->setSpacing(0);
     auto *optionsHeader = new QHBoxLayout;
     optionsHeader->addWidget(new QLabel(u"Options"_s, m_optionsBox), 1);
-    auto *add = iconButton(u"add_option"_s, u"+"_s, u"Add option"_s, m_optionsBox);
+    auto *add = makeIconButton(u"add_option"_s, u"add"_s, u"Add option"_s, m_optionsBox);
     optionsHeader->addWidget(add);
     optionsLayout->addLayout(optionsHeader);
     m_optionRows = new QVBoxLayout;
@@ -284,8 +268,8 @@ void ColumnEditSheet::syncOptions()
         layout->setContentsMargins(0, 0, 0, 0);
         auto *text = linkButton(u"option_%1"_s.arg(index), row);
         layout->addWidget(text, 1);
-        auto *remove
-            = iconButton(u"delete_option_%1"_s.arg(index), u"delete"_s, u"Delete option"_s, row);
+        auto *remove = makeIconButton(
+            u"delete_option_%1"_s.arg(index), u"delete"_s, u"Delete option"_s, row);
         layout->addWidget(remove);
         connect(text, &QPushButton::clicked, this, [this, index] { editOption(index); });
         connect(remove, &QToolButton::clicked, this, [this, index] {

@@ -17,9 +17,11 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <tuple>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -145,6 +147,12 @@ QCoro::Task<std::optional<QDate>> pickDate(QWidget *context, QDate initial)
     calendar->setParent(dialog);
     calendar->setObjectName(u"date_picker_calendar"_s);
     calendar->setAccessibleName(u"Date"_s);
+    // The month arrows show only an icon.
+    for (const auto &[key, name] : { std::pair { u"qt_calendar_prevmonth"_s, u"Previous month"_s },
+             std::pair { u"qt_calendar_nextmonth"_s, u"Next month"_s } }) {
+        if (auto *arrow = calendar->findChild<QToolButton *>(key))
+            arrow->setAccessibleName(name);
+    }
     calendar->setDateRange(firstPickableDate, lastPickableDate);
     calendar->setSelectedDate(std::clamp(
         initial.isValid() ? initial : QDate::currentDate(), firstPickableDate, lastPickableDate));

@@ -118,7 +118,8 @@ NumberFormatInput::NumberFormatInput(
     row->addWidget(m_sample);
     column->addLayout(row);
     m_sample->setText(sample());
-    connect(m_field, &QLineEdit::textEdited, this, [this](const QString &text) {
+    // Any change of the code, typed or put in by assistive tools; nothing else sets it.
+    connect(m_field, &QLineEdit::textChanged, this, [this](const QString &text) {
         m_fmt = text;
         m_sample->setText(sample());
         if (m_onChanged)

@@ -293,6 +293,7 @@ void PromptInput::showHelp()
     const SheetBuilder builder = [wide](QWidget *, const Refresh &) -> QWidget * {
         auto *view = new MarkdownView(columnContextHelpText(), helpLineHeight);
         view->setObjectName(u"prompt_context_help_text"_s);
+        view->setAccessibleName(u"About column context"_s);
         if (!wide)
             view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         else

@@ -123,13 +123,6 @@ StageConfigWidget::StageConfigWidget(
         .resizeToAvoidBottomInset = false,
     };
     m_scaffold = new AdaptiveScaffold(std::move(options));
-    // Enter in a text field saves, when the stage may be saved.
-    for (OutlinedTextField *field : { m_name, m_description, m_saveAsName }) {
-        connect(field->lineEdit(), &QLineEdit::returnPressed, this, [this] {
-            if (QPushButton *save = m_scaffold->saveButton(); save && save->isEnabled())
-                save->click();
-        });
-    }
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_scaffold);

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QVBoxLayout>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -39,12 +40,23 @@ TextWithFormulaInput::TextWithFormulaInput(ColumnList columns, ColumnList variab
     m_clear->setToolTip(u"Clear formula"_s);
     connect(m_clear, &QAction::triggered, this, &TextWithFormulaInput::clear);
     connect(m_functions, &QAction::triggered, this, [this] { openEditor(m_state.formulaText()); });
-    connect(m_field->lineEdit(), &QLineEdit::textEdited, this, &TextWithFormulaInput::typed);
+    // Any change but the field's own re-sync: typed, pasted, or put in by assistive tools.
+    connect(m_field->lineEdit(), &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (!m_resyncing)
+            typed(text);
+    });
     m_field->lineEdit()->installEventFilter(this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_field);
+    resync();
+}
+
+void TextWithFormulaInput::resync()
+{
+    const bool before = std::exchange(m_resyncing, true);
     m_field->setText(m_state.shownText());
+    m_resyncing = before;
     showMode();
 }
 
@@ -82,8 +94,7 @@ void TextWithFormulaInput::openEditor(const QString &formula)
         if (!self)
             return;
         self->m_state.setSaved(saved);
-        self->m_field->setText(self->m_state.shownText());
-        self->showMode();
+        self->resync();
         if (self->m_onChanged)
             self->m_onChanged(saved, true);
     };
@@ -98,9 +109,8 @@ void TextWithFormulaInput::openEditor(const QString &formula)
 
 void TextWithFormulaInput::clear()
 {
-    m_field->setText(QString());
     m_state.clear();
-    showMode();
+    resync();
     if (m_onChanged)
         m_onChanged(QString(), false);
     m_field->lineEdit()->setFocus(Qt::OtherFocusReason);

@@ -45,6 +45,8 @@ private:
     void typed(const QString &text);
     void openEditor(const QString &formula);
     void clear();
+    // Shows the state's text, without taking it for a change, and its mode.
+    void resync();
     void showMode();
 
     ColumnList m_columns;
@@ -57,6 +59,7 @@ private:
     QAction *m_functions = nullptr;
     QAction *m_clear = nullptr;
     bool m_showing = false;
+    bool m_resyncing = false;
 };
 
 } // namespace plenwick

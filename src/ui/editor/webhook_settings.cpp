@@ -5,6 +5,7 @@
 #include "ui/editor/column_aware_text_field.h"
 #include "ui/editor/text_with_formula_input.h"
 #include "ui/editor/webhook_header_sheets.h"
+#include "ui/kit/buttons.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/outlined_dropdown.h"
 #include "ui/kit/outlined_text_field.h"
@@ -43,19 +44,6 @@ QLabel *largeTitle(const QString &text, QWidget *parent)
     font.setPointSizeF(font.pointSizeF() * 1.3);
     label->setFont(font);
     return label;
-}
-
-QToolButton *iconButton(
-    const QString &key, const QString &icon, const QString &tooltip, QWidget *parent)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(key);
-    button->setToolTip(tooltip);
-    button->setAccessibleName(tooltip);
-    button->setAutoRaise(true);
-    button->setIcon(kitIcon(icon, QColor::fromRgba(currentColorScheme().onSurfaceVariant)));
-    button->setIconSize({ 22, 22 });
-    return button;
 }
 
 QString valueTypeName(WebhookValueType type)
@@ -167,7 +155,7 @@ WebhookSettings::WebhookSettings(WebhookDraftPtr draft, StageContext ctx, QWidge
 
     auto *headersTitle = new QHBoxLayout;
     headersTitle->addWidget(largeTitle(u"Headers"_s, this), 1);
-    auto *add = iconButton(u"webhook_add_header"_s, u"add"_s, u"Add header"_s, this);
+    auto *add = makeIconButton(u"webhook_add_header"_s, u"add"_s, u"Add header"_s, this);
     connect(add, &QToolButton::clicked, this, [this] {
         const QPointer self(this);
         const WebhookDraftPtr draft = m_draft;
@@ -253,7 +241,7 @@ void WebhookSettings::syncHeaders()
         text->setStyleSheet(u"QPushButton { color: %1; border: none; text-align: left; }"_s.arg(
             QColor::fromRgba(currentColorScheme().primary).name()));
         line->addWidget(text, 1);
-        auto *remove = iconButton(
+        auto *remove = makeIconButton(
             u"webhook_delete_header_%1"_s.arg(index), u"delete"_s, u"Delete header"_s, row);
         line->addWidget(remove);
         connect(text, &QPushButton::clicked, this, [this, index] {

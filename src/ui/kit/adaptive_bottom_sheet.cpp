@@ -2,6 +2,7 @@
 
 #include "ui/kit/adaptive_sheet_form.h"
 #include "ui/kit/buttons.h"
+#include "ui/kit/enter_saves.h"
 #include "ui/kit/navigator.h"
 
 #include <QHBoxLayout>
@@ -77,6 +78,15 @@ void AdaptiveSheetForm::refresh()
     if (m_save)
         m_save->setEnabled(!m_saving && (!m_options.savable || m_options.savable()));
     Q_EMIT refreshed();
+}
+
+void AdaptiveSheetForm::keyPressEvent(QKeyEvent *event)
+{
+    if (pressSaveOnEnter(event, this, m_save)) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 QSize AdaptiveSheetForm::sizeHint() const

@@ -2,6 +2,7 @@
 
 #include "ui/kit/buttons.h"
 #include "ui/kit/elevated_tab_bar.h"
+#include "ui/kit/enter_saves.h"
 #include "ui/kit/floating_button.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/plain_label.h"
@@ -278,9 +279,13 @@ QCoro::Task<void> AdaptiveScaffold::save()
 
 void AdaptiveScaffold::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape && m_back) {
+    if (event->key() == Qt::Key_Escape && (m_back || m_cancel)) {
         event->accept();
         cancel();
+        return;
+    }
+    if (pressSaveOnEnter(event, this, m_save)) {
+        event->accept();
         return;
     }
     QWidget::keyPressEvent(event);

@@ -71,7 +71,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    // With a back button, Escape acts as Back: a desktop has no system back.
+    // Escape acts as Cancel, or as Back on a page with a back button (a desktop has no
+    // system back); Enter in a single-line field saves.
     void keyPressEvent(QKeyEvent *event) override;
 
 private:

@@ -26,6 +26,10 @@ Q_SIGNALS:
     // After every refresh, for content that redraws itself then.
     void refreshed();
 
+protected:
+    // Enter in a single-line field saves.
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     QCoro::Task<void> save();
     void cancel();

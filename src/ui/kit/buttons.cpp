@@ -1,5 +1,8 @@
 #include "ui/kit/buttons.h"
 
+#include "ui/kit/icons.h"
+#include "ui/kit/theme.h"
+
 #include <QStyle>
 
 namespace plenwick {
@@ -21,6 +24,19 @@ QPushButton *makeButton(const QString &label, ButtonVariant variant, QWidget *pa
 {
     auto *button = new QPushButton(label, parent);
     setButtonVariant(button, variant, compact);
+    return button;
+}
+
+QToolButton *makeIconButton(
+    const QString &key, const QString &icon, const QString &tooltip, QWidget *parent, int iconSize)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(key);
+    button->setToolTip(tooltip);
+    button->setAccessibleName(tooltip);
+    button->setAutoRaise(true);
+    button->setIcon(kitIcon(icon, QColor::fromRgba(currentColorScheme().onSurfaceVariant)));
+    button->setIconSize({ iconSize, iconSize });
     return button;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPushButton>
+#include <QToolButton>
 
 namespace plenwick {
 
@@ -11,5 +12,10 @@ enum class ButtonVariant { filled, outlined, text };
 QPushButton *makeButton(
     const QString &label, ButtonVariant variant, QWidget *parent = nullptr, bool compact = false);
 void setButtonVariant(QPushButton *button, ButtonVariant variant, bool compact = false);
+
+// A flat button that shows one of the kit's icons (icons.h); its tooltip is also the name a
+// screen reader speaks, since the icon says nothing to it.
+QToolButton *makeIconButton(const QString &key, const QString &icon, const QString &tooltip,
+    QWidget *parent = nullptr, int iconSize = 22);
 
 } // namespace plenwick

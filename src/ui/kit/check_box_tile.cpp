@@ -8,6 +8,8 @@ CheckBoxTile::CheckBoxTile(const QString &title, const QString &subtitle, QWidge
 {
     setObjectName(QStringLiteral("check_box_tile"));
     m_box->setObjectName(QStringLiteral("check_box"));
+    // The box has no text of its own: it speaks the tile's title.
+    m_box->setAccessibleName(title);
     connect(this, &ListTile::clicked, m_box, &QCheckBox::toggle);
     connect(m_box, &QCheckBox::toggled, this, &CheckBoxTile::toggled);
 }

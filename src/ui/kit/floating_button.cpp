@@ -2,6 +2,7 @@
 
 #include "ui/kit/theme.h"
 
+#include <QEvent>
 #include <QPainter>
 
 namespace plenwick {
@@ -11,6 +12,16 @@ FloatingButton::FloatingButton(QWidget *parent) : QPushButton(parent)
     setCursor(Qt::PointingHandCursor);
     setFixedSize(sizeHint());
     setToolTip(QStringLiteral("Add"));
+}
+
+bool FloatingButton::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTipChange
+        && (accessibleName().isEmpty() || accessibleName() == m_spokenToolTip)) {
+        m_spokenToolTip = toolTip();
+        setAccessibleName(m_spokenToolTip);
+    }
+    return QPushButton::event(event);
 }
 
 void FloatingButton::paintEvent(QPaintEvent *)

@@ -14,6 +14,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // A screen reader speaks the tooltip, unless the button was given a name of its own.
+    bool event(QEvent *event) override;
+
+private:
+    QString m_spokenToolTip;
 };
 
 } // namespace plenwick

@@ -4,8 +4,10 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <cmath>
 #include <functional>
 #include <map>
+#include <numbers>
 
 namespace plenwick {
 
@@ -380,6 +382,33 @@ void drawToken(QPainter &painter, const QColor &colour)
     painter.drawPath(spark);
 }
 
+// A gear of eight teeth around a hole: the program's settings.
+void drawSettings(QPainter &painter, const QColor &colour)
+{
+    constexpr int teeth = 8;
+    constexpr double inner = 7.2, outer = 10, baseHalf = 0.3, topHalf = 0.17; // radians
+    const auto at = [](double radius, double angle) {
+        return QPointF(12 + radius * std::cos(angle), 12 + radius * std::sin(angle));
+    };
+    QPainterPath gear;
+    for (int tooth = 0; tooth < teeth; ++tooth) {
+        const double middle = tooth * 2 * std::numbers::pi / teeth;
+        const QPointF first = at(inner, middle - baseHalf);
+        if (tooth == 0)
+            gear.moveTo(first);
+        else
+            gear.lineTo(first);
+        gear.lineTo(at(outer, middle - topHalf));
+        gear.lineTo(at(outer, middle + topHalf));
+        gear.lineTo(at(inner, middle + baseHalf));
+    }
+    gear.closeSubpath();
+    painter.setPen(strokeOf(colour, 1.8));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(gear);
+    painter.drawEllipse(QPointF(12, 12), 3, 3);
+}
+
 const std::map<QString, Drawing> &drawings()
 {
     static const std::map<QString, Drawing> table = {
@@ -410,6 +439,7 @@ const std::map<QString, Drawing> &drawings()
         { u"account"_s, drawAccount },
         { u"no_account"_s, drawNoAccount },
         { u"token"_s, drawToken },
+        { u"settings"_s, drawSettings },
     };
     return table;
 }

@@ -41,14 +41,22 @@ QCoro::Task<QVariant> Navigator::push(QWidget *content, RouteOptions options)
         co_return QVariant();
     auto *route = new Route(this, content, std::move(options));
     const RouteResult result = route->result();
+    const bool above = !m_routes.empty();
+    if (above) {
+        if (QWidget *focused = window()->focusWidget(); focused && isAncestorOf(focused))
+            route->setReturnFocus(focused);
+    }
     m_routes.emplace_back(route);
     route->setGeometry(rect());
     route->show();
     route->layoutSurface();
     restack();
-    // A field the content chose to focus gets the keyboard; else the route, for Escape.
+    // A field the content chose to focus gets the keyboard; else a form, dialog or page over
+    // the home page starts in its first field. The home page starts on the route, for Escape.
     if (QWidget *chosen = content->focusWidget())
         chosen->setFocus(Qt::OtherFocusReason);
+    else if (above)
+        route->focusFirstControl();
     else
         route->setFocus(Qt::OtherFocusReason);
     Q_EMIT routesChanged();
@@ -137,14 +145,23 @@ void Navigator::closeRoute(Route *route, const QVariant &result)
     const auto at = std::find(m_routes.begin(), m_routes.end(), route);
     if (at == m_routes.end())
         return;
+    const bool wasTop = at + 1 == m_routes.end();
     m_routes.erase(at);
     route->hide();
     // Later: the close may come from a button inside the route.
     route->deleteLater();
     route->result().complete(result);
     restack();
-    if (!m_routes.empty())
-        m_routes.back()->setFocus(Qt::OtherFocusReason);
+    if (!m_routes.empty()) {
+        // The keyboard goes back where it was before the closed route covered it; a route
+        // closed under the top one leaves the top one's field as it is.
+        Route *top = m_routes.back();
+        QWidget *back = wasTop ? route->returnFocus() : top->focusWidget();
+        if (back && top->isAncestorOf(back) && back->isVisible() && back->isEnabled())
+            back->setFocus(Qt::OtherFocusReason);
+        else
+            top->setFocus(Qt::OtherFocusReason);
+    }
     Q_EMIT routesChanged();
 }
 

@@ -2,9 +2,13 @@
 
 #include "ui/kit/theme.h"
 
+#include <QAbstractSpinBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 namespace plenwick {
@@ -18,6 +22,19 @@ constexpr int cardPadding = 24; // inside a dialog card
 constexpr int surfaceRadius = 28; // corners of cards and sheets
 constexpr int scrimAlpha = 138; // about 54 % black
 constexpr int handleAreaHeight = 22;
+
+bool takesTyping(const QWidget *widget)
+{
+    if (const auto *line = qobject_cast<const QLineEdit *>(widget))
+        return !line->isReadOnly();
+    if (const auto *text = qobject_cast<const QTextEdit *>(widget))
+        return !text->isReadOnly();
+    if (const auto *plain = qobject_cast<const QPlainTextEdit *>(widget))
+        return !plain->isReadOnly();
+    if (const auto *spin = qobject_cast<const QAbstractSpinBox *>(widget))
+        return !spin->isReadOnly();
+    return false;
+}
 
 // Paints a rounded surface in the scheme's container colour.
 class Surface : public QFrame {
@@ -214,6 +231,12 @@ bool Route::eventFilter(QObject *watched, QEvent *event)
     }
 }
 
+bool Route::takesTabFocus(const QWidget *candidate) const
+{
+    return isAncestorOf(candidate) && candidate->isVisibleTo(this) && candidate->isEnabled()
+        && (candidate->focusPolicy() & Qt::TabFocus);
+}
+
 bool Route::focusNextPrevChild(bool next)
 {
     // Keyboard focus cycles inside the route: the routes below are covered.
@@ -223,13 +246,36 @@ bool Route::focusNextPrevChild(bool next)
         candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain();
         if (!candidate || candidate == start)
             break;
-        if (isAncestorOf(candidate) && candidate->isVisibleTo(this) && candidate->isEnabled()
-            && (candidate->focusPolicy() & Qt::TabFocus)) {
+        if (takesTabFocus(candidate)) {
             candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             return true;
         }
     }
     return false;
+}
+
+void Route::focusFirstControl()
+{
+    // In the order Tab walks, so the keyboard starts where Tab would first stop.
+    QWidget *firstControl = nullptr;
+    QWidget *candidate = this;
+    for (int guard = 0; guard < 10000; ++guard) {
+        candidate = candidate->nextInFocusChain();
+        if (!candidate || candidate == this)
+            break;
+        if (!takesTabFocus(candidate))
+            continue;
+        if (takesTyping(candidate)) {
+            candidate->setFocus(Qt::TabFocusReason);
+            return;
+        }
+        if (!firstControl)
+            firstControl = candidate;
+    }
+    if (firstControl)
+        firstControl->setFocus(Qt::TabFocusReason);
+    else
+        setFocus(Qt::OtherFocusReason);
 }
 
 void Route::dismiss()

@@ -21,6 +21,13 @@ public:
     // The card or panel that holds the content (the route itself for pages).
     QWidget *surface() const { return m_surface; }
     void layoutSurface();
+    // Gives the keyboard to the content's first field a user types into, else to its first
+    // control, else to the route itself (for Escape).
+    void focusFirstControl();
+    // The widget that had the keyboard before this route covered it; it gets it back when
+    // the route closes.
+    void setReturnFocus(QWidget *widget) { m_returnFocus = widget; }
+    QWidget *returnFocus() const { return m_returnFocus; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -32,6 +39,7 @@ protected:
 
 private:
     void dismiss();
+    bool takesTabFocus(const QWidget *candidate) const;
 
     Navigator *m_navigator;
     QPointer<QWidget> m_content;
@@ -39,6 +47,7 @@ private:
     RouteResult m_result;
     QWidget *m_surface = nullptr;
     QWidget *m_dragHandle = nullptr;
+    QPointer<QWidget> m_returnFocus;
     int m_dragStartY = -1;
     int m_dragOffset = 0;
 };

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -51,8 +52,12 @@ PinCodeField::PinCodeField(QWidget *parent) : QWidget(parent)
         cell->setFont(font);
         cell->installEventFilter(this);
         cell->setStyleSheet(cellStyle());
-        connect(cell, &QLineEdit::textEdited, this,
-            [this, i](const QString &text) { edited(i, text); });
+        // Any change but the field's own spreading of digits: typed, pasted, or put in by
+        // assistive tools.
+        connect(cell, &QLineEdit::textChanged, this, [this, i](const QString &text) {
+            if (!m_spreading)
+                edited(i, text);
+        });
         m_cells.push_back(cell);
         row->addWidget(cell);
     }
@@ -70,6 +75,7 @@ QString PinCodeField::code() const
 void PinCodeField::edited(int index, const QString &text)
 {
     // One digit stays in its cell; several (a paste) fill this cell and the ones after it.
+    const QScopedValueRollback spreading(m_spreading, true);
     int next = index;
     for (QChar digit : text) {
         if (next >= cellCount)
@@ -102,7 +108,10 @@ bool PinCodeField::eventFilter(QObject *watched, QEvent *event)
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Backspace && cell->text().isEmpty() && index > 0) {
             QLineEdit *previous = m_cells[index - 1];
-            previous->clear();
+            {
+                const QScopedValueRollback spreading(m_spreading, true);
+                previous->clear();
+            }
             previous->setFocus();
             Q_EMIT codeChanged(code());
             return true;

@@ -33,6 +33,7 @@ private:
     void edited(int index, const QString &text);
 
     std::vector<QLineEdit *> m_cells;
+    bool m_spreading = false;
 };
 
 } // namespace plenwick

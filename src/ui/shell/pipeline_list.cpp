@@ -344,14 +344,7 @@ QWidget *PipelineList::appBar()
     bar->setFixedHeight(56);
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(8, 0, 8, 0);
-    auto *settings = new QToolButton(bar);
-    settings->setObjectName(u"settings_button"_s);
-    settings->setText(u"\u2699"_s);
-    settings->setToolTip(u"Settings"_s);
-    settings->setAutoRaise(true);
-    QFont iconFont = settings->font();
-    iconFont.setPixelSize(28);
-    settings->setFont(iconFont);
+    auto *settings = makeIconButton(u"settings_button"_s, u"settings"_s, u"Settings"_s, bar, 28);
     connect(settings, &QToolButton::clicked, this, [this] { openSettings(); });
     // As wide as the button, so the title stays centred.
     auto *balance = new QWidget(bar);

@@ -1,6 +1,7 @@
 #include "ui/shell/wide_pipeline_tile.h"
 
 #include "pipeline/model/pipeline_detail.h"
+#include "ui/kit/buttons.h"
 #include "ui/kit/elided_label.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/plain_label.h"
@@ -21,21 +22,7 @@ namespace plenwick {
 namespace {
 
 constexpr int descriptionLines = 4;
-constexpr int buttonIconSize = 22;
 constexpr double selectedTint = 0.08;
-
-QToolButton *tileButton(
-    const QString &key, const QString &icon, const QString &tooltip, QWidget *parent)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(key);
-    button->setToolTip(tooltip);
-    button->setAccessibleName(tooltip);
-    button->setAutoRaise(true);
-    button->setIcon(kitIcon(icon, QColor::fromRgba(currentColorScheme().onSurfaceVariant)));
-    button->setIconSize({ buttonIconSize, buttonIconSize });
-    return button;
-}
 
 } // namespace
 
@@ -60,10 +47,11 @@ WidePipelineTile::WidePipelineTile(QWidget *parent) : QFrame(parent)
     m_description->setPalette(palette);
     texts->addWidget(m_description);
     m_row->addLayout(texts, 1);
-    m_run = tileButton(u"run_button"_s, u"play"_s, u"Run pipeline"_s, this);
-    auto *rename = tileButton(u"rename_button"_s, u"title"_s, u"Edit pipeline"_s, this);
-    m_share = tileButton(u"share_button"_s, u"share"_s, u"Share pipeline(Login required)"_s, this);
-    auto *remove = tileButton(u"delete_button"_s, u"delete"_s, u"Delete pipeline"_s, this);
+    m_run = makeIconButton(u"run_button"_s, u"play"_s, u"Run pipeline"_s, this);
+    auto *rename = makeIconButton(u"rename_button"_s, u"title"_s, u"Edit pipeline"_s, this);
+    m_share
+        = makeIconButton(u"share_button"_s, u"share"_s, u"Share pipeline(Login required)"_s, this);
+    auto *remove = makeIconButton(u"delete_button"_s, u"delete"_s, u"Delete pipeline"_s, this);
     connect(m_run, &QToolButton::clicked, this, &WidePipelineTile::runPressed);
     connect(rename, &QToolButton::clicked, this, &WidePipelineTile::renamePressed);
     connect(m_share, &QToolButton::clicked, this, &WidePipelineTile::sharePressed);

@@ -61,7 +61,8 @@ TEST(KitIcons, EveryIconDrawsInItsColour)
         u"check_circle"_s, u"chevron_right"_s, u"close"_s, u"dark_mode"_s, u"delete"_s,
         u"double_arrow"_s, u"drag_handle"_s, u"edit"_s, u"functions"_s, u"help"_s, u"hourglass"_s,
         u"light_mode"_s, u"no_account"_s, u"numbers"_s, u"open_in_full"_s, u"play"_s, u"preview"_s,
-        u"robot"_s, u"share"_s, u"text_fields"_s, u"title"_s, u"token"_s, u"webhook"_s };
+        u"robot"_s, u"settings"_s, u"share"_s, u"text_fields"_s, u"title"_s, u"token"_s,
+        u"webhook"_s };
     EXPECT_EQ(kitIconNames(), expected);
     for (const QString &name : expected) {
         const QImage image = kitIcon(name, QColor(200, 0, 0)).pixmap(48, 48).toImage();

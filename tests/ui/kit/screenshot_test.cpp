@@ -52,6 +52,7 @@ QWidget *sampleForm(QWidget *, const Refresh &)
     limit->addWidget(new QLabel(u"Limit"_s));
     limit->addStretch();
     auto *toggle = new SwitchButton;
+    toggle->setAccessibleName(u"Limit"_s);
     toggle->setChecked(true);
     limit->addWidget(toggle);
     column->addLayout(limit);

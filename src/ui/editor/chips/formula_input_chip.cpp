@@ -34,7 +34,7 @@ QWidget *numberEditor(TestValuesPtr testData, const QString &id)
     field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     // Only digits and the decimal point pass; a sign is refused.
     field->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9.]*"_s), field));
-    QObject::connect(field, &QLineEdit::textEdited, field, [testData, id](const QString &text) {
+    QObject::connect(field, &QLineEdit::textChanged, field, [testData, id](const QString &text) {
         bool ok = false;
         const double number = text.toDouble(&ok);
         if (ok)
@@ -48,7 +48,7 @@ QWidget *textEditor(TestValuesPtr testData, const QString &id)
     const Value current = testData->value(id);
     auto *field = new QLineEdit(current.isNone() ? QString() : current.defaultText());
     field->setObjectName(u"chip_text_input"_s);
-    QObject::connect(field, &QLineEdit::textEdited, field,
+    QObject::connect(field, &QLineEdit::textChanged, field,
         [testData, id](const QString &text) { testData->insert(id, Value(text)); });
     return field;
 }

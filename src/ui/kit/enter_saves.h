@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QWidget>
+
+namespace plenwick {
+
+// Enter in a single-line field of a form presses its save button, as a desktop form's
+// default button; a multi-line field keeps Enter for its new lines, since it takes the key
+// before the form sees it. The form frames call it from their key handler with the keys
+// their fields let through; true when it pressed save.
+bool pressSaveOnEnter(const QKeyEvent *event, const QWidget *form, QPushButton *save);
+
+} // namespace plenwick

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+
+namespace plenwick::test {
+
+// The controls under root (root included) that a user can act on and that a screen reader
+// would speak without a name: visible, enabled buttons and text fields whose accessible
+// name holds no letter or digit. One entry each, "objectName (class)".
+QStringList unnamedControls(QWidget *root);
+
+} // namespace plenwick::test
