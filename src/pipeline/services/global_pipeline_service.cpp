@@ -3,6 +3,7 @@
 #include "pipeline/contracts/page_context.h"
 #include "pipeline/model/api_pipeline_detail.h"
 #include "pipeline/services/api_client.h"
+#include "pipeline/services/json_list_entries.h"
 #include "pipeline/services/stored_runtime.h"
 #include "platform/json_writer.h"
 
@@ -91,17 +92,25 @@ QCoro::Task<PipelineListing> GlobalPipelineService::listPipelines(PageContext &c
 {
     ApiClient &api = m_client;
     const ApiReply reply = co_await api.get(context, u"/v1/pipelines"_s);
-    const Json json = replyJson(reply);
-    if (!json.is_array())
-        throw JsonReadError("the pipeline list is not a JSON array");
+    const std::string text = reply.body.toStdString();
+    // Element by element, each parsed on its own: one damaged or hostile entry (a shared
+    // pipeline cloned from anyone, nested past the parser's limit, say) must not hide the
+    // user's others, and stays listed by its id so that it can be deleted.
+    const std::vector<std::string_view> elements = jsonArrayElements(text);
     PipelineListing listing;
-    listing.pipelines.reserve(json.size());
-    for (size_t i = 0; i < json.size(); ++i) {
-        ApiPipelineDetail item
-            = ApiPipelineDetail::fromJson(JsonReader(json[i], JsonReader::elementPath({}, i)));
-        item.data.id = item.id;
-        item.data.uid = item.uid;
-        listing.pipelines.push_back(std::move(item.data));
+    listing.pipelines.reserve(elements.size());
+    for (size_t i = 0; i < elements.size(); ++i) {
+        try {
+            const Json element = parseJson(elements[i]);
+            ApiPipelineDetail item
+                = ApiPipelineDetail::fromJson(JsonReader(element, JsonReader::elementPath({}, i)));
+            item.data.id = item.id;
+            item.data.uid = item.uid;
+            listing.pipelines.push_back(std::move(item.data));
+        } catch (const std::exception &error) {
+            listing.unreadable.push_back({ topLevelTextField(elements[i], "id").value_or(QString()),
+                QString::fromUtf8(error.what()) });
+        }
     }
     co_return listing;
 }

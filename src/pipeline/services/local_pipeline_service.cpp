@@ -15,11 +15,16 @@ namespace {
 // The key of the theme preference, which shares the store with the pipelines.
 const QString themeModeKey = u"themeMode"_s;
 
+bool isOwnKey(const QString &key)
+{
+    return key == LocalPipelineService::idsKey || key == themeModeKey
+        || key.startsWith(LocalPipelineService::runtimePrefix);
+}
+
 // Ids that would overwrite the store's own keys; a pipeline under one would wipe the list.
 void checkPipelineId(const QString &id)
 {
-    if (id == LocalPipelineService::idsKey || id == themeModeKey
-        || id.startsWith(LocalPipelineService::runtimePrefix))
+    if (isOwnKey(id))
         throw PipelineStoreError("this pipeline id cannot be stored");
 }
 
@@ -52,14 +57,27 @@ void LocalPipelineService::init()
         return;
     if (!m_prefs)
         throw PipelineStoreError("no preference store");
-    if (!m_prefs->getStringList(idsKey))
+    // Only a missing list starts empty: one that does not read still names the pipelines.
+    if (!m_prefs->containsKey(idsKey))
         m_prefs->setStringList(idsKey, {});
     m_inited = true;
 }
 
-QStringList LocalPipelineService::ids() const
+std::optional<QStringList> LocalPipelineService::ids() const
 {
-    return m_prefs->getStringList(idsKey).value_or(QStringList());
+    if (std::optional<QStringList> list = m_prefs->getStringList(idsKey))
+        return list;
+    if (!m_prefs->containsKey(idsKey))
+        return QStringList();
+    return std::nullopt;
+}
+
+QStringList LocalPipelineService::documentKeys() const
+{
+    QStringList keys = m_prefs->keys();
+    keys.removeIf(isOwnKey);
+    keys.sort();
+    return keys;
 }
 
 void LocalPipelineService::storeDocument(PipelineDetail &detail)
@@ -72,12 +90,25 @@ QCoro::Task<PipelineListing> LocalPipelineService::listPipelines(PageContext &)
 {
     init();
     PipelineListing listing;
-    QStringList newestFirst = ids();
-    std::reverse(newestFirst.begin(), newestFirst.end());
+    const std::optional<QStringList> list = ids();
+    QStringList newestFirst;
+    if (list) {
+        newestFirst = *list;
+        std::reverse(newestFirst.begin(), newestFirst.end());
+    } else {
+        listing.listUnreadable = true;
+        newestFirst = documentKeys();
+    }
     for (const QString &id : newestFirst) {
-        const std::optional<QString> text = m_prefs->getString(id);
-        if (!text)
+        // A listed id without a document has nothing to show; the store's own keys are never
+        // documents, whatever a damaged list says.
+        if (isOwnKey(id) || !m_prefs->containsKey(id))
             continue;
+        const std::optional<QString> text = m_prefs->getString(id);
+        if (!text) {
+            listing.unreadable.push_back({ id, u"the stored document is not a text"_s });
+            continue;
+        }
         try {
             PipelineDetail detail = PipelineDetail::fromJsonText(text->toStdString());
             detail.id = id;
@@ -94,10 +125,15 @@ QCoro::Task<PipelineListing> LocalPipelineService::listPipelines(PageContext &)
 QCoro::Task<QString> LocalPipelineService::create(PageContext &, PipelineDetail detail)
 {
     init();
+    std::optional<QStringList> list = ids();
+    if (!list) {
+        throw PipelineStoreError("The saved list of pipelines could not be read, so no pipeline "
+                                 "can be added to it. It is kept as it is; the pipelines found "
+                                 "without it stay listed.");
+    }
     storeDocument(detail);
-    QStringList list = ids();
-    list.append(detail.id);
-    m_prefs->setStringList(idsKey, list);
+    list->append(detail.id);
+    m_prefs->setStringList(idsKey, *list);
     co_return detail.id;
 }
 
@@ -114,9 +150,11 @@ QCoro::Task<void> LocalPipelineService::deletePipeline(PageContext &, QString id
     checkPipelineId(id);
     m_prefs->remove(id);
     m_prefs->remove(runtimePrefix + id);
-    QStringList list = ids();
-    list.removeOne(id);
-    m_prefs->setStringList(idsKey, list);
+    // A list that does not read stays as it is; without the document the id lists nothing.
+    if (std::optional<QStringList> list = ids()) {
+        list->removeOne(id);
+        m_prefs->setStringList(idsKey, *list);
+    }
     co_return;
 }
 

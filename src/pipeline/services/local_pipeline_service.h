@@ -3,6 +3,7 @@
 #include "pipeline/services/pipeline_service.h"
 
 #include <memory>
+#include <optional>
 
 namespace plenwick {
 
@@ -14,6 +15,9 @@ class PreferenceStore;
 // - "runtime-" + <id>: its run settings JSON.
 // A document that does not read is reported by the listing and left stored as it is. Ids that
 // would overwrite the store's own keys ("ids", "themeMode", "runtime-...") are refused.
+// An "ids" value that does not read as a list of texts is never written over: the listing then
+// finds the documents by their keys, delete and update leave "ids" alone, and create is
+// refused, since the new id could not be listed without losing the stored value.
 class LocalPipelineService : public PipelineService {
 public:
     static inline const QString idsKey = QStringLiteral("ids");
@@ -25,7 +29,7 @@ public:
     static Share defaultShare();
 
     // Runs once per store, before the first operation: stores an empty "ids" list when the
-    // key holds no list.
+    // key holds nothing.
     void init();
     bool inited() const { return m_inited; }
 
@@ -46,7 +50,10 @@ public:
     QCoro::Task<SharedPipeline> getSharedPipeline(PageContext &context, QString uid) override;
 
 private:
-    QStringList ids() const;
+    // The stored id list, empty when "ids" holds nothing; none when it holds something else.
+    std::optional<QStringList> ids() const;
+    // The keys of every stored document, found without the id list.
+    QStringList documentKeys() const;
     void storeDocument(PipelineDetail &detail);
 
     std::shared_ptr<PreferenceStore> m_prefs;

@@ -16,8 +16,7 @@ public:
     void setStringList(const QString &key, const QStringList &value) override;
     void remove(const QString &key) override;
     bool containsKey(const QString &key) const override;
-
-    QStringList keys() const { return m_values.keys(); }
+    QStringList keys() const override { return m_values.keys(); }
 
 private:
     QMap<QString, std::variant<QString, QStringList>> m_values;

@@ -21,17 +21,22 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// A stored pipeline whose document does not read; it stays stored as it is.
+// A stored pipeline whose document does not read; it stays stored as it is, and deleting it
+// by its id works. The id is "" when even that did not read (a server entry).
 struct UnreadablePipeline {
     QString id;
     QString error;
 };
 
 // What listing the store gives: every readable pipeline, with `id` and `uid` set, and the
-// stored ones that did not read (only the local store has those; the server store fails).
+// stored ones that did not read, in the store's order.
 struct PipelineListing {
     std::vector<PipelineDetail> pipelines;
     std::vector<UnreadablePipeline> unreadable;
+    // The store's own list of its pipelines did not read (only the local store keeps one):
+    // the pipelines are those found stored without it, in no particular order, and none can
+    // be added until the list reads again.
+    bool listUnreadable = false;
 };
 
 // The pipeline store: documents, their run settings and sharing. Every operation takes the

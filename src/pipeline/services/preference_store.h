@@ -27,6 +27,8 @@ public:
     // Removing a key that holds nothing does nothing.
     virtual void remove(const QString &key) = 0;
     virtual bool containsKey(const QString &key) const = 0;
+    // Every key that holds a value, of either kind, in no particular order.
+    virtual QStringList keys() const = 0;
 };
 
 } // namespace plenwick

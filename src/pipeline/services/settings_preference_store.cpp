@@ -77,6 +77,32 @@ QString SettingsPreferenceStore::escapeKey(const QString &key)
     return escaped;
 }
 
+std::optional<QString> SettingsPreferenceStore::unescapeKey(const QString &escaped)
+{
+    if (escaped == u"_"_s)
+        return QString();
+    QByteArray utf8;
+    for (qsizetype i = 0; i < escaped.size(); ++i) {
+        const QChar c = escaped[i];
+        if (c.unicode() < 0x80 && keptInKey(char(c.unicode()))) {
+            utf8.append(char(c.unicode()));
+            continue;
+        }
+        bool ok = false;
+        const uint byte = c == u'_' ? escaped.mid(i + 1, 2).toUInt(&ok, 16) : 0;
+        if (!ok)
+            return std::nullopt;
+        utf8.append(char(byte));
+        i += 2;
+    }
+    const QString key = QString::fromUtf8(utf8);
+    // Only the one spelling this store writes stands for a key (no upper-case hex, no
+    // broken UTF-8).
+    if (escapeKey(key) != escaped)
+        return std::nullopt;
+    return key;
+}
+
 std::optional<QString> SettingsPreferenceStore::stored(const QString &key) const
 {
     const QVariant value = m_settings.value(escapeKey(key));
@@ -120,6 +146,16 @@ void SettingsPreferenceStore::remove(const QString &key)
 bool SettingsPreferenceStore::containsKey(const QString &key) const
 {
     return m_settings.contains(escapeKey(key));
+}
+
+QStringList SettingsPreferenceStore::keys() const
+{
+    QStringList keys;
+    for (const QString &name : m_settings.allKeys()) {
+        if (std::optional<QString> key = unescapeKey(name))
+            keys.append(*key);
+    }
+    return keys;
 }
 
 void SettingsPreferenceStore::write(const QString &key, const QString &value)

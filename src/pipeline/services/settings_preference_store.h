@@ -24,6 +24,8 @@ public:
     static QString defaultPath();
     // The escaped form of a key as it stands in the file.
     static QString escapeKey(const QString &key);
+    // The key an escaped name stands for; none for a name that no key escapes to.
+    static std::optional<QString> unescapeKey(const QString &escaped);
 
     std::optional<QString> getString(const QString &key) const override;
     std::optional<QStringList> getStringList(const QString &key) const override;
@@ -31,6 +33,7 @@ public:
     void setStringList(const QString &key, const QStringList &value) override;
     void remove(const QString &key) override;
     bool containsKey(const QString &key) const override;
+    QStringList keys() const override;
 
 private:
     std::optional<QString> stored(const QString &key) const;

@@ -25,6 +25,7 @@
 #include "ui/shell/pipeline_validity.h"
 #include "ui/shell/session.h"
 #include "ui/shell/settings.h"
+#include "ui/shell/unreadable_pipeline_tile.h"
 
 #include <QCoreApplication>
 #include <QFrame>
@@ -35,6 +36,7 @@
 #include <QToolButton>
 #include <memory>
 #include <optional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -173,13 +175,16 @@ QCoro::Task<void> PipelineList::load(int generation)
     if (!self || generation != m_generation)
         co_return;
     m_failed = !listing;
+    m_pendingDamage.clear();
     if (listing) {
         m_pipelines.clear();
         for (PipelineDetail &detail : listing->pipelines)
             m_pipelines.push_back(std::make_shared<PipelineDetail>(std::move(detail)));
-        for (const UnreadablePipeline &unreadable : listing->unreadable)
+        m_unreadable = std::move(listing->unreadable);
+        for (const UnreadablePipeline &unreadable : m_unreadable)
             qWarning("stored pipeline %s does not read: %s", qUtf8Printable(unreadable.id),
                 qUtf8Printable(unreadable.error));
+        m_pendingDamage = unreadableListingText(listing->listUnreadable, m_unreadable);
     } else {
         qWarning("listing the pipelines failed: %s", qUtf8Printable(failure));
     }
@@ -187,6 +192,36 @@ QCoro::Task<void> PipelineList::load(int generation)
     m_pages->setCurrentIndex(m_failed ? 1 : 0);
     rebuildBody();
     Q_EMIT listed();
+    co_await reportDamage();
+}
+
+QCoro::Task<void> PipelineList::reportDamage()
+{
+    // Once per listing, over the list as it now shows.
+    if (m_pendingDamage.isEmpty() || !m_context->isAlive())
+        co_return;
+    const auto context = m_context;
+    co_await context->showError(std::exchange(m_pendingDamage, QString()));
+}
+
+QCoro::Task<void> PipelineList::deleteUnreadable(QString id)
+{
+    QPointer self(this);
+    const auto context = m_context;
+    const auto store = m_servicePack.sharedPipelineService();
+    QString failure;
+    try {
+        LoaderGuard loader(this);
+        co_await store->deletePipeline(*context, id);
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (!self)
+        co_return;
+    refresh();
+    // An empty text follows the store's own error dialog.
+    if (!failure.isEmpty())
+        co_await showError(this, failure);
 }
 
 void PipelineList::setLoading(bool loading)
@@ -208,6 +243,12 @@ void PipelineList::resizeEvent(QResizeEvent *event)
         rebuildBody();
     }
     placeFloatingButton();
+}
+
+void PipelineList::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    reportDamage();
 }
 
 void PipelineList::placeFloatingButton()
@@ -239,7 +280,7 @@ QWidget *PipelineList::listWidget()
 {
     if (m_wide)
         return wideList();
-    return m_pipelines.empty() ? landing() : narrowList();
+    return m_pipelines.empty() && m_unreadable.empty() ? landing() : narrowList();
 }
 
 QWidget *PipelineList::narrowList()
@@ -257,6 +298,15 @@ QWidget *PipelineList::narrowList()
         auto *tile = new PipelineTile(*detail, valid);
         connect(
             tile, &ListTile::clicked, this, [this, detail, valid] { openActions(detail, valid); });
+        column->addWidget(tile);
+        column->addWidget(divider());
+    }
+    QPointer self(this);
+    const auto onDelete = [self](QString id) {
+        if (self)
+            self->deleteUnreadable(std::move(id));
+    };
+    for (UnreadablePipelineTile *tile : makeUnreadableTiles(m_unreadable, onDelete)) {
         column->addWidget(tile);
         column->addWidget(divider());
     }
@@ -281,6 +331,12 @@ QWidget *PipelineList::wideList()
     QPointer self(this);
     return new PipelineListWide({
         .pipelines = m_pipelines,
+        .unreadable = m_unreadable,
+        .deleteUnreadable =
+            [self](QString id) {
+                if (self)
+                    self->deleteUnreadable(std::move(id));
+            },
         .servicePack = &m_servicePack,
         .addPipeline = [self]() -> QCoro::Task<void> { return addOn(self); },
         .onChanged =

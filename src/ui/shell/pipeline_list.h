@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pipeline/model/pipeline_detail.h"
+#include "pipeline/services/pipeline_service.h"
 #include "ui/kit/navigator_page_context.h"
 #include "ui/shell/url_opener.h"
 
@@ -30,7 +31,9 @@ using SetThemeMode = std::function<QCoro::Task<void>(QString value)>;
 // failed listing shows "There was an error :(" with "Try again". The layout flag `wide`
 // (width above 1000 and height / width below 0.8) is decided on every layout and written
 // into the REST client. Narrow, the pipelines are tiles that open their actions, with a "+"
-// button for a new one; with no pipelines, four ways to start.
+// button for a new one; with no pipelines, four ways to start. Stored pipelines that do not
+// read are listed by their ids with Delete, and one error dialog after the listing says what
+// did not read.
 class PipelineList : public QWidget {
     Q_OBJECT
     Q_PROPERTY(bool wide READ isWide)
@@ -51,6 +54,8 @@ public:
     // The last list that arrived. The tiles, their actions and the editor share these
     // objects, so an edit made anywhere shows everywhere without a reload.
     const std::vector<std::shared_ptr<PipelineDetail>> &pipelines() const { return m_pipelines; }
+    // The stored pipelines of the last list that did not read.
+    const std::vector<UnreadablePipeline> &unreadable() const { return m_unreadable; }
 
     // Lists the pipelines again; the newest request wins.
     void refresh();
@@ -71,9 +76,14 @@ Q_SIGNALS:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     QCoro::Task<void> load(int generation);
+    // Deletes a pipeline that did not read, by its id, then lists again.
+    QCoro::Task<void> deleteUnreadable(QString id);
+    // Shows what the last listing could not read, once, when the page can show dialogs.
+    QCoro::Task<void> reportDamage();
     QCoro::Task<void> openEditor(std::shared_ptr<PipelineDetail> detail);
     QCoro::Task<void> openAllSamples();
     void openTutorial();
@@ -96,6 +106,9 @@ private:
     // Shared with running store calls, which may outlive the page.
     std::shared_ptr<NavigatorPageContext> m_context;
     std::vector<std::shared_ptr<PipelineDetail>> m_pipelines;
+    std::vector<UnreadablePipeline> m_unreadable;
+    // Not yet shown: the first listing comes back before the page is on the navigator.
+    QString m_pendingDamage;
     bool m_wide = false;
     bool m_loading = false;
     bool m_failed = false;

@@ -11,6 +11,7 @@
 #include "ui/shell/landing.h"
 #include "ui/shell/pipeline_operator.h"
 #include "ui/shell/pipeline_validity.h"
+#include "ui/shell/unreadable_pipeline_tile.h"
 #include "ui/shell/wide_pipeline_tile.h"
 
 #include <QFrame>
@@ -65,7 +66,7 @@ PipelineListWide::PipelineListWide(PipelineListWideOptions options, QWidget *par
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    if (!m_options.pipelines.empty()) {
+    if (!m_options.pipelines.empty() || !m_options.unreadable.empty()) {
         row->addWidget(leftPane());
         row->addWidget(verticalLine(this));
     }
@@ -113,18 +114,25 @@ QWidget *PipelineListWide::leftPane()
     font.setPixelSize(22);
     title->setFont(font);
     header->addWidget(title, 1);
-    auto *add = makeButton(u"+ Add"_s, ButtonVariant::filled, content);
-    add->setObjectName(u"add_pipeline"_s);
-    add->setAccessibleName(u"Add"_s);
-    connect(add, &QPushButton::clicked, this,
-        [this] { addThenChanged(m_options.addPipeline, m_options.onChanged); });
-    header->addWidget(add);
+    // Without a readable pipeline the four ways to start stand beside the pane, with their
+    // own "add_pipeline".
+    if (!m_options.pipelines.empty()) {
+        auto *add = makeButton(u"+ Add"_s, ButtonVariant::filled, content);
+        add->setObjectName(u"add_pipeline"_s);
+        add->setAccessibleName(u"Add"_s);
+        connect(add, &QPushButton::clicked, this,
+            [this] { addThenChanged(m_options.addPipeline, m_options.onChanged); });
+        header->addWidget(add);
+    }
     column->addLayout(header);
     for (int i = 0; i < int(m_options.pipelines.size()); ++i) {
         WidePipelineTile *tile = tileFor(i);
         column->addWidget(tile);
         m_tileWidgets.push_back(tile);
     }
+    for (UnreadablePipelineTile *tile :
+        makeUnreadableTiles(m_options.unreadable, m_options.deleteUnreadable))
+        column->addWidget(tile);
     column->addStretch(1);
     scroll->setWidget(content);
     syncTiles();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pipeline/model/pipeline_detail.h"
+#include "pipeline/services/pipeline_service.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -18,6 +19,9 @@ class WidePipelineTile;
 
 struct PipelineListWideOptions {
     std::vector<std::shared_ptr<PipelineDetail>> pipelines; // in the order received
+    // Stored pipelines that did not read, listed after the others with Delete only.
+    std::vector<UnreadablePipeline> unreadable;
+    std::function<void(QString id)> deleteUnreadable;
     ServicePack *servicePack = nullptr;
     std::function<QCoro::Task<void>()> addPipeline; // the page's creation flow
     std::function<void()> onChanged; // the page's refresh: reloads the list
@@ -32,11 +36,11 @@ struct PipelineListWideOptions {
 };
 
 // The wide layout's body: the pipelines in a pane on the left, each with run, rename, share
-// and delete, and the editor of the selected one beside them; with no pipelines, four ways
-// to start. The page builds it only when a reloaded list arrives or the layout flips, so a
-// form opened from the pane never outlives the page it writes into. Selecting, renaming and
-// every change inside the editor pane only re-sync it: the tiles are updated in place and the
-// pane stays the same editor.
+// and delete, and the editor of the selected one beside them; with no readable pipelines,
+// four ways to start beside the pane (no pane when nothing is stored). The page builds it only when
+// a reloaded list arrives or the layout flips, so a form opened from the pane never outlives the
+// page it writes into. Selecting, renaming and every change inside the editor pane only re-sync it:
+// the tiles are updated in place and the pane stays the same editor.
 class PipelineListWide : public QWidget {
     Q_OBJECT
     Q_PROPERTY(int selectedIndex READ selectedIndex)

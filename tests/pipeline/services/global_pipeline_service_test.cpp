@@ -79,9 +79,9 @@ TEST_F(ServerStoreTest, ListGivesTheDocumentsWithTheirIdAndUid)
     EXPECT_FALSE(store.isLocal());
 }
 
-TEST_F(ServerStoreTest, AListThatIsNotAnArrayOfItemsFails)
+TEST_F(ServerStoreTest, AListThatIsNotAnArrayFails)
 {
-    for (const char *body : { "{}", "not json", R"([{"id":"p","uid":"u"}])" }) {
+    for (const char *body : { "{}", "not json" }) {
         SCOPED_TRACE(body);
         service.setReply(u"GET"_s, u"/v1/pipelines"_s, { 200, body });
         EXPECT_THROW(runTask(store.listPipelines(page)), JsonReadError);
