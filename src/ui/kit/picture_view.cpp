@@ -1,5 +1,6 @@
 #include "ui/kit/picture_view.h"
 
+#include "pipeline/services/web_address.h"
 #include "ui/kit/circular_progress.h"
 
 #include <QLabel>
@@ -82,7 +83,7 @@ void PictureView::onFinished()
     } else if (status != 0 && (status < 200 || status >= 300)) {
         m_failureReason = u"the image host answered %1"_s.arg(status);
     } else {
-        m_failureReason = reply->errorString();
+        m_failureReason = withAddressesRedacted(reply->errorString(), m_address);
     }
     delete m_spinner;
     m_spinner = nullptr;
@@ -90,7 +91,7 @@ void PictureView::onFinished()
         m_failed = true;
     }
     if (picture.isNull() && !m_options.quietFailure) {
-        m_failedText = new QLabel(m_address.toString(), this);
+        m_failedText = new QLabel(addressForDisplay(m_address), this);
         m_failedText->setObjectName(u"picture_failed"_s);
         m_failedText->setWordWrap(true);
         m_failedText->setTextInteractionFlags(Qt::TextSelectableByMouse);
