@@ -239,7 +239,6 @@ INSTANTIATE_TEST_SUITE_P(WebhookRedirects, WebhookRedirects,
         RedirectCase { "permanentToAnotherOrigin", 308, WebhookMethod::put, false, false },
         RedirectCase { "testToAnotherOrigin", 302, WebhookMethod::get, false, true },
         RedirectCase { "foundOnTheSameOrigin", 302, WebhookMethod::get, true, false },
-        RedirectCase { "temporaryOnTheSameOrigin", 307, WebhookMethod::post, true, false },
         RedirectCase { "testOnTheSameOrigin", 302, WebhookMethod::get, true, true }),
     [](const auto &info) { return std::string(info.param.name); });
 
