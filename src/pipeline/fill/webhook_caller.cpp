@@ -5,6 +5,7 @@
 #include "pipeline/fill/webhook_cell_text.h"
 #include "pipeline/model/runtime_context.h"
 #include "pipeline/model/table_row.h"
+#include "pipeline/services/web_address.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QCoro/QCoroTimer>
@@ -43,12 +44,14 @@ std::chrono::milliseconds timerInterval(int64_t milliseconds)
     return std::chrono::milliseconds(std::clamp<int64_t>(milliseconds, 0, INT_MAX));
 }
 
-QCoro::Task<void> sleepFor(int64_t milliseconds)
+QCoro::Task<void> sleepFor(int64_t milliseconds, std::stop_token stop)
 {
     QTimer timer;
     timer.setTimerType(Qt::PreciseTimer);
     timer.setSingleShot(true);
     timer.start(timerInterval(milliseconds));
+    // Cancel cuts the pause short.
+    const std::stop_callback onStop(stop, [&timer] { timer.start(0); });
     co_await &timer;
 }
 
@@ -61,8 +64,14 @@ bool hasLineBreakOrNul(const QByteArray &text)
 QUrl checkedAddress(const QString &address)
 {
     const QUrl url(address);
-    if (!url.isValid())
-        throw WebhookError("the address is not a valid URL: " + url.errorString().toStdString());
+    if (!url.isValid()) {
+        // Only the parser's reason: the rest of its text quotes the address and each of its
+        // parts, a password and a key among them.
+        const QString reason = url.errorString().section(u';', 0, 0);
+        throw WebhookError("the address is not a valid URL: "
+            + withAddressesRedacted(reason + u" ("_s + addressForDisplay(address) + u")"_s)
+                  .toStdString());
+    }
     const QString scheme = url.scheme().toLower();
     if (scheme != u"http" && scheme != u"https")
         throw WebhookError(
@@ -199,15 +208,20 @@ QCoro::Task<QString> WebhookCaller::execute(
     if (!m_client)
         m_client = std::make_unique<QNetworkAccessManager>();
 
+    const std::stop_token stop = context.stopToken();
     QString cell;
     try {
-        const WebhookReply reply = co_await send(*m_client, std::move(request), config.timeout);
+        const WebhookReply reply
+            = co_await send(*m_client, std::move(request), config.timeoutWhenRun(), stop);
         cell = webhookCellText(config, reply);
     } catch (const std::exception &error) {
         cell = QString::fromUtf8(error.what());
     }
-    if (config.sleep >= 1)
-        co_await sleepFor(config.sleep);
+    // A request that Cancel aborted fills no cell: the stage ends as at its next row.
+    context.throwIfStopped();
+    if (config.sleepWhenRun() >= 1)
+        co_await sleepFor(config.sleepWhenRun(), stop);
+    context.throwIfStopped();
     co_return cell;
 }
 
@@ -235,13 +249,17 @@ QCoro::Task<WebhookReply> WebhookCaller::call(WebhookConfig config, OrderedMap<V
     // goes later, not with this frame: a timed-out request resumes here from inside its
     // reply's queued abort, and deleting the client now would delete that reply under it.
     const std::unique_ptr<QNetworkAccessManager, DeleteLater> client(new QNetworkAccessManager);
-    co_return co_await send(*client, std::move(request), config.timeout);
+    co_return co_await send(*client, std::move(request), config.timeoutWhenRun(), {});
 }
 
 QCoro::Task<WebhookReply> WebhookCaller::send(
-    QNetworkAccessManager &client, Request request, int64_t timeout)
+    QNetworkAccessManager &client, Request request, int64_t timeout, std::stop_token stop)
 {
     QNetworkRequest networkRequest(checkedAddress(request.address));
+    // Qt carries every configured header along a redirect: an API key must never reach
+    // another origin that way.
+    networkRequest.setAttribute(
+        QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     for (const Header &header : request.headers) {
         checkHeader(header);
         networkRequest.setRawHeader(header.first, header.second);
@@ -275,6 +293,11 @@ QCoro::Task<WebhookReply> WebhookCaller::send(
             abortSoon();
         }
     };
+    bool stopped = false;
+    const std::stop_callback onStop(stop, [&] {
+        stopped = true;
+        abortSoon();
+    });
     QTimer timer;
     timer.setTimerType(Qt::PreciseTimer);
     timer.setSingleShot(true);
@@ -288,9 +311,11 @@ QCoro::Task<WebhookReply> WebhookCaller::send(
     co_await reply.get();
     timer.stop();
     QObject::disconnect(reading);
-    if (!tooLarge && !timedOut)
+    if (!tooLarge && !timedOut && !stopped)
         readSome();
 
+    if (stopped)
+        throw WebhookError("the request was cancelled");
     if (timedOut)
         throw WebhookError("the request timed out after " + std::to_string(timeout) + " ms");
     if (tooLarge)
@@ -298,7 +323,8 @@ QCoro::Task<WebhookReply> WebhookCaller::send(
             + std::to_string(maxBodyBytes / (1024 * 1024)) + " MiB");
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid() || isNetworkLayerError(reply->error()))
-        throw WebhookError(reply->errorString().toStdString());
+        throw WebhookError(
+            withAddressesRedacted(reply->errorString(), networkRequest.url()).toStdString());
     co_return WebhookReply { status.toInt(), body };
 }
 

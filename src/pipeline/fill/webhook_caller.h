@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <stop_token>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -36,9 +37,12 @@ public:
 // (call). The address and header formulas are parsed once per caller and kept under "url"
 // and "header-<position>"; one HTTP client serves every row, so connections are reused.
 // Requests are sent only to http and https addresses with a host, headers with CR, LF or NUL
-// are refused, headers of the same name (in any case) replace each other, and a reply body
-// beyond maxBodyBytes is an error. The time-out covers the whole exchange, body included.
-// A caller must outlive the tasks it returns.
+// are refused, headers of the same name (in any case) replace each other, a redirect is
+// followed only within the address's origin (so configured headers reach no other host), and
+// a reply body beyond maxBodyBytes is an error. The time-out covers the whole exchange, body
+// included. The stored time-out and sleep are held to the editor's ranges
+// (WebhookConfig::timeoutWhenRun, sleepWhenRun). Error texts show addresses without their user
+// information or query. A caller must outlive the tasks it returns.
 class WebhookCaller {
 public:
     static constexpr qsizetype maxBodyBytes = 16 * 1024 * 1024;
@@ -50,10 +54,11 @@ public:
 
     // The cell text of one row: the request is sent, its reply turned into text by the value
     // type (any failure of the request or of the reading becomes the text of the failure),
-    // and the configured sleep is waited out. Failures while preparing the request (a
-    // formula that does not parse or evaluate or gives no text, a body field that names an
-    // unknown column or a missing variable) are thrown and stop the stage. The arguments
-    // must stay alive until the task completes.
+    // and the configured sleep is waited out. When the run is asked to stop meanwhile, the
+    // request is aborted, the sleep cut short and RunStopped thrown. Failures while preparing the
+    // request (a formula that does not parse or evaluate or gives no text, a body field that names
+    // an unknown column or a missing variable) are thrown and stop the stage. The arguments must
+    // stay alive until the task completes.
     QCoro::Task<QString> execute(
         const RuntimeContext &context, const WebhookConfig &config, const TableRow &row);
 
@@ -77,7 +82,8 @@ private:
     QString formulaText(const QString &key, const QString &formula, const EvalContext &evalContext,
         const QString &what);
     const EvalContext &evalContextFor(const RuntimeContext &context, const TableRow &row);
-    QCoro::Task<WebhookReply> send(QNetworkAccessManager &client, Request request, int64_t timeout);
+    QCoro::Task<WebhookReply> send(
+        QNetworkAccessManager &client, Request request, int64_t timeout, std::stop_token stop);
 
     std::map<QString, ExpressionPtr> m_cache;
     std::unique_ptr<QNetworkAccessManager> m_client;

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <stop_token>
 #include <vector>
 
 namespace plenwick {
@@ -26,7 +27,7 @@ using ColumnMap = OrderedMap<ColumnEntry>;
 // The ids of a column map sorted by cell index: what COLUMN(id) resolves against.
 QStringList columnIds(const ColumnMap &columnMap);
 
-// Thrown by a stage's loop that finds the run's stop flag set; runPipeline ends the run
+// Thrown by a stage's loop that finds the run asked to stop; runPipeline ends the run
 // quietly when it arrives. Not a std::exception, so no handler of failures shows it as one.
 struct RunStopped {};
 
@@ -39,25 +40,33 @@ public:
     std::vector<TableRow> rows;
     ServicePack *servicePack = nullptr; // the program's bundle; outlives every run
     QStringList extraHeaders; // names of the carried unmapped file columns
-    // Set when the user cancels a running run: the stage's loops stop where they report or
-    // yield, the run ends quietly and writes nothing more. Read on the UI thread only, so it
-    // can change only while the run waits.
-    bool stopRequested = false;
 
     RuntimeContext() = default;
     RuntimeContext(ColumnMap columnMap, ServicePack *servicePack, QStringList extraHeaders,
         OrderedMap<Value> variables);
 
+    // Cancel: the stage's loops stop where they report or yield, a request in flight that
+    // listens on stopToken() is aborted, and the run ends quietly and writes nothing more.
+    // Asked and read on the UI thread, so the flag changes only while the run waits.
+    void requestStop() { m_stop.request_stop(); }
+    bool stopRequested() const { return m_stop.stop_requested(); }
+    // For what the run waits on (a request, a pause): a std::stop_callback on it runs when
+    // Cancel comes, on the thread that asked.
+    std::stop_token stopToken() const { return m_stop.get_token(); }
+
     // For stage loops, after a wait (a yield, a batch, a request): throws RunStopped once
     // the run is asked to stop.
     void throwIfStopped() const
     {
-        if (stopRequested)
+        if (stopRequested())
             throw RunStopped {};
     }
 
     // Derived once per stage execution, before its row loop.
     QStringList columnIds() const { return plenwick::columnIds(columnMap); }
+
+private:
+    std::stop_source m_stop;
 };
 
 } // namespace plenwick

@@ -23,12 +23,12 @@ struct PipelineDetail;
 // Every output file reaches `onFile` as a FileSaver: CSV and JSON files as their export is
 // written, workbooks at the end (XLSX rows of every export, side tables included, collect in
 // workbooks that live for this call).
-// A run whose `ctx.stopRequested` is set ends quietly: a stage stops where it next reports,
-// yields or sends a request (RunStopped), requests in flight are awaited, and nothing more is
-// written or handed over. In test mode nothing is written and the last stage that runs is not
-// restored, so `ctx` holds the tested stage's result. Any failure stops the run and reaches the
-// caller; files already handed over stay handed over. The caller keeps every argument alive until
-// the task completes.
+// A run asked to stop (`ctx.requestStop()`) ends quietly: a stage stops where it next reports,
+// yields or sends a request (RunStopped), a web-hook request in flight is aborted and its pause
+// cut short, AI requests in flight are awaited, and nothing more is written or handed over.
+// In test mode nothing is written and the last stage that runs is not restored, so `ctx` holds
+// the tested stage's result. Any failure stops the run and reaches the caller; files already
+// handed over stay handed over. The caller keeps every argument alive until the task completes.
 QCoro::Task<void> runPipeline(PageContext &context, RuntimeContext &ctx,
     std::function<void(int)> onStageDone, PipelineDetail &detail,
     std::vector<StageReporter> &reporters, OnFile onFile, bool testMode, int stageCount);

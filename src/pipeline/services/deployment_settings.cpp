@@ -1,5 +1,6 @@
 #include "pipeline/services/deployment_settings.h"
 
+#include "pipeline/services/web_address.h"
 #include "platform/json_reader.h"
 
 #include <QCoreApplication>
@@ -16,15 +17,22 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// The keys of the file and the settings they fill.
+// The keys of the file and the settings they fill. The services that receive passwords and
+// the session token are reached over https only, or over plain http on this machine.
+struct AddressKey {
+    const char *key;
+    QString DeploymentSettings::*member;
+    bool carriesSecrets = false;
+};
+
 constexpr std::array addressKeys = {
-    std::pair { "restBaseAddress", &DeploymentSettings::restBaseAddress },
-    std::pair { "identityBaseAddress", &DeploymentSettings::identityBaseAddress },
-    std::pair { "imageHostBaseAddress", &DeploymentSettings::imageHostBaseAddress },
-    std::pair { "productSite", &DeploymentSettings::productSite },
-    std::pair { "tutorialsPage", &DeploymentSettings::tutorialsPage },
-    std::pair { "releaseNotesPage", &DeploymentSettings::releaseNotesPage },
-    std::pair { "communityChat", &DeploymentSettings::communityChat },
+    AddressKey { "restBaseAddress", &DeploymentSettings::restBaseAddress, true },
+    AddressKey { "identityBaseAddress", &DeploymentSettings::identityBaseAddress, true },
+    AddressKey { "imageHostBaseAddress", &DeploymentSettings::imageHostBaseAddress },
+    AddressKey { "productSite", &DeploymentSettings::productSite },
+    AddressKey { "tutorialsPage", &DeploymentSettings::tutorialsPage },
+    AddressKey { "releaseNotesPage", &DeploymentSettings::releaseNotesPage },
+    AddressKey { "communityChat", &DeploymentSettings::communityChat },
 };
 
 constexpr std::array analyticsKeys = {
@@ -49,13 +57,17 @@ std::optional<QString> textAt(const Json &object, const char *key)
 }
 
 // Only the key is named in the error: the value may be meant to stay private.
-QString checkedAddress(const QString &address, const char *key)
+QString checkedAddress(const QString &address, const AddressKey &key)
 {
     const QUrl url(address, QUrl::StrictMode);
     const bool web = url.scheme() == u"https"_s || url.scheme() == u"http"_s;
     if (!url.isValid() || !web || url.host().isEmpty())
         throw DeploymentSettingsError(
-            std::string("\"") + key + "\" must be an http or https address");
+            std::string("\"") + key.key + "\" must be an http or https address");
+    if (key.carriesSecrets && url.scheme() == u"http"_s && !isLoopbackHost(url))
+        throw DeploymentSettingsError(std::string("\"") + key.key
+            + "\" must be an https address: plain http would send passwords and the session"
+              " token unencrypted (it is accepted only for this machine)");
     return address;
 }
 
@@ -71,9 +83,9 @@ DeploymentSettings DeploymentSettings::fromJsonText(std::string_view utf8, Deplo
     }
     if (!json.is_object())
         throw DeploymentSettingsError("the settings must be one JSON object");
-    for (const auto &[key, member] : addressKeys) {
-        if (auto text = textAt(json, key))
-            base.*member = checkedAddress(*text, key);
+    for (const AddressKey &key : addressKeys) {
+        if (auto text = textAt(json, key.key))
+            base.*key.member = checkedAddress(*text, key);
     }
     if (const auto analytics = json.find("analytics");
         analytics != json.end() && !analytics->is_null()) {

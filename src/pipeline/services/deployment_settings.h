@@ -35,7 +35,8 @@ struct DeploymentSettings {
     AnalyticsOptions analytics; // empty: no events leave the machine
 
     // Reads a settings file's text over `base`: keys that are absent keep their value.
-    // Addresses must be absolute http or https addresses. Throws DeploymentSettingsError.
+    // Addresses must be absolute http or https addresses; the REST and identity services
+    // must be https unless their host is this machine. Throws DeploymentSettingsError.
     static DeploymentSettings fromJsonText(std::string_view utf8, DeploymentSettings base);
     // Over the built-in values.
     static DeploymentSettings fromJsonText(std::string_view utf8);

@@ -2,8 +2,8 @@
 
 #include "pipeline/services/capped_reply.h"
 #include "pipeline/services/transport_error.h"
+#include "pipeline/services/web_address.h"
 
-#include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -18,20 +18,12 @@ namespace {
 
 constexpr std::chrono::seconds sendTimeout { 10 };
 
-bool isLoopback(const QUrl &url)
-{
-    if (url.host() == u"localhost"_s)
-        return true;
-    const QHostAddress address(url.host());
-    return !address.isNull() && address.isLoopback();
-}
-
 // HTTPS, or plain HTTP that never leaves the machine.
 bool acceptableEndpoint(const QUrl &url)
 {
     if (!url.isValid() || url.isRelative() || url.host().isEmpty())
         return false;
-    return url.scheme() == u"https"_s || (url.scheme() == u"http"_s && isLoopback(url));
+    return url.scheme() == u"https"_s || (url.scheme() == u"http"_s && isLoopbackHost(url));
 }
 
 } // namespace

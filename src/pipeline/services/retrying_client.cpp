@@ -1,6 +1,7 @@
 #include "pipeline/services/retrying_client.h"
 
 #include "pipeline/services/transport_error.h"
+#include "pipeline/services/web_address.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QCoro/QCoroTimer>
@@ -96,7 +97,8 @@ QCoro::Task<ApiReply> RetryingClient::sendOnce(const HttpRequest &request)
     // Qt reports error statuses (404, 500, ...) as errors too.
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid() || isNetworkLayerError(reply->error()))
-        throw TransportError(reply->errorString().toStdString());
+        throw TransportError(
+            withAddressesRedacted(reply->errorString(), request.url).toStdString());
     co_return ApiReply { status.toInt(), QString::fromUtf8(body.takeBody()) };
 }
 

@@ -1,6 +1,7 @@
 #include "ui/kit/picture_view.h"
 
 #include "pipeline/services/capped_reply.h"
+#include "pipeline/services/web_address.h"
 #include "ui/kit/circular_progress.h"
 #include "ui/kit/picture_decoding.h"
 #include "ui/kit/plain_label.h"
@@ -92,7 +93,7 @@ void PictureView::onFinished()
     } else if (status != 0 && (status < 200 || status >= 300)) {
         m_failureReason = u"the image host answered %1"_s.arg(status);
     } else {
-        m_failureReason = reply->errorString();
+        m_failureReason = withAddressesRedacted(reply->errorString(), m_address);
     }
     delete m_spinner;
     m_spinner = nullptr;
@@ -100,7 +101,7 @@ void PictureView::onFinished()
         m_failed = true;
     }
     if (picture.isNull() && !m_options.quietFailure) {
-        m_failedText = plainLabel(m_address.toString(), this);
+        m_failedText = plainLabel(addressForDisplay(m_address), this);
         m_failedText->setObjectName(u"picture_failed"_s);
         m_failedText->setWordWrap(true);
         m_failedText->setTextInteractionFlags(Qt::TextSelectableByMouse);

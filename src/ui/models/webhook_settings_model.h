@@ -21,8 +21,10 @@ struct SliderSteps {
     int64_t valueAt(int position) const;
 };
 
-inline constexpr SliderSteps sleepSteps { 0, 2000, 100 };
-inline constexpr SliderSteps timeoutSteps { 200, 10000, 200 };
+// The ranges that a run holds stored values to.
+inline constexpr SliderSteps sleepSteps { 0, WebhookConfig::maxSleep, 100 };
+inline constexpr SliderSteps timeoutSteps { WebhookConfig::minTimeout, WebhookConfig::maxTimeout,
+    200 };
 
 // The method drop-down's pick. The same method changes nothing; among the methods with a
 // body the body stays; only GET empties it, as GET sends none.

@@ -96,7 +96,7 @@ QCoro::Task<void> runDetached(std::shared_ptr<RunSession> session, QPointer<RunW
         failure = QString::fromUtf8(error.what());
     }
     // A cancelled run ends quietly; nothing may touch a dialog that has gone.
-    if (!dialog || session->state.ctx->stopRequested)
+    if (!dialog || session->state.ctx->stopRequested())
         co_return;
     if (failure)
         onFailed(*failure);
@@ -194,11 +194,9 @@ RunWidget::RunWidget(PipelineDetail detail, std::shared_ptr<RuntimeConfig> confi
 
 RunWidget::~RunWidget()
 {
-    // A run still going stops where its stage next reports or yields; its reports no longer
-    // reach here.
-    if (m_session->state.ctx)
-        m_session->state.ctx->stopRequested
-            = m_session->state.runState == 0 || m_session->state.ctx->stopRequested;
+    // A run still going stops as on Cancel; its reports no longer reach here.
+    if (m_session->state.ctx && m_session->state.runState == 0)
+        m_session->state.ctx->requestStop();
 }
 
 const RunState &RunWidget::state() const
@@ -420,7 +418,7 @@ void RunWidget::next()
 void RunWidget::cancel()
 {
     if (m_session->state.ctx)
-        m_session->state.ctx->stopRequested = true;
+        m_session->state.ctx->requestStop();
     if (auto *navigator = Navigator::of(this))
         navigator->closeRouteOf(this, u"Cancel"_s);
 }

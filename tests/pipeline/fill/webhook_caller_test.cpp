@@ -185,8 +185,8 @@ TEST_P(WebhookFailures, ErrorTextInTheCell)
 }
 
 INSTANTIATE_TEST_SUITE_P(Webhook, WebhookFailures,
-    testing::Values(FailureCase { "slowHeader", { 200, {}, "late", 3s }, 150, content, {},
-                        u"the request timed out after 150 ms"_s },
+    testing::Values(FailureCase { "slowHeader", { 200, {}, "late", 3s }, 200, content, {},
+                        u"the request timed out after 200 ms"_s },
         FailureCase { "drippingBody", { 200, {}, QByteArray(100, 'x'), 0ms, 30ms }, 300, content,
             {}, u"the request timed out after 300 ms"_s },
         FailureCase { "dropped", { 200, {}, "never sent", 0ms, 0ms, true }, 5000, content, {}, {} },
@@ -283,10 +283,10 @@ TEST_F(WebhookCallerTest, SleepFollowsEveryRequest)
 
     // A failed request waits too.
     hook.url = server.address(u"/slow"_s);
-    hook.timeout = 50;
+    hook.timeout = 200;
     const auto failedAt = std::chrono::steady_clock::now();
-    EXPECT_EQ(execute(hook), u"the request timed out after 50 ms"_s);
-    EXPECT_GE(std::chrono::steady_clock::now() - failedAt, 170ms);
+    EXPECT_EQ(execute(hook), u"the request timed out after 200 ms"_s);
+    EXPECT_GE(std::chrono::steady_clock::now() - failedAt, 320ms);
 }
 
 TEST_F(WebhookCallerTest, OneConnectionServesTheWholeStage)

@@ -242,7 +242,7 @@ TEST(RunPipeline, AStopDuringAStageEndsTheRunQuietlyBeforeItsSideTableIsWritten)
 {
     PipelineRun run;
     run.addStage(u"s1"_s, u"b"_s, u"side"_s, false)->onExecuted
-        = [&run](const RuntimeContext &) { run.ctx.stopRequested = true; };
+        = [&run](const RuntimeContext &) { run.ctx.requestStop(); };
     run.addStage(u"s2"_s);
     run.detail.exports = { output(u"side"_s, u"side"_s),
         output(u"side"_s, u"book"_s, { u"a"_s }, u"xlsx"_s, u"S"_s),
@@ -278,7 +278,7 @@ TEST(RunPipeline, AStopWhileTheExportsAreWrittenWritesNoMoreAndHandsOverNoWorkbo
         output(u"__MAIN_TABLE__"_s, u"two"_s) };
     const OnFile onFile = [&run](const QString &name, FileSaverPtr saver) {
         run.files.emplace_back(name, std::move(saver));
-        run.ctx.stopRequested = true;
+        run.ctx.requestStop();
     };
     EXPECT_NO_THROW(
         runTask(runPipeline(run.page, run.ctx, {}, run.detail, run.reporters, onFile, false, 0)));

@@ -26,7 +26,7 @@ bool stopsOnRefresh(StageConfig &config, RuntimeContext &ctx, int stopAt, int *r
     StageReporter reporter;
     reporter.onRefresh = [&] {
         if (++*refreshes == stopAt)
-            ctx.stopRequested = true;
+            ctx.requestStop();
     };
     RecordingPageContext page;
     try {
@@ -138,8 +138,8 @@ INSTANTIATE_TEST_SUITE_P(StageStop, StageStopCases,
             1, 1, true }),
     [](const testing::TestParamInfo<StopCase> &info) { return std::string(info.param.name); });
 
-// --- Stages that send requests: the stop comes before the next request (group), and the
-// requests in flight are answered first.
+// --- Stages that send requests: the stop comes before the next request (group), and AI
+// requests in flight are answered first (a web hook's is aborted: see webhook_limits_test).
 
 class RequestStageStop : public AiStageFixture {
 protected:

@@ -276,7 +276,7 @@ TEST(RunDialog, CancelInsideARunningStageStopsItsRowLoopAndTakesTheColumnOut)
     settle();
     EXPECT_FALSE(run.dialog);
     EXPECT_EQ(run.outcome->value.toString(), u"Cancel"_s);
-    // The request in flight is answered; no row after it asks.
+    // The request in flight is aborted; no row after it asks.
     const size_t asked = server.requests().size();
     ASSERT_TRUE(test::waitUntil([&] { return !context->columnMap.contains(u"hooked"_s); }));
     settle();
