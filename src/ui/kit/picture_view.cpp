@@ -43,7 +43,8 @@ PictureView::PictureView(QNetworkAccessManager &network, const QUrl &address, QS
     m_body = std::make_unique<CappedReply>(*m_reply, replyCaps::picture);
     connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64 got, qint64 total) {
         m_progress = total > 0 ? double(got) / double(total) : -1;
-        m_spinner->setValue(m_progress);
+        if (m_spinner) // progress still queued when an aborted reply has finished
+            m_spinner->setValue(m_progress);
     });
     connect(m_reply, &QNetworkReply::finished, this, &PictureView::onFinished);
     if (m_options.timeout > 0)
@@ -75,6 +76,7 @@ void PictureView::onFinished()
     m_reply = nullptr;
     if (!reply)
         return;
+    reply->disconnect(this);
     reply->deleteLater();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     QPixmap picture;
