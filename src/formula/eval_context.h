@@ -37,17 +37,16 @@ public:
     {
         m_row = row;
         m_made = 0;
+        m_repeated = 0;
     }
 
     // Counts characters that a multiplying operation is about to make for this row; fails
     // with a range error once the row would make more than maxMadeTextLength.
-    void chargeMade(qsizetype characters) const
+    void chargeMade(qsizetype characters) const { charge(m_made, characters, maxMadeTextLength); }
+    // The same for repeated texts, against maxRepeatedTextLength.
+    void chargeRepeated(qsizetype characters) const
     {
-        if (characters > maxMadeTextLength - m_made)
-            throw EvaluationError::range(
-                QStringLiteral("the formula would make more than %1 characters for one row")
-                    .arg(maxMadeTextLength));
-        m_made += characters;
+        charge(m_repeated, characters, maxRepeatedTextLength);
     }
 
 private:
@@ -55,6 +54,16 @@ private:
     std::span<const Value> m_row;
     const Variables *m_variables;
     mutable qsizetype m_made = 0;
+    mutable qsizetype m_repeated = 0;
+
+    static void charge(qsizetype &counted, qsizetype characters, qsizetype allowance)
+    {
+        if (characters > allowance - counted)
+            throw EvaluationError::range(
+                QStringLiteral("the formula would make more than %1 characters for one row")
+                    .arg(allowance));
+        counted += characters;
+    }
 };
 
 } // namespace plenwick

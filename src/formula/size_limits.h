@@ -8,14 +8,20 @@ namespace plenwick {
 // JOIN's separators and the nodes a JSONPath query selects give results many times the size
 // of their arguments, and nesting them multiplies again: unbounded, a formula of a few
 // hundred characters would keep a row busy for hours or exhaust memory, or hand a function
-// that reads its argument slowly (a format code, a pattern) a text of millions of
+// that reads its argument slowly (a format code, a pattern) a text of billions of
 // characters. An operation that would make more fails with a range error, and its cell
 // becomes an error. What only copies or joins the cells of a row or a group grows with the
 // data and is not bounded.
 
-// The most characters, in UTF-16 code units, that repeating texts, long JOIN separators and
-// JSONPATH texts beyond their documents make for one row, all together (each charges the
-// row's EvalContext); one operation alone may make no more either.
+// The most characters, in UTF-16 code units, that repeating texts (`text * n`) make for one
+// row, all together (each repeat charges the row's EvalContext); one repeat alone may make
+// no more either. A formula that repeats a text again and again in one row still stops at
+// this, while one long repeat, as a padding or a test text, fits.
+inline constexpr qsizetype maxRepeatedTextLength = 16'777'216;
+
+// The most characters, in UTF-16 code units, that long JOIN separators and JSONPATH texts
+// beyond their documents make for one row, all together (each charges the row's
+// EvalContext); one operation alone may make no more either.
 inline constexpr qsizetype maxMadeTextLength = 262'144;
 
 // JOIN's separators count towards maxMadeTextLength only when longer than this: a short

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace plenwick {
@@ -51,18 +53,51 @@ public:
     }
 
 private:
+    // An open array or object. An object with many members finds its keys through an index
+    // beside its ordered members: a search of the members for each key would make reading an
+    // object of n keys take time growing with n squared.
+    struct Open {
+        Json *container;
+        std::unique_ptr<std::unordered_map<std::string, std::size_t>> index;
+    };
+    // Below this many members a search is as quick as the index and costs nothing to keep.
+    static constexpr std::size_t indexedFrom = 32;
+
     // The new value's place: the root, an array's end, or the member under the last key. A
     // repeated key reuses the first member, so its place stays and its value is replaced.
     Json *place()
     {
         if (m_stack.empty())
             return &root;
-        Json &parent = *m_stack.back();
-        if (parent.is_array()) {
-            parent.push_back(nullptr);
-            return &parent.back();
+        Open &parent = m_stack.back();
+        if (parent.container->is_array()) {
+            parent.container->push_back(nullptr);
+            return &parent.container->back();
         }
-        return &parent[m_key];
+        return &member(parent);
+    }
+    Json &member(Open &parent)
+    {
+        // The members as the vector they are: the object's own operator[] and emplace
+        // search for the key.
+        Json::object_t::Container &members = parent.container->get_ref<Json::object_t &>();
+        if (!parent.index && members.size() >= indexedFrom) {
+            parent.index = std::make_unique<std::unordered_map<std::string, std::size_t>>();
+            parent.index->reserve(members.size() * 2);
+            for (std::size_t i = 0; i < members.size(); ++i)
+                parent.index->emplace(members[i].first, i);
+        }
+        if (parent.index) {
+            const auto [found, added] = parent.index->try_emplace(m_key, members.size());
+            if (!added)
+                return members[found->second].second;
+        } else {
+            for (auto &[key, value] : members)
+                if (key == m_key)
+                    return value;
+        }
+        members.emplace_back(std::move(m_key), nullptr);
+        return members.back().second;
     }
     template <typename T> bool put(T &&value)
     {
@@ -77,7 +112,7 @@ private:
         }
         Json *target = place();
         *target = std::move(container);
-        m_stack.push_back(target);
+        m_stack.push_back({ target, nullptr });
         return true;
     }
     bool close()
@@ -86,7 +121,7 @@ private:
         return true;
     }
 
-    std::vector<Json *> m_stack;
+    std::vector<Open> m_stack;
     std::string m_key;
 };
 

@@ -16,7 +16,8 @@ public:
 
 // Reads a JSON text. Key order is kept; a number without fraction and exponent is an
 // integer (one beyond the 64-bit range is a double); a repeated key keeps its first place
-// and its last value; nesting deeper than jsonDepthLimit fails. Throws JsonTextError.
+// and its last value; nesting deeper than jsonDepthLimit fails. Reading takes time linear in
+// the text, however many keys an object has. Throws JsonTextError.
 constexpr int jsonDepthLimit = 512;
 nlohmann::ordered_json readJson(std::string_view utf8);
 nlohmann::ordered_json readJson(const QString &text);

@@ -147,9 +147,9 @@ class EvaluationTest : public FormulaTest {};
 
 TEST_F(EvaluationTest, RepeatUpToTheLimitWorks)
 {
-    setColumns({ { u"n"_s, int64_t(131'072) } });
-    EXPECT_EQ(evaluate(u"\"ab\" * COLUMN(\"n\")"_s).text().size(), 262'144);
-    setColumns({ { u"n"_s, int64_t(131'073) } });
+    setColumns({ { u"n"_s, int64_t(8'388'608) } });
+    EXPECT_EQ(evaluate(u"\"ab\" * COLUMN(\"n\")"_s).text().size(), 16'777'216);
+    setColumns({ { u"n"_s, int64_t(8'388'609) } });
     EXPECT_THROW(evaluate(u"\"ab\" * COLUMN(\"n\")"_s), EvaluationError);
 }
 

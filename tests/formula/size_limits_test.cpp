@@ -41,9 +41,9 @@ protected:
         FormulaCases::SetUp();
         // Integers from the row repeat texts (number literals are doubles); texts from the
         // row are data, not made by the formula.
-        setColumns({ { u"half"_s, int64_t(maxMadeTextLength / 2) },
-            { u"quarter"_s, int64_t(maxMadeTextLength / 4) },
-            { u"pieces"_s, int64_t(maxSplitPieces) },
+        setColumns({ { u"half"_s, int64_t(maxRepeatedTextLength / 2) },
+            { u"quarter"_s, int64_t(maxRepeatedTextLength / 4) },
+            { u"full"_s, int64_t(maxRepeatedTextLength) }, { u"pieces"_s, int64_t(maxSplitPieces) },
             { u"halfText"_s, QString(maxMadeTextLength / 2, u'x') },
             { u"longText"_s, QString(maxMadeTextLength, u'y') },
             { u"document"_s, u"{\"k\":[1,[2,[3]]]}"_s },
@@ -73,6 +73,7 @@ TEST_P(SizeLimits, MultiplyingOperationsStopAtTheLimit)
 }
 
 constexpr qsizetype limit = maxMadeTextLength;
+constexpr qsizetype repeatLimit = maxRepeatedTextLength;
 
 INSTANTIATE_TEST_SUITE_P(Formula, SizeLimits,
     testing::Values(
@@ -86,12 +87,21 @@ INSTANTIATE_TEST_SUITE_P(Formula, SizeLimits,
         // What JOIN puts together from its arguments only grows with them.
         LimitCase { "short separators between long texts",
             u"LEN(JOIN(\"-\", COLUMN(\"longText\"), COLUMN(\"longText\")))"_s, 2 * limit + 1 },
-        LimitCase { "repeating up to the limit", u"LEN(\"ab\" * COLUMN(\"half\"))"_s, limit },
+        LimitCase { "repeating a character up to the limit", u"LEN(\"x\" * COLUMN(\"full\"))"_s,
+            repeatLimit },
+        LimitCase { "repeating a character one past the limit",
+            u"LEN(\"x\" * (COLUMN(\"full\") + LEN(\"x\")))"_s, std::nullopt },
+        LimitCase { "repeating up to the limit", u"LEN(\"ab\" * COLUMN(\"half\"))"_s, repeatLimit },
         LimitCase {
             "repeating past the limit", u"LEN(\"abc\" * COLUMN(\"half\"))"_s, std::nullopt },
         // The limit is for the whole row, however the formula spreads what it makes.
         LimitCase { "two repeats in a row up to the limit",
-            u"LEN(\"ab\" * COLUMN(\"quarter\")) + LEN(\"ab\" * COLUMN(\"quarter\"))"_s, limit },
+            u"LEN(\"ab\" * COLUMN(\"quarter\")) + LEN(\"ab\" * COLUMN(\"quarter\"))"_s,
+            repeatLimit },
+        LimitCase { "one more character repeated after the limit",
+            u"LEN(\"x\" * COLUMN(\"full\")) + LEN(\"x\" * LEN(\"x\"))"_s, std::nullopt },
+        LimitCase { "a repeat of a repeat counted as made",
+            u"LEN((\"x\" * COLUMN(\"half\")) * LEN(\"ab\"))"_s, std::nullopt },
         LimitCase { "three repeats in a row past the limit",
             u"LEN(\"ab\" * COLUMN(\"quarter\")) + LEN(\"ab\" * COLUMN(\"quarter\"))"
             u" + LEN(\"ab\" * COLUMN(\"quarter\"))"_s,
@@ -130,13 +140,13 @@ class SizeLimitsPerRow : public FormulaTest {};
 
 TEST_F(SizeLimitsPerRow, EveryRowHasItsOwnAllowance)
 {
-    setColumns({ { u"n"_s, int64_t(maxMadeTextLength / 2) } });
+    setColumns({ { u"n"_s, int64_t(maxRepeatedTextLength / 2) } });
     const ExpressionPtr tree = parse(u"LEN(\"ab\" * COLUMN(\"n\"))"_s);
-    const ValueList row = { Value(int64_t(maxMadeTextLength / 2)) };
+    const ValueList row = { Value(int64_t(maxRepeatedTextLength / 2)) };
     EvalContext context = this->context();
     for (int rowNumber = 0; rowNumber < 3; ++rowNumber) {
         context.setRow(row);
-        EXPECT_EQ(tree->value(context).toInt(), maxMadeTextLength);
+        EXPECT_EQ(tree->value(context).toInt(), maxRepeatedTextLength);
     }
     // The same row again, without moving on, has nothing left.
     EXPECT_THROW(tree->value(context), EvaluationError);

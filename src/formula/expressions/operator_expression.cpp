@@ -60,9 +60,9 @@ qsizetype repeatedLength(const QString &text, int64_t count)
 {
     if (count <= 0 || text.isEmpty())
         return 0;
-    if (count > maxMadeTextLength / text.size())
+    if (count > maxRepeatedTextLength / text.size())
         throw EvaluationError::range(
-            u"repeated text longer than %1 characters"_s.arg(maxMadeTextLength));
+            u"repeated text longer than %1 characters"_s.arg(maxRepeatedTextLength));
     return text.size() * qsizetype(count);
 }
 
@@ -110,7 +110,7 @@ Value OperatorExpression::value(const EvalContext &context) const
     const Value left = m_left->value(context);
     const Value right = m_right->value(context);
     if (m_operator == TokenType::asterisk && left.isText() && right.isInt())
-        context.chargeMade(repeatedLength(left.text(), right.toInt()));
+        context.chargeRepeated(repeatedLength(left.text(), right.toInt()));
     return apply(m_operator, left, right);
 }
 
