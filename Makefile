@@ -10,6 +10,15 @@ BUILD := $(BUILD)-sanitize
 CMAKE_FLAGS += -DPLENWICK_SANITIZE=ON
 BUILD_TYPE := Debug
 endif
+# ThreadSanitizer over the suites that run work on worker threads (TSAN_SUITES picks them);
+# optimised, since it slows everything down many times over. Not part of the ordinary tests.
+TSAN_SUITES ?= tests_pipeline
+ifeq ($(SANITIZE),thread)
+BUILD := $(BUILD)-tsan
+CMAKE_FLAGS += -DPLENWICK_SANITIZE_THREAD=ON
+endif
+TSAN_OPTIONS_ALL = suppressions=$(CURDIR)/tests/tsan-suppressions.txt halt_on_error=0 \
+    second_deadlock_stack=1 $(TSAN_OPTIONS)
 
 .PHONY: deps configure build test run bench fuzz format clean assets tutorial-pictures backdrop
 
@@ -22,8 +31,18 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
+ifeq ($(SANITIZE),thread)
+test: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target $(TSAN_SUITES)
+	@for suite in $(TSAN_SUITES); do \
+	    echo "== $$suite under ThreadSanitizer"; \
+	    TSAN_OPTIONS="$(TSAN_OPTIONS_ALL)" TZ=Europe/Berlin LANG=en_US.UTF-8 \
+	        QT_QPA_PLATFORM=offscreen $(BUILD)/tests/$$suite $(GTEST_ARGS) || exit 1; \
+	done
+else
 test: build
 	@cd $(BUILD) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS)
+endif
 
 run: build
 	@if [ ! -x $(BUILD)/plenwick ]; then \
@@ -66,4 +85,4 @@ format: deps
 	@bash scripts/format
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-bench $(BUILD)-fuzz
+	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-tsan $(BUILD)-bench $(BUILD)-fuzz

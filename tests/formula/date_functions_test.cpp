@@ -357,7 +357,7 @@ TEST_F(DateFunctions, RegisteredWithBoundsAndHiddenFlags)
     qsizetype previous = -1;
     for (const Entry &expected : entries) {
         const QString name = QString::fromUtf16(expected.name);
-        const RegisteredFunction *found = availableFunctions().find(name);
+        const std::optional<RegisteredFunction> found = availableFunctions().find(name);
         ASSERT_TRUE(found) << name.toStdString();
         EXPECT_EQ(found->hidden, expected.hidden) << name.toStdString();
         EXPECT_EQ(found->function->minArgs, expected.minArgs) << name.toStdString();

@@ -59,13 +59,40 @@ TEST_F(FunctionRegistryTest, BoundsAndHelp)
     EXPECT_EQ(availableFunctions().find(u"IF"_s)->function->minArgs, 3);
 }
 
-TEST_F(FunctionRegistryTest, RegisteringAgainKeepsOrderAndReplaces)
+// A store made at sign-in registers again while formulas may run on workers: the same
+// objects stay and nothing is published.
+TEST_F(FunctionRegistryTest, RegisteringAgainChangesNothing)
 {
     const std::vector<QString> before = names();
-    const std::shared_ptr<FunctionI> oldEq = availableFunctions().find(u"EQ"_s)->function;
+    const std::shared_ptr<const FunctionTable> table = availableFunctions().table();
+    const uint64_t generation = availableFunctions().generation();
     registerFunctions();
     EXPECT_EQ(names(), before);
-    EXPECT_NE(availableFunctions().find(u"EQ"_s)->function, oldEq);
+    EXPECT_EQ(availableFunctions().table(), table);
+    EXPECT_EQ(availableFunctions().generation(), generation);
+}
+
+TEST_F(FunctionRegistryTest, RegisteringAgainPutsBackWhatWasReplaced)
+{
+    const std::shared_ptr<FunctionI> eq = availableFunctions().find(u"EQ"_s)->function;
+    const std::vector<QString> before = names();
+    std::make_shared<Constant>(1)->registerAs(u"EQ"_s, true);
+    registerFunctions();
+    EXPECT_EQ(names(), before);
+    EXPECT_EQ(availableFunctions().find(u"EQ"_s)->function, eq);
+    EXPECT_FALSE(availableFunctions().find(u"EQ"_s)->hidden);
+}
+
+// A reader keeps the table it took, whole, however the registry changes after.
+TEST_F(FunctionRegistryTest, ATableTakenStaysAsItWas)
+{
+    const std::shared_ptr<const FunctionTable> taken = availableFunctions().table();
+    const size_t size = taken->entries().size();
+    std::make_shared<Constant>(1)->registerAs(u"ZZTEST"_s, false);
+    EXPECT_EQ(taken->find(u"ZZTEST"_s), nullptr);
+    EXPECT_EQ(taken->entries().size(), size);
+    EXPECT_GT(availableFunctions().generation(), taken->generation());
+    EXPECT_NE(availableFunctions().table()->find(u"ZZTEST"_s), nullptr);
 }
 
 TEST_F(FunctionRegistryTest, ReplacingAnEntryKeepsItsPlace)

@@ -96,7 +96,8 @@ const Entry entries[] = {
 
 const FunctionI &function(const char *name)
 {
-    const RegisteredFunction *entry = availableFunctions().find(QString::fromUtf8(name));
+    const std::optional<RegisteredFunction> entry
+        = availableFunctions().find(QString::fromUtf8(name));
     if (!entry)
         throw std::runtime_error(std::string(name) + " is not registered");
     return *entry->function;

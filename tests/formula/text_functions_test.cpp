@@ -347,7 +347,7 @@ TEST_F(TextFunctionRegistry, RegisteredWithTheirBounds)
     };
     for (const Bounds &row : table) {
         const QString name = QString::fromUtf16(row.name);
-        const RegisteredFunction *entry = availableFunctions().find(name);
+        const std::optional<RegisteredFunction> entry = availableFunctions().find(name);
         ASSERT_TRUE(entry) << name.toStdString();
         EXPECT_FALSE(entry->hidden) << name.toStdString();
         EXPECT_EQ(entry->function->minArgs, row.minArgs) << name.toStdString();

@@ -32,7 +32,8 @@ CallExpression::CallExpression(ExpressionPtr callee, Arguments args, int end) :
         return;
     }
     const QString &name = m_calleeName->name();
-    const RegisteredFunction *entry = availableFunctions().find(name);
+    const std::shared_ptr<const FunctionTable> table = availableFunctions().table();
+    const RegisteredFunction *entry = table->find(name);
     if (!entry) {
         setError(ParseException(
             calleeStart, m_callee->end().value_or(0), u"unknown function "_s + name));
@@ -63,12 +64,15 @@ const FunctionI &CallExpression::function(const EvalContext &context) const
     if (!callee.isText())
         throw EvaluationError::type(
             u"a function name must be a text, not "_s + Value::kindName(callee.kind()));
-    const RegisteredFunction *entry = registry.find(callee.text());
+    // One table for the lookup and its generation: the UI thread may publish another one
+    // meanwhile, and the next evaluation then finds the function there.
+    const std::shared_ptr<const FunctionTable> table = registry.table();
+    const RegisteredFunction *entry = table->find(callee.text());
     if (!entry)
         throw EvaluationError(
             EvaluationError::Kind::unknownFunction, u"unknown function "_s + callee.text());
     m_function = entry->function;
-    m_functionGeneration = registry.generation();
+    m_functionGeneration = table->generation();
     return *m_function;
 }
 
@@ -76,7 +80,7 @@ bool CallExpression::pure() const
 {
     if (!m_calleeName || error())
         return false;
-    const RegisteredFunction *entry = availableFunctions().find(m_calleeName->name());
+    const std::optional<RegisteredFunction> entry = availableFunctions().find(m_calleeName->name());
     if (!entry || !entry->function->pure)
         return false;
     return std::all_of(

@@ -6,8 +6,10 @@
 
 #include <QHash>
 #include <QString>
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -51,30 +53,60 @@ struct RegisteredFunction {
     bool hidden = false;
 };
 
-// The registry of built-in functions, from upper-case name to function and hidden flag,
-// in registration order. Call nodes look their function up at every evaluation; the
-// generation tells them cheaply whether what they found last time still stands.
-class FunctionRegistry {
+// One state of the registry, never changed once published: a reader that holds it reads
+// the same entries however the registry changes meanwhile.
+class FunctionTable {
 public:
-    void add(const QString &name, std::shared_ptr<FunctionI> function, bool hidden);
-    void remove(const QString &name);
-
-    // The entry of `name`, or null; throws EmptyRegistryError while the registry is empty.
+    // The entry of `name`, or null; throws EmptyRegistryError while the table is empty.
     const RegisteredFunction *find(const QString &name) const;
-    // Throws EmptyRegistryError while the registry is empty.
-    bool contains(const QString &name) const;
     const std::vector<RegisteredFunction> &entries() const { return m_entries; }
-    size_t size() const { return m_entries.size(); }
     uint64_t generation() const { return m_generation; }
 
 private:
+    friend class FunctionRegistry;
+
     std::vector<RegisteredFunction> m_entries;
     QHash<QString, size_t> m_positions;
     uint64_t m_generation = 1;
 };
 
-// The one registry of the program, empty until the first registration. Only the UI thread
-// touches it, so it is not locked.
+// The registry of built-in functions, from upper-case name to function and hidden flag,
+// in registration order. Formulas run on worker threads read it while the UI thread may
+// register: every change publishes a new table whole, and the generation tells a call node
+// cheaply whether what it found last time still stands.
+class FunctionRegistry {
+public:
+    FunctionRegistry();
+
+    void add(const QString &name, std::shared_ptr<FunctionI> function, bool hidden);
+    // Adds or replaces all of them at once; a registry that already holds every one of
+    // them, under its name and with its hidden flag, is left as it is.
+    void addAll(const std::vector<RegisteredFunction> &entries);
+    void remove(const QString &name);
+
+    // The table as it stands now.
+    std::shared_ptr<const FunctionTable> table() const;
+    // The entry of `name`, or none; throws EmptyRegistryError while the registry is empty.
+    std::optional<RegisteredFunction> find(const QString &name) const;
+    // Throws EmptyRegistryError while the registry is empty.
+    bool contains(const QString &name) const;
+    std::vector<RegisteredFunction> entries() const { return table()->entries(); }
+    size_t size() const { return table()->entries().size(); }
+    uint64_t generation() const { return m_generation.load(std::memory_order_acquire); }
+
+private:
+    // Publishes a changed copy of the current table; writers take turns.
+    template <typename Change> void change(Change &&apply);
+
+    std::mutex m_writing;
+    // Held only to copy or swap the pointer. (The standard library's atomic shared_ptr
+    // reads the pointer in a way ThreadSanitizer cannot tell from a race.)
+    mutable std::mutex m_publishing;
+    std::shared_ptr<const FunctionTable> m_table;
+    std::atomic<uint64_t> m_generation;
+};
+
+// The one registry of the program, empty until the first registration.
 FunctionRegistry &availableFunctions();
 
 } // namespace plenwick

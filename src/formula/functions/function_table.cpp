@@ -232,16 +232,24 @@ std::optional<int> bound(int value)
 
 void registerFunctions()
 {
-    for (const FunctionRow &row : functionTable) {
-        const std::shared_ptr<FunctionI> function = row.make();
-        function->minArgs = bound(row.minArgs);
-        function->maxArgs = bound(row.maxArgs);
-        function->description = QString::fromUtf16(row.description);
-        function->example = QString::fromUtf16(row.example);
-        function->exampleOutput = QString::fromUtf16(row.exampleOutput);
-        function->pure = row.purity == Purity::pure;
-        function->registerAs(QString::fromUtf16(row.name), row.hidden);
-    }
+    // Made once: a later call finds the same objects in place and changes nothing, so a
+    // formula running on a worker meanwhile keeps reading the table it started with.
+    static const std::vector<RegisteredFunction> builtins = [] {
+        std::vector<RegisteredFunction> made;
+        made.reserve(std::size(functionTable));
+        for (const FunctionRow &row : functionTable) {
+            const std::shared_ptr<FunctionI> function = row.make();
+            function->minArgs = bound(row.minArgs);
+            function->maxArgs = bound(row.maxArgs);
+            function->description = QString::fromUtf16(row.description);
+            function->example = QString::fromUtf16(row.example);
+            function->exampleOutput = QString::fromUtf16(row.exampleOutput);
+            function->pure = row.purity == Purity::pure;
+            made.push_back({ QString::fromUtf16(row.name), function, row.hidden });
+        }
+        return made;
+    }();
+    availableFunctions().addAll(builtins);
 }
 
 } // namespace plenwick

@@ -3,6 +3,7 @@
 #include "platform/parallel_ranges.h"
 
 #include <QCoroFuture>
+#include <QScopeGuard>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <exception>
@@ -10,7 +11,30 @@
 
 namespace plenwick {
 
+#if defined(__SANITIZE_THREAD__)
+extern "C" void __tsan_acquire(void *address);
+extern "C" void __tsan_release(void *address);
+#endif
+
 namespace {
+
+// Qt's thread pool and futures order a task after the thread that starts it and before the
+// one that awaits it, but inside Qt, which ThreadSanitizer does not see into (Qt is not built
+// with it). These marks tell it, through the address of something both sides share; in any
+// other build they are nothing.
+void handOver([[maybe_unused]] const void *token)
+{
+#if defined(__SANITIZE_THREAD__)
+    __tsan_release(const_cast<void *>(token));
+#endif
+}
+
+void takeOver([[maybe_unused]] const void *token)
+{
+#if defined(__SANITIZE_THREAD__)
+    __tsan_acquire(const_cast<void *>(token));
+#endif
+}
 
 // Below this many rows per thread, starting the threads costs more than they save.
 constexpr qsizetype minimumRowsPerWorker = 2048;
@@ -20,8 +44,10 @@ constexpr size_t rowsPerWorkerInBatch = 16384;
 
 // Exceptions do not cross a QFuture as they are: the batch hands its failure back.
 std::exception_ptr runBatch(size_t begin, size_t end, size_t workers,
-    const std::function<void(size_t, size_t, size_t)> &work)
+    const std::function<void(size_t, size_t, size_t)> &work, const void *token)
 {
+    takeOver(token);
+    const auto handBack = qScopeGuard([token] { handOver(token); });
     try {
         const size_t count = end - begin;
         runTasks(workers, [&](size_t worker) {
@@ -36,8 +62,10 @@ std::exception_ptr runBatch(size_t begin, size_t end, size_t workers,
     return nullptr;
 }
 
-std::exception_ptr runAll(size_t tasks, const std::function<void(size_t)> &task)
+std::exception_ptr runAll(size_t tasks, const std::function<void(size_t)> &task, const void *token)
 {
+    takeOver(token);
+    const auto handBack = qScopeGuard([token] { handOver(token); });
     try {
         runTasks(tasks, task);
     } catch (...) {
@@ -50,8 +78,11 @@ std::exception_ptr runAll(size_t tasks, const std::function<void(size_t)> &task)
 
 QCoro::Task<void> awaitTasks(size_t tasks, std::function<void(size_t)> task)
 {
-    QFuture<std::exception_ptr> future = QtConcurrent::run(runAll, tasks, std::move(task));
+    const void *token = &tasks;
+    handOver(token);
+    QFuture<std::exception_ptr> future = QtConcurrent::run(runAll, tasks, std::move(task), token);
     const std::exception_ptr failure = co_await future;
+    takeOver(token);
     if (failure)
         std::rethrow_exception(failure);
 }
@@ -69,9 +100,12 @@ QCoro::Task<void> forEachRowRange(size_t count, size_t workers,
         const size_t end = std::min(count, begin + batch);
         // The future is made before the wait: a lambda inside the awaited expression is not
         // kept safely across the suspension.
+        const void *token = &count;
+        handOver(token);
         QFuture<std::exception_ptr> future
-            = QtConcurrent::run(runBatch, begin, end, std::max<size_t>(1, workers), work);
+            = QtConcurrent::run(runBatch, begin, end, std::max<size_t>(1, workers), work, token);
         const std::exception_ptr failure = co_await future;
+        takeOver(token);
         if (failure)
             std::rethrow_exception(failure);
         afterBatch(end);

@@ -29,7 +29,7 @@ GroupAggregate::GroupAggregate(GroupOperator op, int64_t sourceIndex) :
     m_op(op), m_sourceIndex(sourceIndex)
 {
     const QString name = QString::fromUtf16(groupOperatorInfo(op).function);
-    const RegisteredFunction *entry = availableFunctions().find(name);
+    const std::optional<RegisteredFunction> entry = availableFunctions().find(name);
     if (!entry)
         throw RunError(u"the function "_s + name + u" is not registered"_s);
     m_function = entry->function;
