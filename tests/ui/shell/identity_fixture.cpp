@@ -12,49 +12,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMutex>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
 namespace plenwick::test {
-
-namespace {
-
-QMutex recordedMutex;
-QStringList recorded;
-QtMessageHandler previousHandler = nullptr;
-
-void recordMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    {
-        QMutexLocker lock(&recordedMutex);
-        recorded.append(message);
-    }
-    if (previousHandler)
-        previousHandler(type, context, message);
-}
-
-} // namespace
-
-MessageRecorder::MessageRecorder()
-{
-    QMutexLocker lock(&recordedMutex);
-    recorded.clear();
-    previousHandler = qInstallMessageHandler(recordMessage);
-}
-
-MessageRecorder::~MessageRecorder()
-{
-    qInstallMessageHandler(previousHandler);
-    previousHandler = nullptr;
-}
-
-QStringList MessageRecorder::messages() const
-{
-    QMutexLocker lock(&recordedMutex);
-    return recorded;
-}
 
 QStringList MessageRecorder::leaking(const QStringList &secrets) const
 {

@@ -2,6 +2,7 @@
 
 #include "support/fake_identity_service.h"
 #include "support/fake_service.h"
+#include "support/output_recorder.h"
 #include "ui/shell/shell_fixture.h"
 
 #include <QStringList>
@@ -16,14 +17,8 @@ namespace test {
 
 // Every message of Qt's logging and of the debug output while it lives, so a test can show
 // that no secret reached one.
-class MessageRecorder {
+class MessageRecorder : public OutputRecorder {
 public:
-    MessageRecorder();
-    ~MessageRecorder();
-    MessageRecorder(const MessageRecorder &) = delete;
-    MessageRecorder &operator=(const MessageRecorder &) = delete;
-
-    QStringList messages() const;
     // The messages that contain any of the secrets (empty ones are skipped).
     QStringList leaking(const QStringList &secrets) const;
 };
