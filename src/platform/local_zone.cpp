@@ -1,7 +1,10 @@
 #include "platform/local_zone.h"
 
+#include "platform/civil_date.h"
+
 #include <unicode/basictz.h>
 #include <unicode/timezone.h>
+#include <unicode/tztrans.h>
 
 namespace plenwick {
 
@@ -11,9 +14,25 @@ std::unique_ptr<LocalZone> &slot()
     static std::unique_ptr<LocalZone> zone;
     return zone;
 }
+
+constexpr int64_t msPerHour = microsPerHour / 1000;
+
+// The table spans the years that date-times in tables mostly fall in; the engine answers
+// for the others.
+const int64_t tableFromMs = daysFromCivil(1800, 1, 1) * (microsPerDay / 1000);
+const int64_t tableToMs = daysFromCivil(2400, 1, 1) * (microsPerDay / 1000);
+
+// The engine reads a local time against each change of offset moved by one of the offsets
+// around it, which are less than a day: a local time further than a day from every change
+// has the offset of its span. The hour more keeps clear of the engine's rounding.
+constexpr int64_t localDistance = 25 * msPerHour;
+constexpr int64_t utcDistance = msPerHour;
 } // namespace
 
-LocalZone::LocalZone(std::unique_ptr<icu::TimeZone> zone) : m_zone(std::move(zone)) {}
+LocalZone::LocalZone(std::unique_ptr<icu::TimeZone> zone) :
+    m_zone(std::move(zone)), m_transitions(dynamic_cast<const icu::BasicTimeZone *>(m_zone.get()))
+{
+}
 LocalZone::~LocalZone() = default;
 
 const LocalZone &LocalZone::current()
@@ -48,7 +67,42 @@ QString LocalZone::id() const
     return QString(reinterpret_cast<const QChar *>(id.getBuffer()), id.length());
 }
 
+const ZoneOffsetTable *LocalZone::offsets() const
+{
+    if (!m_transitions)
+        return nullptr;
+    std::call_once(m_offsetsBuilt, [this] {
+        const auto nextChange = [this](int64_t afterMs) -> std::optional<int64_t> {
+            icu::TimeZoneTransition transition;
+            if (!m_transitions->getNextTransition(UDate(afterMs), false, transition))
+                return std::nullopt;
+            return int64_t(transition.getTime());
+        };
+        m_offsets = std::make_unique<const ZoneOffsetTable>(tableFromMs, tableToMs, nextChange,
+            [this](int64_t utcMs) { return offsetMsAtUtcWithEngine(utcMs); });
+    });
+    return m_offsets.get();
+}
+
 int64_t LocalZone::offsetMsAtUtc(int64_t utcMs) const
+{
+    if (const ZoneOffsetTable *table = offsets()) {
+        if (const auto offset = table->offsetAwayFromChanges(utcMs, utcDistance))
+            return *offset;
+    }
+    return offsetMsAtUtcWithEngine(utcMs);
+}
+
+int64_t LocalZone::utcMsFromLocalMs(int64_t localMs) const
+{
+    if (const ZoneOffsetTable *table = offsets()) {
+        if (const auto offset = table->offsetAwayFromChanges(localMs, localDistance))
+            return localMs - *offset;
+    }
+    return utcMsFromLocalMsWithEngine(localMs);
+}
+
+int64_t LocalZone::offsetMsAtUtcWithEngine(int64_t utcMs) const
 {
     int32_t raw = 0, dst = 0;
     UErrorCode status = U_ZERO_ERROR;
@@ -56,19 +110,19 @@ int64_t LocalZone::offsetMsAtUtc(int64_t utcMs) const
     return U_SUCCESS(status) ? int64_t(raw) + dst : 0;
 }
 
-int64_t LocalZone::utcMsFromLocalMs(int64_t localMs) const
+int64_t LocalZone::utcMsFromLocalMsWithEngine(int64_t localMs) const
 {
     int32_t raw = 0, dst = 0;
     UErrorCode status = U_ZERO_ERROR;
-    if (auto *basic = dynamic_cast<const icu::BasicTimeZone *>(m_zone.get())) {
-        basic->getOffsetFromLocal(
+    if (m_transitions) {
+        m_transitions->getOffsetFromLocal(
             double(localMs), UCAL_TZ_LOCAL_FORMER, UCAL_TZ_LOCAL_FORMER, raw, dst, status);
         if (U_SUCCESS(status))
             return localMs - (int64_t(raw) + dst);
     }
     // Zones without transition data: two rounds of the offset at the guessed instant.
-    const int64_t guess = localMs - offsetMsAtUtc(localMs);
-    return localMs - offsetMsAtUtc(guess);
+    const int64_t guess = localMs - offsetMsAtUtcWithEngine(localMs);
+    return localMs - offsetMsAtUtcWithEngine(guess);
 }
 
 } // namespace plenwick
