@@ -219,6 +219,14 @@ std::optional<DateTime> DateFormatter::parse(const QString &text) const
         if (auto read = m_fixed->read(text))
             return read;
     }
+    const std::optional<int64_t> wallMs = parseWallWithEngine(text);
+    if (!wallMs)
+        return std::nullopt;
+    return DateTime::fromFields(1970, 1, 1, 0, 0, 0, *wallMs);
+}
+
+std::optional<int64_t> DateFormatter::parseWallWithEngine(const QString &text) const
+{
     const icu::UnicodeString source = toIcu(text);
     if (m_hasFraction && hasLongerDigitRun(source, longestEngineDigitRun))
         return std::nullopt;
@@ -231,7 +239,7 @@ std::optional<DateTime> DateFormatter::parse(const QString &text) const
     const UDate wallMs = m_parseCalendar->getTime(status);
     if (U_FAILURE(status) || !(wallMs >= -9e15 && wallMs <= 9e15))
         return std::nullopt;
-    return DateTime::fromFields(1970, 1, 1, 0, 0, 0, int64_t(wallMs));
+    return int64_t(wallMs);
 }
 
 } // namespace plenwick

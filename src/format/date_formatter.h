@@ -47,6 +47,9 @@ public:
     // not fit, and for a pattern with fractional seconds when the text holds a run of more
     // than 34 digits. The result is local time.
     std::optional<DateTime> parse(const QString &text) const;
+    // As parse, always through the date engine, also where the fixed reading would take the
+    // text: the wall-clock time read, in milliseconds since 1970-01-01 00:00.
+    std::optional<int64_t> parseWallWithEngine(const QString &text) const;
 
 private:
     std::unique_ptr<icu::SimpleDateFormat> m_format;
