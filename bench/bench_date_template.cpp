@@ -2,6 +2,7 @@
 // date column renders row after row.
 #include "format/date_template.h"
 #include "format/serial_date.h"
+#include "platform/local_zone.h"
 
 #include <benchmark/benchmark.h>
 #include <vector>
@@ -19,6 +20,17 @@ std::vector<DateTime> dateTimes()
     const DateTime start = *DateTime::fromFields(1990, 7, 23, 13, 22, 59);
     for (int i = 0; i < rows; ++i)
         values.push_back(*start.addMicroseconds(int64_t(i) * 86'399'123'457));
+    return values;
+}
+
+// Moments over thirty recent years, as a table's dates mostly are.
+std::vector<DateTime> recentDateTimes()
+{
+    std::vector<DateTime> values;
+    values.reserve(rows);
+    const DateTime start = *DateTime::fromFields(1995, 1, 1, 0, 7, 13);
+    for (int i = 0; i < rows; ++i)
+        values.push_back(*start.addMicroseconds(int64_t(i) * 946'123'457));
     return values;
 }
 
@@ -51,6 +63,40 @@ void parseMillionTexts(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * rows);
 }
 
+// Column cells read with a fixed numeric template, in a zone with summer time as most
+// users' is (the machine's own zone may have none).
+void parseMillionTextsIn(benchmark::State &state, const QString &dateTemplate)
+{
+    LocalZone::setCurrent(u"Europe/Berlin"_s);
+    std::vector<QString> texts;
+    texts.reserve(rows);
+    for (const DateTime &value : recentDateTimes())
+        texts.push_back(formatDTX(dateTemplate, value));
+    for (auto _ : state) {
+        int parsed = 0;
+        for (const QString &text : texts)
+            parsed += tryParseDT(dateTemplate, text).has_value();
+        benchmark::DoNotOptimize(parsed);
+    }
+    state.SetItemsProcessed(state.iterations() * rows);
+    LocalZone::reset();
+}
+
+// The local wall clock of many moments, as every rendered or compared date field needs.
+void wallClockOfMillionMoments(benchmark::State &state)
+{
+    LocalZone::setCurrent(u"Europe/Berlin"_s);
+    const std::vector<DateTime> values = recentDateTimes();
+    for (auto _ : state) {
+        int64_t sum = 0;
+        for (const DateTime &value : values)
+            sum += value.wallMicroseconds();
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * rows);
+    LocalZone::reset();
+}
+
 void serialMillionNumbers(benchmark::State &state)
 {
     for (auto _ : state) {
@@ -71,6 +117,11 @@ BENCHMARK_CAPTURE(
 BENCHMARK_CAPTURE(formatMillionDateTimes, micros, u"{::HH}:{::mm}:{::ss}.{::SSSSSS}"_s, u"en-US"_s)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(parseMillionTexts)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(parseMillionTextsIn, dmy_berlin, u"{::dd}/{::MM}/{::yyyy}"_s)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(parseMillionTextsIn, dmy_hm_berlin, u"{::dd}.{::MM}.{::yyyy} {::HH}:{::mm}"_s)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(wallClockOfMillionMoments)->Unit(benchmark::kMillisecond);
 BENCHMARK(serialMillionNumbers)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
