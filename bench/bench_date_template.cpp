@@ -47,12 +47,13 @@ void formatMillionDateTimes(
     state.SetItemsProcessed(state.iterations() * rows);
 }
 
-void parseMillionTexts(benchmark::State &state)
+// Reads the texts of the moments, written with the template, over and over.
+void parseTextsOf(
+    benchmark::State &state, const QString &dateTemplate, const std::vector<DateTime> &values)
 {
-    const QString dateTemplate = defaultDateTemplate();
     std::vector<QString> texts;
-    texts.reserve(rows);
-    for (const DateTime &value : dateTimes())
+    texts.reserve(values.size());
+    for (const DateTime &value : values)
         texts.push_back(formatDTX(dateTemplate, value));
     for (auto _ : state) {
         int parsed = 0;
@@ -60,7 +61,12 @@ void parseMillionTexts(benchmark::State &state)
             parsed += tryParseDT(dateTemplate, text).has_value();
         benchmark::DoNotOptimize(parsed);
     }
-    state.SetItemsProcessed(state.iterations() * rows);
+    state.SetItemsProcessed(state.iterations() * int64_t(values.size()));
+}
+
+void parseMillionTexts(benchmark::State &state)
+{
+    parseTextsOf(state, defaultDateTemplate(), dateTimes());
 }
 
 // Column cells read with a fixed numeric template, in a zone with summer time as most
@@ -68,17 +74,7 @@ void parseMillionTexts(benchmark::State &state)
 void parseMillionTextsIn(benchmark::State &state, const QString &dateTemplate)
 {
     LocalZone::setCurrent(u"Europe/Berlin"_s);
-    std::vector<QString> texts;
-    texts.reserve(rows);
-    for (const DateTime &value : recentDateTimes())
-        texts.push_back(formatDTX(dateTemplate, value));
-    for (auto _ : state) {
-        int parsed = 0;
-        for (const QString &text : texts)
-            parsed += tryParseDT(dateTemplate, text).has_value();
-        benchmark::DoNotOptimize(parsed);
-    }
-    state.SetItemsProcessed(state.iterations() * rows);
+    parseTextsOf(state, dateTemplate, recentDateTimes());
     LocalZone::reset();
 }
 
