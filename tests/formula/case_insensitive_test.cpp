@@ -2,6 +2,7 @@
 // LOWER(...) read texts below U+0100 without lowering them; every text, in every form a
 // cell takes, gives what lowering both texts gives (the same formula with LOWER's results
 // passed through IF, which the tests cannot see through).
+#include "evaluation_outcome.h"
 #include "formula_fixture.h"
 
 using namespace plenwick;
@@ -9,16 +10,6 @@ using namespace plenwick::testing_support;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString outcome(const ExpressionPtr &tree, const EvalContext &context)
-{
-    try {
-        const Value value = tree->value(context);
-        return Value::kindName(value.kind()) + u':' + value.defaultText();
-    } catch (const FormulaError &error) {
-        return u"failed:"_s + error.message();
-    }
-}
 
 struct TextPair {
     const char *label;
@@ -61,7 +52,8 @@ TEST_P(CaseInsensitiveCases, InPlaceGivesWhatLoweredCopiesGive)
                     pattern, uR"(LOWER(COLUMN("text")))"_s, uR"(LOWER(COLUMN("needle")))"_s);
                 const QString copied = filled(pattern, uR"(IF(TRUE, LOWER(COLUMN("text")), 0))"_s,
                     uR"(IF(TRUE, LOWER(COLUMN("needle")), 0))"_s);
-                EXPECT_EQ(outcome(parse(inPlace), context()), outcome(parse(copied), context()))
+                EXPECT_EQ(evaluationOutcome(*parse(inPlace), context()),
+                    evaluationOutcome(*parse(copied), context()))
                     << pattern.toStdString();
             }
         }

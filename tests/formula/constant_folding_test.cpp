@@ -1,6 +1,7 @@
 // Constant parts of a formula are computed once a run: evaluating one tree row after row
 // gives, row by row, what a freshly parsed tree gives (today's evaluation), errors included,
 // and only calls of foldable functions over constants are kept.
+#include "evaluation_outcome.h"
 #include "formula/size_limits.h"
 #include "formula_fixture.h"
 #include "platform/random_seed.h"
@@ -13,20 +14,6 @@ using namespace plenwick::testing_support;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// What one evaluation gave: the value's kind and default text, or the failure's class and
-// text.
-QString outcome(const ExpressionPtr &tree, const EvalContext &context)
-{
-    try {
-        const Value value = tree->value(context);
-        return Value::kindName(value.kind()) + u':' + value.defaultText();
-    } catch (const EvaluateException &error) {
-        return u"EvaluateException:"_s + error.message();
-    } catch (const EvaluationError &error) {
-        return u"EvaluationError %1:"_s.arg(int(error.kind())) + error.message();
-    }
-}
 
 const ValueList rowTexts[] = { { Value(u"Gift"_s), Value(int64_t(1)) },
     { Value::compactText(u"GIFT box"), Value(int64_t(2)) }, { Value(u""_s), Value(int64_t(3)) },
@@ -63,7 +50,7 @@ protected:
         std::vector<QString> outcomes;
         for (const ValueList &row : rowTexts) {
             context.setRow(row);
-            outcomes.push_back(outcome(tree, context));
+            outcomes.push_back(evaluationOutcome(*tree, context));
         }
         return outcomes;
     }
@@ -75,7 +62,7 @@ protected:
         std::vector<QString> outcomes;
         for (const ValueList &row : rowTexts) {
             context.setRow(row);
-            outcomes.push_back(outcome(parse(formula), context));
+            outcomes.push_back(evaluationOutcome(*parse(formula), context));
         }
         return outcomes;
     }
@@ -216,11 +203,11 @@ TEST_F(ConstantFolding, AChangedRegistryIsReadAgain)
 {
     const std::shared_ptr<Counted> counted = registerCounted(u"COUNTEDSWAPPED"_s, true);
     const ExpressionPtr tree = parse(uR"(COUNTEDSWAPPED("a") + "b")"_s);
-    EXPECT_EQ(outcome(tree, context()), u"text:ab"_s);
+    EXPECT_EQ(evaluationOutcome(*tree, context()), u"text:ab"_s);
     auto replacement = std::make_shared<Constant>(Value(u"z"_s));
     replacement->foldable = true;
     replacement->registerAs(u"COUNTEDSWAPPED"_s, true);
-    EXPECT_EQ(outcome(tree, context()), u"text:zb"_s);
+    EXPECT_EQ(evaluationOutcome(*tree, context()), u"text:zb"_s);
     EXPECT_EQ(counted->calls, 1);
 }
 
