@@ -49,6 +49,13 @@ public:
         charge(m_repeated, characters, maxRepeatedTextLength);
     }
 
+    // What the row has counted so far, of both kinds.
+    struct Charges {
+        qsizetype made = 0;
+        qsizetype repeated = 0;
+    };
+    Charges charges() const { return { m_made, m_repeated }; }
+
 private:
     const ColumnIndex *m_columns;
     std::span<const Value> m_row;

@@ -43,10 +43,8 @@ QString mapped(QStringView text, IcuMapping mapping)
     return result;
 }
 
-// Below U+0100 lower-casing is one letter for one, with no context and no special
-// cases: A-Z and U+00C0-U+00DE (but U+00D7, the multiplication sign) move up by 0x20.
-// None for a text with a letter beyond, which needs the full mapping.
-std::optional<QString> latin1Lower(QStringView text)
+// None for a text with a letter beyond U+00FF, which needs the full mapping.
+std::optional<QString> latin1Lowered(QStringView text)
 {
     if (text.isEmpty())
         return text.toString(); // a null text stays null
@@ -57,9 +55,7 @@ std::optional<QString> latin1Lower(QStringView text)
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t u = source[i];
         beyond |= u & 0xFF00;
-        const bool upper
-            = char16_t(u - u'A') < 26 || (char16_t(u - 0xC0) <= 0xDE - 0xC0 && u != 0xD7);
-        out[i] = char16_t(u + (upper ? 32 : 0));
+        out[i] = latin1Lower(u);
     }
     if (beyond != 0)
         return std::nullopt;
@@ -70,7 +66,7 @@ std::optional<QString> latin1Lower(QStringView text)
 
 QString lowerCase(QStringView text)
 {
-    if (std::optional<QString> lowered = latin1Lower(text))
+    if (std::optional<QString> lowered = latin1Lowered(text))
         return std::move(*lowered);
     return mapped(text, u_strToLower);
 }

@@ -11,6 +11,7 @@ public:
 
     const QString &text() const { return m_text; }
     Value value(const EvalContext &) const override { return m_text == u"TRUE"; }
+    bool constant() const override { return true; }
     void appendCompactText(QString &out) const override { out += m_text; }
 
 private:

@@ -2,6 +2,7 @@
 
 #include "formula/evaluate_exception.h"
 #include "formula/expressions/name_expression.h"
+#include "formula/functions/text.h"
 
 #include <algorithm>
 
@@ -87,11 +88,34 @@ bool CallExpression::pure() const
         m_args.begin(), m_args.end(), [](const ExpressionPtr &arg) { return arg->pure(); });
 }
 
+bool CallExpression::constant() const
+{
+    if (!m_calleeName || error())
+        return false;
+    // An emptied registry fails the call where it is evaluated, not here.
+    const std::shared_ptr<const FunctionTable> table = availableFunctions().table();
+    if (table->entries().empty())
+        return false;
+    const RegisteredFunction *entry = table->find(m_calleeName->name());
+    if (!entry || !entry->function->foldable)
+        return false;
+    return std::all_of(
+        m_args.begin(), m_args.end(), [](const ExpressionPtr &arg) { return arg->constant(); });
+}
+
+const Expression *CallExpression::lowerCaseOperand(const EvalContext &context) const
+{
+    if (!m_calleeName || error() || m_args.size() != 1)
+        return nullptr;
+    return dynamic_cast<const Lower *>(&function(context)) ? m_args[0].get() : nullptr;
+}
+
 Value CallExpression::value(const EvalContext &context) const
 {
     // m_function keeps the function alive through its call, even if the registry
     // replaces it meanwhile.
-    return function(context).value(m_args, context, m_callState);
+    return m_folded.value(
+        *this, context, [&] { return function(context).value(m_args, context, m_callState); });
 }
 
 void CallExpression::appendCompactText(QString &out) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "formula/expressions/expression.h"
+#include "formula/expressions/folded_value.h"
 #include "formula/functions/function.h"
 
 namespace plenwick {
@@ -23,6 +24,9 @@ public:
     // A call whose callee is not a plain name is never pure: which function it calls is only
     // known row by row.
     bool pure() const override;
+    // A call of a plain name, without a stored error, of a foldable function over constants.
+    bool constant() const override;
+    const Expression *lowerCaseOperand(const EvalContext &context) const override;
     Value value(const EvalContext &context) const override;
     void appendCompactText(QString &out) const override;
 
@@ -37,6 +41,7 @@ private:
     // The function found at the last evaluation, valid while the registry is unchanged.
     mutable std::shared_ptr<FunctionI> m_function;
     mutable uint64_t m_functionGeneration = 0;
+    FoldedValue m_folded;
 };
 
 } // namespace plenwick

@@ -36,6 +36,14 @@ public:
     // True when every call in the tree names a pure function (FunctionI::pure) as the
     // registry stands now: the tree's value for a row depends on that row alone.
     virtual bool pure() const { return true; }
+    // True when the tree's value is the same at every evaluation, as the registry stands
+    // now: a literal, or an operator or a call of a foldable function (FunctionI::foldable)
+    // whose operands are all constant. Such a node computes its value once (FoldedValue).
+    virtual bool constant() const { return false; }
+    // For a call of the built-in LOWER with one argument, that argument, so that a test that
+    // ignores case can read it without the lowered copy; null for anything else. Throws what
+    // finding the function throws, as evaluating the call would.
+    virtual const Expression *lowerCaseOperand(const EvalContext &) const { return nullptr; }
 
     // Throws FormulaError (or whatever a function lets through) when it fails.
     virtual Value value(const EvalContext &context) const = 0;

@@ -11,6 +11,7 @@ public:
 
     const QString &name() const { return m_name; }
     Value value(const EvalContext &) const override { return m_value; }
+    bool constant() const override { return true; }
     void appendCompactText(QString &out) const override;
 
 private:

@@ -11,6 +11,7 @@ public:
 
     const QString &text() const { return m_text; }
     Value value(const EvalContext &) const override;
+    bool constant() const override { return true; }
     void appendCompactText(QString &out) const override;
 
 private:

@@ -107,6 +107,11 @@ Value OperatorExpression::apply(TokenType op, const Value &left, const Value &ri
 
 Value OperatorExpression::value(const EvalContext &context) const
 {
+    return m_folded.value(*this, context, [&] { return computed(context); });
+}
+
+Value OperatorExpression::computed(const EvalContext &context) const
+{
     const Value left = m_left->value(context);
     const Value right = m_right->value(context);
     if (m_operator == TokenType::asterisk && left.isText() && right.isInt())

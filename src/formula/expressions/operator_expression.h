@@ -2,6 +2,7 @@
 
 #include "core/token.h"
 #include "formula/expressions/expression.h"
+#include "formula/expressions/folded_value.h"
 
 namespace plenwick {
 
@@ -26,8 +27,12 @@ public:
     static Value apply(TokenType op, const Value &left, const Value &right);
 
     bool pure() const override { return m_left->pure() && m_right->pure(); }
+    bool constant() const override { return m_left->constant() && m_right->constant(); }
 
 private:
+    Value computed(const EvalContext &context) const;
+
+    FoldedValue m_folded;
     ExpressionPtr m_left;
     ExpressionPtr m_right;
     TokenType m_operator;

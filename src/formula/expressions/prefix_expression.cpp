@@ -10,6 +10,11 @@ namespace plenwick {
 
 Value PrefixExpression::value(const EvalContext &context) const
 {
+    return m_folded.value(*this, context, [&] { return computed(context); });
+}
+
+Value PrefixExpression::computed(const EvalContext &context) const
+{
     const Value operand = m_operand->value(context);
     if (!operand.isDouble())
         throw EvaluationError::type(

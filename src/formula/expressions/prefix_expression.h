@@ -2,6 +2,7 @@
 
 #include "core/token.h"
 #include "formula/expressions/expression.h"
+#include "formula/expressions/folded_value.h"
 
 namespace plenwick {
 
@@ -22,8 +23,12 @@ public:
     void appendCompactText(QString &out) const override;
 
     bool pure() const override { return m_operand->pure(); }
+    bool constant() const override { return m_operand->constant(); }
 
 private:
+    Value computed(const EvalContext &context) const;
+
+    FoldedValue m_folded;
     ExpressionPtr m_operand;
     TokenType m_operator;
 };

@@ -2,6 +2,8 @@
 
 #include "formula/cast.h"
 #include "formula/evaluate_exception.h"
+#include "formula/functions/case_argument.h"
+#include "platform/lowered_view.h"
 
 #include <cmath>
 
@@ -156,9 +158,13 @@ Value Var::value(const Arguments &args, const EvalContext &context, CallState &)
 
 Value Equal::value(const Arguments &args, const EvalContext &context, CallState &) const
 {
-    const Value a = evaluateArgument(args, 0, context);
-    const Value b = evaluateArgument(args, 1, context);
-    return formulaEquals(a, b);
+    const CaseArgument a = caseArgument(args, 0, context);
+    const CaseArgument b = caseArgument(args, 1, context);
+    if (a.lowered && b.lowered) {
+        if (const std::optional<bool> same = loweredEquals(a.value.textView(), b.value.textView()))
+            return *same;
+    }
+    return formulaEquals(a.full(), b.full());
 }
 
 Value GreaterThan::value(const Arguments &args, const EvalContext &context, CallState &) const

@@ -34,6 +34,10 @@ public:
     // and the row: a formula of pure calls may run over the rows in any order, on several
     // threads. Only the built-in table says so; any other function runs row by row.
     bool pure = false;
+    // A foldable function's value depends on its argument values alone and its call changes
+    // nothing: a call of it over constants is computed once a run (see FoldedValue). Only
+    // the built-in table says so.
+    bool foldable = false;
 
     virtual Value value(
         const Arguments &args, const EvalContext &context, CallState &callState) const = 0;

@@ -3,9 +3,11 @@
 #include "format/format.h"
 #include "formula/cast.h"
 #include "formula/evaluate_exception.h"
+#include "formula/functions/case_argument.h"
 #include "formula/functions/text_arguments.h"
 #include "formula/size_limits.h"
 #include "platform/case_mapping.h"
+#include "platform/lowered_view.h"
 
 using namespace Qt::StringLiterals;
 
@@ -14,9 +16,8 @@ namespace plenwick {
 namespace {
 
 // LOWER, UPPER and TOTEXT need a value: none fails.
-QString requiredStr(const Arguments &args, const EvalContext &context)
+QString requiredStr(const Value &value)
 {
-    const Value value = evaluateArgument(args, 0, context);
     if (value.isNone())
         throw EvaluateException(u"invalid"_s);
     return Cast(value).toStr().value.value_or(QString());
@@ -35,12 +36,20 @@ CellType cellTypeOf(const Value &value)
 
 Value Find::value(const Arguments &args, const EvalContext &context, CallState &) const
 {
-    const QString text = defaultTextArgument(args, 1, context);
-    const QString needle = defaultTextArgument(args, 0, context);
+    const CaseArgument text = caseArgument(args, 1, context);
+    const CaseArgument needle = caseArgument(args, 0, context);
+    if (text.lowered && needle.lowered) {
+        if (needle.value.textView().isEmpty())
+            return int64_t(1);
+        if (const auto at = loweredIndexOf(text.value.textView(), needle.value.textView()))
+            return int64_t(*at + 1);
+    }
+    const QString fullText = text.full().defaultText();
+    const QString fullNeedle = needle.full().defaultText();
     // Said outright: Qt finds nothing, not even an empty needle, in a null text.
-    if (needle.isEmpty())
+    if (fullNeedle.isEmpty())
         return int64_t(1);
-    return int64_t(text.indexOf(needle) + 1);
+    return int64_t(fullText.indexOf(fullNeedle) + 1);
 }
 
 Value Split::value(const Arguments &args, const EvalContext &context, CallState &) const
@@ -102,18 +111,34 @@ Value Len::value(const Arguments &args, const EvalContext &context, CallState &)
     return int64_t(strArgument(args, 0, context).size());
 }
 
+namespace {
+
+// STARTSWITH and ENDSWITH: `test` on two lowered arguments, `fullTest` on the texts.
+template <typename Test, typename FullTest>
+Value affixTest(const Arguments &args, const EvalContext &context, Test test, FullTest fullTest)
+{
+    const CaseArgument text = caseArgument(args, 1, context);
+    const CaseArgument affix = caseArgument(args, 0, context);
+    if (text.lowered && affix.lowered) {
+        if (const std::optional<bool> found = test(text.value.textView(), affix.value.textView()))
+            return *found;
+    }
+    const QString fullAffix = affix.full().defaultText();
+    return fullAffix.isEmpty() || fullTest(text.full().defaultText(), fullAffix);
+}
+
+} // namespace
+
 Value StartsWith::value(const Arguments &args, const EvalContext &context, CallState &) const
 {
-    const QString text = defaultTextArgument(args, 1, context);
-    const QString prefix = defaultTextArgument(args, 0, context);
-    return prefix.isEmpty() || text.startsWith(prefix);
+    return affixTest(args, context, loweredStartsWith,
+        [](const QString &text, const QString &prefix) { return text.startsWith(prefix); });
 }
 
 Value EndsWith::value(const Arguments &args, const EvalContext &context, CallState &) const
 {
-    const QString text = defaultTextArgument(args, 1, context);
-    const QString suffix = defaultTextArgument(args, 0, context);
-    return suffix.isEmpty() || text.endsWith(suffix);
+    return affixTest(args, context, loweredEndsWith,
+        [](const QString &text, const QString &suffix) { return text.endsWith(suffix); });
 }
 
 Value Text::value(const Arguments &args, const EvalContext &context, CallState &) const
@@ -125,17 +150,22 @@ Value Text::value(const Arguments &args, const EvalContext &context, CallState &
 
 Value Lower::value(const Arguments &args, const EvalContext &context, CallState &) const
 {
-    return lowerCase(requiredStr(args, context));
+    return loweredValue(evaluateArgument(args, 0, context));
+}
+
+Value loweredValue(const Value &argument)
+{
+    return lowerCase(requiredStr(argument));
 }
 
 Value Upper::value(const Arguments &args, const EvalContext &context, CallState &) const
 {
-    return upperCase(requiredStr(args, context));
+    return upperCase(requiredStr(evaluateArgument(args, 0, context)));
 }
 
 Value ToText::value(const Arguments &args, const EvalContext &context, CallState &) const
 {
-    return requiredStr(args, context);
+    return requiredStr(evaluateArgument(args, 0, context));
 }
 
 } // namespace plenwick

@@ -57,6 +57,9 @@ public:
     Value value(const Arguments &args, const EvalContext &context, CallState &) const override;
 };
 
+// LOWER's value for its evaluated argument: none fails, anything else is lowered as text.
+Value loweredValue(const Value &argument);
+
 class Upper final : public FunctionI {
 public:
     Value value(const Arguments &args, const EvalContext &context, CallState &) const override;

@@ -39,6 +39,11 @@ FilterMatcher::FilterMatcher(const FilterCondition &condition, const RuntimeCont
     FilterLiterals literals(m_variables);
     const QString formula = condition.formula(ctx, literals);
     literals.addTo(m_variables);
+    // Each matcher holds texts of its own: matchers on several threads reading one text
+    // would all count references on it, and wait on each other at every row.
+    Value::RelocatedTexts copies;
+    for (auto it = m_variables.begin(); it != m_variables.end(); ++it)
+        *it = it->relocated(copies);
     // Built, not stored: there is no leading "=" to drop.
     WickParser parser { Lexer(formula) };
     m_tree = parser.parseExpression(0);
