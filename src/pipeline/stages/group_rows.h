@@ -36,6 +36,8 @@ public:
 private:
     friend QCoro::Task<RowGroups> group(
         const std::vector<TableRow> &rows, const std::vector<int64_t> &indexes);
+    friend QCoro::Task<RowGroups> groupOnWorkers(
+        const std::vector<TableRow> &rows, const std::vector<int64_t> &indexes, size_t workers);
 
     std::vector<size_t> m_firstRows;
     std::vector<size_t> m_offsets; // group g's rows are m_order[m_offsets[g], m_offsets[g + 1])
