@@ -89,6 +89,7 @@ const KeysCase keysCases[] = {
     { "AllDistinct", [](Sequence &, int r) { return Value(u"row %1"_s.arg(r)); } },
     { "OneGroup", [](Sequence &, int) { return Value(u"same"_s); } },
     { "ManyGroups", [](Sequence &s, int) { return Value(int64_t(s.next(120))); } },
+    { "MostlyDistinct", [](Sequence &s, int) { return Value(int64_t(s.next(400))); } },
 };
 
 // --- The reference: groups found by comparing each row with every group so far.
