@@ -6,6 +6,7 @@
 #include "pipeline/contracts/run_error.h"
 #include "pipeline/stages/group_key.h"
 #include "platform/parallel_ranges.h"
+#include "stage_table.h"
 
 #include <bit>
 #include <cmath>
@@ -147,22 +148,14 @@ bool sameCells(const ValueList &a, const ValueList &b)
     return true;
 }
 
-QString describe(const ValueList &values)
-{
-    QString out;
-    for (const Value &value : values)
-        out += value.defaultText() + u'|';
-    return out;
-}
-
 void expectSameTables(const std::vector<ValueList> &actual, const std::vector<ValueList> &expected,
     const std::string &what)
 {
     ASSERT_EQ(actual.size(), expected.size()) << what;
     for (size_t r = 0; r < expected.size(); ++r)
         EXPECT_TRUE(sameCells(actual[r], expected[r]))
-            << what << ", row " << r << ": " << describe(actual[r]).toStdString() << " vs "
-            << describe(expected[r]).toStdString();
+            << what << ", row " << r << ": " << stage_table::describe(actual[r]).toStdString()
+            << " vs " << stage_table::describe(expected[r]).toStdString();
 }
 
 struct ModeCase {
