@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <utility>
 
 // The groups of a big table on several threads. Each worker hashes the keys of its range of
@@ -68,7 +69,7 @@ struct PartitionGroups {
 };
 
 // Runs task(0) .. task(parts - 1) on `workers` threads, each taking the next part left.
-QCoro::Task<void> awaitParts(size_t parts, size_t workers, const std::function<void(size_t)> &task)
+QCoro::Task<void> awaitParts(size_t parts, size_t workers, std::function<void(size_t)> task)
 {
     std::atomic<size_t> next = 0;
     co_await awaitTasks(workers, [&](size_t) {
@@ -96,6 +97,38 @@ QCoro::Task<std::vector<size_t>> countOpenings(const std::vector<uint8_t> &opens
     for (size_t w = 0; w < workers; ++w)
         openings[w + 1] += openings[w];
     co_return openings;
+}
+
+// The groups numbered in the order of their first rows, the rows that `opens` marks with
+// their partition (it is let go of after): each worker numbers the openings of its range,
+// from the count of those before it. `groupOf(w, row)` is an opening row's group within its
+// partition, found in worker w's range. Gives the groups' first rows and offsets.
+QCoro::Task<Layout> numberGroups(std::vector<uint8_t> &opens, size_t workers,
+    std::vector<PartitionGroups> &parts, std::function<uint32_t(size_t, size_t)> groupOf)
+{
+    const size_t count = opens.size();
+    const std::vector<size_t> openings = co_await countOpenings(opens, workers);
+    Layout groups;
+    groups.firstRows.resize(openings[workers]);
+    groups.offsets.resize(openings[workers] + 1);
+    co_await awaitTasks(workers, [&](size_t w) {
+        size_t number = openings[w];
+        const size_t end = rangeStart(count, w + 1, workers);
+        for (size_t row = rangeStart(count, w, workers); row < end; ++row) {
+            if (opens[row] == 0)
+                continue;
+            PartitionGroups &part = parts[opens[row] - 1];
+            const uint32_t group = groupOf(w, row);
+            part.numbers[group] = uint32_t(number);
+            groups.firstRows[number] = row;
+            groups.offsets[number + 1] = part.sizes[group];
+            ++number;
+        }
+    });
+    opens = {};
+    for (size_t g = 0; g < groups.firstRows.size(); ++g)
+        groups.offsets[g + 1] += groups.offsets[g];
+    co_return groups;
 }
 
 // Each worker groups its range; the range groups are merged by partition.
@@ -162,28 +195,8 @@ QCoro::Task<Layout> groupByRanges(const std::vector<TableRow> &rows,
         own.numbers.resize(own.firstRows.size());
     });
 
-    // The merged groups numbered in the order of their first rows: each worker numbers the
-    // openings in its range, from the count of those before it.
-    const std::vector<size_t> openings = co_await countOpenings(opens, workers);
-    Layout groups;
-    groups.firstRows.resize(openings[workers]);
-    groups.offsets.resize(openings[workers] + 1);
-    co_await awaitTasks(workers, [&](size_t w) {
-        size_t number = openings[w];
-        for (size_t row = start(w); row < start(w + 1); ++row) {
-            if (opens[row] == 0)
-                continue;
-            PartitionGroups &part = merged[opens[row] - 1];
-            const uint32_t group = ranges[w].merged[rangeGroup[row]];
-            part.numbers[group] = uint32_t(number);
-            groups.firstRows[number] = row;
-            groups.offsets[number + 1] = part.sizes[group];
-            ++number;
-        }
-    });
-    opens = {};
-    for (size_t g = 0; g < groups.firstRows.size(); ++g)
-        groups.offsets[g + 1] += groups.offsets[g];
+    Layout groups = co_await numberGroups(opens, workers, merged,
+        [&](size_t w, size_t row) { return ranges[w].merged[rangeGroup[row]]; });
 
     // Each range lays its rows out in their groups' slices.
     groups.order = co_await madeOnWorker<size_t>(count);
@@ -250,25 +263,8 @@ QCoro::Task<Layout> groupByPartitions(const std::vector<TableRow> &rows,
         own.numbers.resize(own.firstRows.size());
     });
 
-    const std::vector<size_t> openings = co_await countOpenings(opens, workers);
-    Layout groups;
-    groups.firstRows.resize(openings[workers]);
-    groups.offsets.resize(openings[workers] + 1);
-    co_await awaitTasks(workers, [&](size_t w) {
-        size_t number = openings[w];
-        for (size_t row = start(w); row < start(w + 1); ++row) {
-            if (opens[row] == 0)
-                continue;
-            PartitionGroups &part = found[opens[row] - 1];
-            part.numbers[partGroup[row]] = uint32_t(number);
-            groups.firstRows[number] = row;
-            groups.offsets[number + 1] = part.sizes[partGroup[row]];
-            ++number;
-        }
-    });
-    opens = {};
-    for (size_t g = 0; g < groups.firstRows.size(); ++g)
-        groups.offsets[g + 1] += groups.offsets[g];
+    Layout groups = co_await numberGroups(
+        opens, workers, found, [&](size_t, size_t row) { return partGroup[row]; });
 
     // Each partition lays out the rows of its groups, in table order.
     std::vector<size_t> next(groups.offsets.begin(), groups.offsets.end() - 1);
