@@ -1,7 +1,8 @@
 // Runs the group stage over 1,000,000 rows: aggregation (count, sum, avg, median, countu,
-// join) by a text column with 1,000 distinct values, and topn (the first row of each group)
-// by a text column with 500,000 distinct values. Each iteration works on a fresh copy of
-// the table, made outside the timing.
+// join) by a text column with 1,000 distinct values, topn (the first row of each group)
+// by a text column with 500,000 distinct values, and expand (one row after each group) by
+// the 1,000 values; the grouping pass alone by either column or none (one group). Each iteration
+// works on a fresh copy of the table, made outside the timing.
 #include "bench_support.h"
 #include "formula/functions/function_table.h"
 #include "pipeline/contracts/page_context.h"
@@ -85,19 +86,28 @@ void topn(benchmark::State &state)
     runGroup(state, GroupConfig({ u"many"_s }, 1, 0, GroupMode::topn));
 }
 
-// The grouping pass alone, on the shared table (it only reads the rows).
+void expand(benchmark::State &state)
+{
+    runGroup(state, GroupConfig({ u"few"_s }, 0, 1, GroupMode::expand));
+}
+
+// The grouping pass alone, on the shared table (it only reads the rows); by no column for
+// an argument of -1.
 void groupingOnly(benchmark::State &state)
 {
+    const std::vector<int64_t> indexes
+        = state.range(0) < 0 ? std::vector<int64_t>() : std::vector<int64_t> { state.range(0) };
     size_t groups = 0;
     for (auto _ : state)
-        groups = QCoro::waitFor(group(table().rows, { state.range(0) })).size();
+        groups = QCoro::waitFor(group(table().rows, indexes)).size();
     state.SetItemsProcessed(int64_t(state.iterations()) * rowCount);
     state.counters["groups"] = double(groups);
 }
 
-BENCHMARK(groupingOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(groupingOnly)->Arg(0)->Arg(1)->Arg(-1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(aggregation)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(topn)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(expand)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -36,15 +36,18 @@ public:
 private:
     friend QCoro::Task<RowGroups> group(
         const std::vector<TableRow> &rows, const std::vector<int64_t> &indexes);
+    friend QCoro::Task<RowGroups> groupOnWorkers(
+        const std::vector<TableRow> &rows, const std::vector<int64_t> &indexes, size_t workers);
 
     std::vector<size_t> m_firstRows;
     std::vector<size_t> m_offsets; // group g's rows are m_order[m_offsets[g], m_offsets[g + 1])
     std::vector<size_t> m_order;
 };
 
-// Groups `rows` by their cells at `indexes` (each a valid cell index) in one pass with one
-// hashed lookup per row. With no indexes every row falls into one group. The rows must
-// stay unchanged while the task runs; it yields to the event loop now and then.
+// Groups `rows` by their cells at `indexes` (each a valid cell index), each row's key
+// hashed once: a small table in one pass on this thread, a big one on the workers (the
+// same groups). With no indexes every row falls into one group. The rows must stay
+// unchanged while the task runs; it yields to the event loop now and then.
 QCoro::Task<RowGroups> group(
     const std::vector<TableRow> &rows, const std::vector<int64_t> &indexes);
 

@@ -15,6 +15,8 @@ namespace plenwick {
 
 namespace {
 
+constexpr size_t freeOnWorkerFromRows = 16384;
+
 const ColumnEntry &columnEntry(const ColumnMap &columnMap, const QString &id)
 {
     const ColumnEntry *entry = columnMap.find(id);
@@ -251,6 +253,10 @@ QCoro::Task<void> GroupTable::replaceTable()
 {
     std::vector<TableRow> before = std::move(m_ctx.rows);
     co_await installNewTable(before);
+    // What the new table did not take is freed on a worker: a big table's rows take long
+    // enough to free to hold the window.
+    if (before.size() >= freeOnWorkerFromRows)
+        co_await awaitTasks(1, [&before](size_t) { before = {}; });
 }
 
 QCoro::Task<MainRows> GroupTable::replaceTableKeepingRows()
