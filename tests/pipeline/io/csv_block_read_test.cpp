@@ -85,6 +85,17 @@ QStringList loaded(std::unique_ptr<ByteStream> stream)
     return cellsOf(loader.rawRows());
 }
 
+// A file of these bytes in the build folder.
+QString writtenFile(const char *name, const QByteArray &bytes)
+{
+    const QString path = QString::fromUtf8(PLENWICK_BINARY_DIR) + u"/csv_block_read_"_s
+        + QString::fromUtf8(name) + u".csv"_s;
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+}
+
 QByteArray repeated(const QByteArray &row, int count)
 {
     QByteArray text;
@@ -103,22 +114,11 @@ void PrintTo(const BlockCase &c, std::ostream *out)
     *out << c.name;
 }
 
-class BlockReadCases : public testing::TestWithParam<BlockCase> {
-protected:
-    QString writeFile() const
-    {
-        const QString path = QString::fromUtf8(PLENWICK_BINARY_DIR) + u"/csv_block_read_"_s
-            + QString::fromUtf8(GetParam().name) + u".csv"_s;
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(GetParam().bytes);
-        return path;
-    }
-};
+class BlockReadCases : public testing::TestWithParam<BlockCase> {};
 
 TEST_P(BlockReadCases, SameTableAsReadWholeForEveryBlockSizeAndThreadCount)
 {
-    const QString path = writeFile();
+    const QString path = writtenFile(GetParam().name, GetParam().bytes);
     const QStringList whole = loaded(std::make_unique<WholeStream>(ByteStream::fromFile(path)));
     for (const int threads : { 1, 3, 8 }) {
         const ParallelismOverride parallelism(threads);
@@ -182,11 +182,7 @@ TEST(CsvBlockRead, FilesThatCannotBeReadFailAsBefore)
 
 TEST(CsvBlockRead, AFileRemovedBeforeItIsReadFailsToOpen)
 {
-    const QString path = QString::fromUtf8(PLENWICK_BINARY_DIR) + u"/csv_block_read_gone.csv"_s;
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("a,b\n");
-    file.close();
+    const QString path = writtenFile("gone", "a,b\n");
     std::unique_ptr<ByteStream> stream = ByteStream::fromFile(path, 2);
     QFile::remove(path);
     const QStringList failure = loaded(std::move(stream));
