@@ -1,12 +1,12 @@
 #include "pipeline/io/csv_block_read.h"
 
-#include "pipeline/io/processor_error.h"
 #include "pipeline/io/utf8_input.h"
 #include "platform/parallel_ranges.h"
 
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -25,7 +25,7 @@ struct Piece {
     CsvLineEnd lineEnd = CsvLineEnd::Unknown;
     CsvTable table;
     bool endedOnLineEnd = false;
-    std::optional<QString> error; // the UTF-8 check's
+    std::exception_ptr failure; // the UTF-8 check's, or running out of memory
 };
 
 void readPiece(Piece &piece)
@@ -33,12 +33,11 @@ void readPiece(Piece &piece)
     try {
         checkUtf8OnThisThread(
             QByteArrayView(piece.data + piece.checkBegin, piece.end - piece.checkBegin));
-    } catch (const ProcessorError &error) {
-        piece.error = error.text(); // the load fails: the rows are not needed
-        return;
+        piece.table = readCsvPart(
+            piece.data, piece.begin, piece.end, piece.lineEnd, piece.last, piece.endedOnLineEnd);
+    } catch (...) {
+        piece.failure = std::current_exception(); // the load fails: the rows are not needed
     }
-    piece.table = readCsvPart(
-        piece.data, piece.begin, piece.end, piece.lineEnd, piece.last, piece.endedOnLineEnd);
 }
 
 } // namespace
@@ -179,8 +178,8 @@ CsvTable CsvBlockRead::finish(QByteArray utf8)
     state.launch(data, utf8.size(), true);
     state.waitIdle();
     for (const Piece &piece : state.pieces) {
-        if (piece.error)
-            throw ProcessorError(*piece.error);
+        if (piece.failure)
+            std::rethrow_exception(piece.failure);
     }
     const bool guessesHeld = std::all_of(state.pieces.begin(), state.pieces.end() - 1,
         [](const Piece &piece) { return piece.endedOnLineEnd; });
