@@ -37,16 +37,14 @@ private:
 
 class FileStream final : public ByteStream {
 public:
-    explicit FileStream(const QString &path) : m_file(path) {}
+    FileStream(const QString &path, qsizetype blockSize) :
+        m_file(path), m_blockSize(std::max<qsizetype>(blockSize, 1))
+    {
+    }
 
     QCoro::Task<std::optional<QByteArray>> next() override
     {
-        if (!m_opened) {
-            m_opened = true;
-            if (!m_file.open(QIODevice::ReadOnly))
-                throw ProcessorError(u"cannot open the file: "_s + m_file.errorString());
-        }
-        if (!m_file.isOpen() || m_file.atEnd())
+        if (!openOnce())
             co_return std::nullopt;
         // The loaders need the file whole: one read into one buffer touches its memory once,
         // where chunks would be copied into it.
@@ -62,9 +60,33 @@ public:
     qsizetype sizeHint() const override { return m_file.size(); }
     void cancel() override { m_file.close(); }
 
+    bool readsDirectly() const override { return true; }
+    qsizetype readDirectly(char *out, qsizetype room) override
+    {
+        if (room <= 0 || !openOnce())
+            return 0;
+        const qint64 read = m_file.read(out, room);
+        if (read <= 0 && !m_file.atEnd())
+            throw ProcessorError(u"cannot read the file: "_s + m_file.errorString());
+        return qsizetype(std::max<qint64>(read, 0));
+    }
+    qsizetype blockSize() const override { return m_blockSize; }
+
 private:
+    // Opens the file on the first read; false when there is nothing (more) to read.
+    bool openOnce()
+    {
+        if (!m_opened) {
+            m_opened = true;
+            if (!m_file.open(QIODevice::ReadOnly))
+                throw ProcessorError(u"cannot open the file: "_s + m_file.errorString());
+        }
+        return m_file.isOpen() && !m_file.atEnd();
+    }
+
     static constexpr qint64 chunkSize = qint64(16) << 20;
     QFile m_file;
+    qsizetype m_blockSize;
     bool m_opened = false;
 };
 
@@ -75,9 +97,14 @@ std::unique_ptr<ByteStream> ByteStream::fromBytes(QByteArray bytes)
     return std::make_unique<MemoryStream>(std::move(bytes));
 }
 
-std::unique_ptr<ByteStream> ByteStream::fromFile(const QString &path)
+std::unique_ptr<ByteStream> ByteStream::fromFile(const QString &path, qsizetype blockSize)
 {
-    return std::make_unique<FileStream>(path);
+    return std::make_unique<FileStream>(path, blockSize);
+}
+
+qsizetype ByteStream::readDirectly(char *, qsizetype)
+{
+    return 0;
 }
 
 QCoro::Task<QByteArray> readAllBytes(ByteStream &stream)

@@ -21,10 +21,21 @@ public:
     // Stops the stream early; a loader that gives up calls it before it throws.
     virtual void cancel() {}
 
+    // Whether readDirectly works: a file, which a loader reads on a worker thread in blocks
+    // of blockSize() straight into its buffer, scanning each block while the next is read.
+    virtual bool readsDirectly() const { return false; }
+    // Reads up to `room` bytes into `out` and returns how many, 0 at the end. Throws
+    // ProcessorError as next() does. Never waits on the event loop.
+    virtual qsizetype readDirectly(char *out, qsizetype room);
+    virtual qsizetype blockSize() const { return defaultBlockSize; }
+
+    static constexpr qsizetype defaultBlockSize = qsizetype(4) << 20;
+
     // Bytes already in memory, as one chunk.
     static std::unique_ptr<ByteStream> fromBytes(QByteArray bytes);
     // A file read in chunks; a file that cannot be opened fails the first next().
-    static std::unique_ptr<ByteStream> fromFile(const QString &path);
+    static std::unique_ptr<ByteStream> fromFile(
+        const QString &path, qsizetype blockSize = defaultBlockSize);
 };
 
 // Collects every chunk, in order. A failing stream is cancelled and its error passed on.

@@ -415,6 +415,8 @@ bool readInPieces(CsvTable &table, qsizetype start, std::span<const qsizetype> c
     return true;
 }
 
+bool joinCsvParts(CsvTable &table, std::vector<CsvTable> &parts);
+
 // Reads the text in pieces that start where rows would start after the cuts if the cuts
 // were outside quotes (csvRowStartGuess), each into lists of its own that are then joined;
 // false, with the table left empty, when the text makes one piece or a guess was wrong:
@@ -448,17 +450,32 @@ bool readFromGuessedRowStarts(CsvTable &table, qsizetype start, std::span<const 
     std::vector<CsvTable> parts(pieces);
     std::vector<char> endedOnLineEnd(pieces, 0);
     runTasks(pieces, [&](size_t i) {
-        parts[i].m_rows.clear();
-        CsvTableOutput output(parts[i]);
-        CsvReader<CsvTableOutput> reader(output, data, starts[i], starts[i + 1], lineEnd);
-        reader.run(i + 1 == pieces);
-        endedOnLineEnd[i] = reader.endedOnLineEnd();
+        bool ended = false;
+        parts[i] = readCsvPart(data, starts[i], starts[i + 1], lineEnd, i + 1 == pieces, ended);
+        endedOnLineEnd[i] = ended;
     });
     for (size_t i = 0; i + 1 < pieces; ++i) {
         if (!endedOnLineEnd[i])
             return false;
     }
+    return joinCsvParts(table, parts);
+}
 
+CsvTable readCsvPart(const char *data, qsizetype begin, qsizetype end, CsvLineEnd lineEnd,
+    bool last, bool &endedOnLineEnd)
+{
+    CsvTable part;
+    part.m_rows.clear();
+    CsvTableOutput output(part);
+    CsvReader<CsvTableOutput> reader(output, data, begin, end, lineEnd);
+    reader.run(last);
+    endedOnLineEnd = reader.endedOnLineEnd();
+    return part;
+}
+
+bool joinCsvParts(CsvTable &table, std::vector<CsvTable> &parts)
+{
+    const size_t pieces = parts.size();
     std::vector<qsizetype> firstCells;
     std::vector<qsizetype> firstRows;
     std::vector<uint32_t> firstCopied;
@@ -523,6 +540,21 @@ CsvTable readCsv(QByteArray utf8, qsizetype start)
             return table;
     }
     readInOnePiece(table, start);
+    return table;
+}
+
+CsvTable csvTableOf(QByteArray utf8, qsizetype start, std::vector<CsvTable> &parts)
+{
+    CsvTable table;
+    table.m_bytes = std::move(utf8);
+    if (parts.size() == 1) {
+        table.m_cells = std::move(parts.front().m_cells);
+        table.m_rows = std::move(parts.front().m_rows);
+        table.m_copied = std::move(parts.front().m_copied);
+    } else if (!joinCsvParts(table, parts)) {
+        readInOnePiece(table, start);
+    }
+    parts.clear();
     return table;
 }
 

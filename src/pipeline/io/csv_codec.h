@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pipeline/io/csv_record_split.h"
 #include "platform/uninitialized_allocator.h"
 
 #include <QByteArray>
@@ -79,6 +80,10 @@ private:
         CsvTable &table, qsizetype start, std::span<const qsizetype> cuts);
     friend std::optional<CsvTable> readCsvInPieces(
         QByteArray utf8, qsizetype start, std::span<const qsizetype> cuts, CsvPieceStarts starts);
+    friend CsvTable readCsvPart(const char *data, qsizetype begin, qsizetype end,
+        CsvLineEnd lineEnd, bool last, bool &endedOnLineEnd);
+    friend bool joinCsvParts(CsvTable &table, std::vector<CsvTable> &parts);
+    friend CsvTable csvTableOf(QByteArray utf8, qsizetype start, std::vector<CsvTable> &parts);
 
     enum class Kind : uint32_t { Slice, DoubledQuotes, Copied, None };
     // A cell in eight bytes: its start relative to its row, its length and its kind in the
@@ -157,6 +162,16 @@ CsvTable readCsv(QByteArray utf8, qsizetype start = 0);
 // each to the next, and to one piece.
 std::optional<CsvTable> readCsvInPieces(QByteArray utf8, qsizetype start,
     std::span<const qsizetype> cuts, CsvPieceStarts starts = CsvPieceStarts::split);
+
+// For a reader that reads a text in pieces as its bytes arrive (CsvBlockRead): the rows of
+// data[begin, end), which starts where a row starts, as a table of their own that keeps no
+// bytes; whether they ended just past a line end (else the next piece did not start where
+// a row starts). `last`: the text ends at `end`.
+CsvTable readCsvPart(const char *data, qsizetype begin, qsizetype end, CsvLineEnd lineEnd,
+    bool last, bool &endedOnLineEnd);
+// The table of the whole text from its parts in text order, each ended on a line end but the
+// last, the first starting at `start`: what readCsv makes of it. Empties the parts.
+CsvTable csvTableOf(QByteArray utf8, qsizetype start, std::vector<CsvTable> &parts);
 
 } // namespace plenwick
 

@@ -3,15 +3,18 @@
 #include "format/date_template.h"
 #include "format/fixed_digit_pattern.h"
 #include "formula/cast.h"
+#include "pipeline/io/csv_block_read.h"
 #include "pipeline/io/processor_error.h"
 #include "pipeline/io/short_ascii_text.h"
 #include "pipeline/io/text_interner.h"
 #include "pipeline/io/utf8_input.h"
+#include "platform/allocator_tuning.h"
 #include "platform/number_text.h"
 
 #include <QCoroFuture>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
+#include <charconv>
 
 namespace plenwick {
 
@@ -34,6 +37,34 @@ std::optional<FixedDigitPattern> fixedPatternOf(const QString &format)
 QString textOf(QByteArrayView utf8)
 {
     return QString::fromUtf8(utf8);
+}
+
+// The number of a cell of plain digits with at most one ".", the form most number cells
+// take: parseDecimal hands the very same characters to from_chars, so the value is its own.
+// None for anything else (signs, white space, exponents, long digit runs), which takes the
+// general reading.
+std::optional<double> plainDecimal(QByteArrayView bytes)
+{
+    constexpr qsizetype longest = 17;
+    if (bytes.isEmpty() || bytes.size() > longest)
+        return std::nullopt;
+    bool digit = false;
+    bool dot = false;
+    for (const char c : bytes) {
+        if (c >= '0' && c <= '9')
+            digit = true;
+        else if (c == '.' && !dot)
+            dot = true;
+        else
+            return std::nullopt;
+    }
+    if (!digit)
+        return std::nullopt;
+    double value = 0;
+    const auto [end, error] = std::from_chars(bytes.data(), bytes.data() + bytes.size(), value);
+    if (error != std::errc() || end != bytes.data() + bytes.size())
+        return std::nullopt;
+    return value;
 }
 
 // The data rows as the shared build loop reads them. Most cells are plain slices of the
@@ -81,6 +112,8 @@ public:
             return ConvertedCell { std::move(text), QString() };
         }
         case ColumnType::number:
+            if (const auto number = plainDecimal(*bytes))
+                return ConvertedCell { *number, QString() };
             if (m_ascii.assign(*bytes)) {
                 if (const auto number = parseDecimal(m_ascii.view()))
                     return ConvertedCell { *number, QString() };
@@ -183,18 +216,63 @@ std::shared_ptr<ParsedCsv> parseCsv(QByteArray bytes)
     return result;
 }
 
+// A file read on the worker, in blocks straight into one buffer, while its pieces are
+// checked and read behind it; a failing read gives the stream's error as it stands.
+std::shared_ptr<ParsedCsv> readAndParseCsv(std::shared_ptr<ByteStream> stream)
+{
+    auto result = std::make_shared<ParsedCsv>();
+    ParsedCsv &parsed = *result;
+    try {
+        const qsizetype block = stream->blockSize();
+        // Room for one block more than the size: a file read to its end takes one more read.
+        qsizetype capacity = std::max<qsizetype>(stream->sizeHint(), 0) + block;
+        QByteArray bytes(capacity, Qt::Uninitialized);
+        adviseHugePages(bytes.data(), size_t(capacity));
+        qsizetype filled = 0;
+        CsvBlockRead scan(block);
+        try {
+            for (;;) {
+                if (capacity - filled < block) {
+                    // The file grew while it was read.
+                    scan.pause();
+                    capacity = std::max(capacity * 2, filled + block);
+                    bytes.resize(capacity);
+                }
+                const qsizetype read = stream->readDirectly(bytes.data() + filled, block);
+                if (read == 0)
+                    break;
+                filled += read;
+                scan.arrived(bytes.constData(), filled);
+            }
+        } catch (...) {
+            stream->cancel();
+            throw;
+        }
+        bytes.resize(filled);
+        parsed.table = scan.finish(std::move(bytes));
+    } catch (const ProcessorError &error) {
+        parsed.error = error.text();
+        parsed.failed = true;
+    }
+    return result;
+}
+
 } // namespace
 
 QCoro::Task<void> CsvProcessorService::load()
 {
-    // Checking and splitting a large file takes far longer than a frame, so a worker does it;
-    // the loader may be gone by the time it finishes.
+    // Checking and splitting a large file takes far longer than a frame, so a worker does it
+    // (and reads a file too, while it scans); the loader may be gone by the time it finishes.
     const std::weak_ptr<const bool> alive = m_alive;
-    QByteArray bytes = co_await readAllBytes(*m_byteStream);
-    if (alive.expired())
-        co_return;
-    const std::shared_ptr<ParsedCsv> result
-        = co_await QtConcurrent::run(parseCsv, std::move(bytes));
+    std::shared_ptr<ParsedCsv> result;
+    if (m_byteStream->readsDirectly()) {
+        result = co_await QtConcurrent::run(readAndParseCsv, m_byteStream);
+    } else {
+        QByteArray bytes = co_await readAllBytes(*m_byteStream);
+        if (alive.expired())
+            co_return;
+        result = co_await QtConcurrent::run(parseCsv, std::move(bytes));
+    }
     ParsedCsv &parsed = *result;
     if (alive.expired())
         co_return;

@@ -41,7 +41,8 @@ private:
     // Fails once a build gave the file back (releaseFileOnBuild).
     void throwIfReleased() const;
 
-    std::unique_ptr<ByteStream> m_byteStream;
+    // Shared with the worker that reads a file, which may outlive the loader.
+    std::shared_ptr<ByteStream> m_byteStream;
     CsvTable m_rawRows;
     CsvTableView m_dataRows;
     bool m_released = false;

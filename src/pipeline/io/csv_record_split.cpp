@@ -110,7 +110,8 @@ template <class OnByte> void walk(const char *data, qsizetype begin, qsizetype e
 
 // The first line end outside quotes decides which sequence ends rows; Unknown when there
 // is none, and then the whole text is one row of `separators` + 1 fields.
-CsvLineEnd firstLineEnd(const char *data, qsizetype start, qsizetype size, qsizetype &separators)
+CsvLineEnd firstLineEnd(
+    const char *data, qsizetype start, qsizetype size, qsizetype &separators, qsizetype &at)
 {
     // Up to the first CR or LF outside quotes the steps are those of any line end.
     const Steps steps = stepsFor(CsvLineEnd::Lf);
@@ -124,6 +125,7 @@ CsvLineEnd firstLineEnd(const char *data, qsizetype start, qsizetype size, qsize
             break;
         const ByteClass byteClass = classOf(data[special]);
         if ((byteClass == cr || byteClass == lf) && state != quoted) {
+            at = special;
             if (byteClass == lf)
                 return CsvLineEnd::Lf;
             return special + 1 < size && data[special + 1] == '\n' ? CsvLineEnd::CrLf
@@ -184,7 +186,8 @@ CsvRecordSplit splitCsvRecords(
     if (start >= size)
         return split;
     qsizetype separators = 0;
-    split.lineEnd = firstLineEnd(data, start, size, separators);
+    qsizetype at = -1;
+    split.lineEnd = firstLineEnd(data, start, size, separators, at);
     if (split.lineEnd == CsvLineEnd::Unknown) {
         split.pieces.push_back({ start, size, 1, separators + 1 });
         return split;
@@ -233,8 +236,15 @@ CsvRecordSplit splitCsvRecords(
 
 CsvLineEnd csvLineEnd(const char *data, qsizetype start, qsizetype size)
 {
+    qsizetype at = -1;
+    return csvLineEnd(data, start, size, at);
+}
+
+CsvLineEnd csvLineEnd(const char *data, qsizetype start, qsizetype size, qsizetype &at)
+{
     qsizetype separators = 0;
-    return firstLineEnd(data, start, size, separators);
+    at = -1;
+    return firstLineEnd(data, start, size, separators, at);
 }
 
 qsizetype csvRowStartGuess(const char *data, qsizetype from, qsizetype size, CsvLineEnd lineEnd)

@@ -39,6 +39,9 @@ CsvRecordSplit splitCsvRecords(
 
 // The line end of data[start, size); Unknown when no CR or LF is met outside quotes.
 CsvLineEnd csvLineEnd(const char *data, qsizetype start, qsizetype size);
+// The same, with where the CR or LF that decides it is (-1 for Unknown): for a text that is
+// still arriving, the answer holds once the byte after that one is in.
+CsvLineEnd csvLineEnd(const char *data, qsizetype start, qsizetype size, qsizetype &at);
 
 // Where the first row would start after `from` if `from` were outside quotes: just past the
 // first line end from there on, or size when there is none. A guess, since `from` may be

@@ -38,9 +38,7 @@ qsizetype nextNonAscii(const char *data, qsizetype p, qsizetype size)
 
 } // namespace
 
-namespace {
-
-void checkUtf8Piece(QByteArrayView bytes)
+void checkUtf8OnThisThread(QByteArrayView bytes)
 {
     // ASCII needs no decoding, and no multi-byte sequence holds an ASCII byte: so only the
     // runs of bytes at or above 0x80 go through the decoder, each on its own, into one
@@ -70,6 +68,8 @@ void checkUtf8Piece(QByteArrayView bytes)
     }
 }
 
+namespace {
+
 bool isContinuation(char c)
 {
     return (uchar(c) & 0xC0) == 0x80;
@@ -85,7 +85,7 @@ void checkUtf8(QByteArrayView bytes)
     constexpr qsizetype minimumPieceBytes = qsizetype(1) << 20;
     const std::vector<IndexRange> ranges = splitIndexRange(bytes.size(), minimumPieceBytes);
     if (ranges.size() < 2) {
-        checkUtf8Piece(bytes);
+        checkUtf8OnThisThread(bytes);
         return;
     }
     std::vector<qsizetype> cuts { 0 };
@@ -97,7 +97,7 @@ void checkUtf8(QByteArrayView bytes)
     }
     cuts.push_back(bytes.size());
     runTasks(ranges.size(),
-        [&](size_t i) { checkUtf8Piece(bytes.sliced(cuts[i], cuts[i + 1] - cuts[i])); });
+        [&](size_t i) { checkUtf8OnThisThread(bytes.sliced(cuts[i], cuts[i + 1] - cuts[i])); });
 }
 
 } // namespace plenwick

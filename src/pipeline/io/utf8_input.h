@@ -12,5 +12,7 @@ qsizetype byteOrderMarkLength(QByteArrayView bytes);
 // Throws ProcessorError when the bytes are not well-formed UTF-8 (a bad byte, a truncated,
 // overlong or surrogate sequence). Reading texts out of checked bytes is then lossless.
 void checkUtf8(QByteArrayView bytes);
+// The same on the calling thread alone.
+void checkUtf8OnThisThread(QByteArrayView bytes);
 
 } // namespace plenwick
