@@ -6,10 +6,27 @@ zero, "General" prints up to 11 characters without trailing zeros, rows end in C
 fields holding a comma, quote, CR or LF are quoted.
 """
 import decimal
+import os
+import sys
 import time
 
 import numpy as np
 import pandas as pd
+
+
+def start(usage):
+    """The peer's INPUT.csv and OUTDIR (made) from the command line, and its phases' clock."""
+    if len(sys.argv) != 3:
+        sys.exit(usage)
+    source, folder = sys.argv[1], sys.argv[2]
+    os.makedirs(folder, exist_ok=True)
+    return source, folder, Phases()
+
+
+def read_table(source, text_columns, number_columns=()):
+    """The CSV file: empty cells are missing only in the number columns; texts stay texts."""
+    return pd.read_csv(source, dtype={c: str for c in text_columns}, keep_default_na=False,
+                       na_values={c: [""] for c in number_columns})
 
 
 class Phases:

@@ -14,12 +14,11 @@ running mean: they differ in the last bits only, which two decimals do not show.
 """
 import json
 import os
-import sys
 
 import numpy as np
 import pandas as pd
 
-from engine_text import Phases, fixed_text, general_text, write_csv
+from engine_text import fixed_text, general_text, read_table, start, write_csv
 
 TEXT_COLUMNS = ["order_id", "customer", "city", "channel", "product", "ordered", "delivered",
                 "note"]
@@ -27,15 +26,9 @@ NUMBER_COLUMNS = ["quantity", "unit_price", "discount", "rating"]
 
 
 def main():
-    if len(sys.argv) != 3:
-        sys.exit(__doc__)
-    source, folder = sys.argv[1], sys.argv[2]
-    os.makedirs(folder, exist_ok=True)
-    phases = Phases()
+    source, folder, phases = start(__doc__)
 
-    # Empty cells are missing only in the number columns; texts stay texts.
-    gifts = pd.read_csv(source, dtype={c: str for c in TEXT_COLUMNS}, keep_default_na=False,
-                        na_values={c: [""] for c in NUMBER_COLUMNS})
+    gifts = read_table(source, TEXT_COLUMNS, NUMBER_COLUMNS)
     for column in ("ordered", "delivered"):
         gifts[column] = pd.to_datetime(gifts[column], format="%d/%m/%Y")
     phases.done("load")

@@ -30,12 +30,11 @@ way; where they differ from the engine's:
 """
 import json
 import os
-import sys
 
 import numpy as np
 import pandas as pd
 
-from engine_text import Phases, fixed_text, general_text, write_csv
+from engine_text import fixed_text, general_text, read_table, start, write_csv
 
 TEXT_COLUMNS = ["customer", "region", "product", "status", "notes", "ordered", "shipped"]
 NUMBER_COLUMNS = ["quantity", "price", "discount", "rating", "weight"]
@@ -66,15 +65,9 @@ def csv_frame(table):
 # --- The pipeline -----------------------------------------------------------------------
 
 def main():
-    if len(sys.argv) != 3:
-        sys.exit(__doc__)
-    source, folder = sys.argv[1], sys.argv[2]
-    os.makedirs(folder, exist_ok=True)
-    phases = Phases()
+    source, folder, phases = start(__doc__)
 
-    # Empty cells are missing only in the number columns; texts stay texts.
-    orders = pd.read_csv(source, dtype={c: str for c in TEXT_COLUMNS}, keep_default_na=False,
-                         na_values={c: [""] for c in NUMBER_COLUMNS})
+    orders = read_table(source, TEXT_COLUMNS, NUMBER_COLUMNS)
     orders["ordered"] = pd.to_datetime(orders["ordered"], format="%d.%m.%Y %H:%M")
     orders["shipped"] = pd.to_datetime(orders["shipped"], format="%Y/%m/%d")
     phases.done("load")

@@ -11,25 +11,20 @@ export_csv, export_xlsx.
 """
 import json
 import os
-import sys
 
 import numpy as np
 import pandas as pd
 
-from engine_text import Phases, general_text, write_csv
+from engine_text import general_text, read_table, start, write_csv
 
 TEXT_COLUMNS = ["track_name", "track_artist", "playlist_genre", "playlist_subgenre"]
 EXPORTED = ["track_name", "playlist_genre", "track_artist", "track_popularity"]
 
 
 def main():
-    if len(sys.argv) != 3:
-        sys.exit(__doc__)
-    source, folder = sys.argv[1], sys.argv[2]
-    os.makedirs(folder, exist_ok=True)
-    phases = Phases()
+    source, folder, phases = start(__doc__)
 
-    tracks = pd.read_csv(source, dtype={c: str for c in TEXT_COLUMNS}, keep_default_na=False)
+    tracks = read_table(source, TEXT_COLUMNS)
     phases.done("load")
 
     # Each name's first row, names in order of first rows.
