@@ -36,14 +36,14 @@ runPeer('duckdb_gifts.mjs', async ({ run, done, csv, source }) => {
     await run(`create table by_city as
         select city, count(order_id) as orders, sum(quantity) as pieces,
             list_reduce(list(revenue order by position), (a, b) -> a + b) as revenue,
-            avg(rating) as avg_rating, max(unit_price) as max_price,
+            avg(rating) as avg_rating, max(revenue) as max_revenue,
             count(distinct customer) as customers, min(position) as first
         from sorted group by city`);
     done('by_city');
 
     await csv(`select city, ${general('orders')} as orders, ${general('pieces')} as pieces,
             ${fixed('revenue', 2)} as revenue, ${fixed('avg_rating', 2)} as avg_rating,
-            ${fixed('max_price', 2)} as max_price, ${general('customers')} as customers
+            ${fixed('max_revenue', 2)} as max_revenue, ${general('customers')} as customers
         from by_city order by first`, 'by_city.csv');
     done('export_csv');
 });

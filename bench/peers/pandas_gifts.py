@@ -52,7 +52,7 @@ def main():
         orders=("order_id", "size"),
         pieces=("quantity", "sum"),
         avg_rating=("rating", "mean"),
-        max_price=("unit_price", "max"),
+        max_revenue=("revenue", "max"),
         customers=("customer", "nunique"),
     ).reset_index()
     # The engine adds a group's values one after another in row order.
@@ -66,7 +66,7 @@ def main():
         "pieces": general_text(by_city["pieces"]),
         "revenue": fixed_text(pd.Series(revenue), 2),
         "avg_rating": fixed_text(by_city["avg_rating"], 2),
-        "max_price": fixed_text(by_city["max_price"], 2),
+        "max_revenue": fixed_text(by_city["max_revenue"], 2),
         "customers": general_text(by_city["customers"]),
     }), os.path.join(folder, "by_city.csv"))
     phases.done("export_csv")
