@@ -1,69 +1,24 @@
 // The DuckDB peer of the engine benchmark: the work of bench/pipeline/orders_pipeline.json
-// in SQL, through DuckDB's Node package, on DuckDB's default threads (every core).
+// in SQL, through DuckDB's Node package.
 //
-//     node duckdb_pipeline.mjs NODE_FOLDER INPUT.csv OUTDIR
+//     node duckdb_pipeline.mjs NODE_FOLDER INPUT.csv OUTDIR [THREADS]
 //
-// NODE_FOLDER holds node_modules/@duckdb/node-api (scripts/install-bench-deps puts it under
-// the bench build folder). Writes top3.csv, by_region.csv, orders.csv and orders.json into
-// OUTDIR and prints one JSON line: {"phases": {name: ms, ...}, "ms": total}, the total
-// running from the start of reading the CSV to the last file written. Phases: load (read
-// the file into a table, dates parsed), stages (filter, the added and updated columns and
-// the sort, into one table), top3, by_region, export_csv (all three CSV files), export_json.
+// (duckdb_peer.mjs gives the arguments and the line printed.) Writes top3.csv,
+// by_region.csv, orders.csv and orders.json into OUTDIR. Phases: load (read the file into a
+// table, dates parsed), stages (filter, the added and updated columns and the sort, into one
+// table), top3, by_region, export_csv (all three CSV files), export_json.
 //
-// The three CSV files are byte for byte those of the engine, as the pandas peer's are (its
-// notes give the number formats): a fixed code rounds the shortest decimal form of a value
-// half away from zero, which is what DuckDB's cast of that text to a DECIMAL does;
-// "General" prints the value with twelve decimals less the trailing zeros, which holds for
-// the values of this table (numbers from 1 up, integers). Group sums add in row order, as
-// the engine does, so no half cent lands on the other side. DuckDB has no XLSX writer
-// without an extension fetched at run time, so this peer writes no orders.xlsx: the bench
-// compares it with the engine's total less its XLSX export. Its JSON file is DuckDB's own
-// (one object per line).
-import { createRequire } from 'node:module';
-import fs from 'node:fs';
+// The three CSV files are byte for byte those of the engine, as the pandas peer's are
+// (duckdb_peer.mjs gives the number texts). Group sums add in row order, as the engine
+// does, so no half cent lands on the other side. DuckDB has no XLSX writer without an
+// extension fetched at run time, so this peer writes no orders.xlsx: the bench compares it
+// with the engine's total less its XLSX export. Its JSON file is DuckDB's own (one object
+// per line).
 import path from 'node:path';
 
-const [nodeFolder, source, folder] = process.argv.slice(2);
-if (!folder) {
-    console.error('usage: node duckdb_pipeline.mjs NODE_FOLDER INPUT.csv OUTDIR');
-    process.exit(2);
-}
-const require = createRequire(path.join(path.resolve(nodeFolder), 'package.json'));
-const { DuckDBInstance } = require('@duckdb/node-api');
+import { fixed, fixedThousands, general, percent, quoted, runPeer } from './duckdb_peer.mjs';
 
-const quoted = (text) => "'" + text.replaceAll("'", "''") + "'";
-
-// x as the fixed code with `decimals` places; empty when missing.
-const fixed = (x, decimals) =>
-    `coalesce(cast(cast(cast(${x} as varchar) as decimal(18, ${decimals})) as varchar), '')`;
-// "#,##0.00".
-const fixedThousands = (x) => {
-    const v = `cast(cast(${x} as varchar) as decimal(18, 2))`;
-    return `coalesce((case when ${v} < 0 then '-' else '' end)
-        || format('{:,}', cast(trunc(abs(${v})) as bigint)) || '.'
-        || lpad(cast(cast(abs(${v}) * 100 % 100 as integer) as varchar), 2, '0'), '')`;
-};
-// "0%": the value times 100, rounded half away from zero on its shortest decimal form.
-const percent = (x) =>
-    `coalesce(cast(cast(cast(cast(${x} as varchar) as decimal(18, 2)) * 100 as bigint) as varchar) || '%', '')`;
-// "General" for the values of this table.
-const general = (x) =>
-    `coalesce(rtrim(rtrim(printf('%.12f', cast(${x} as double)), '0'), '.'), '')`;
-
-async function main() {
-    fs.mkdirSync(folder, { recursive: true });
-    const instance = await DuckDBInstance.create(':memory:');
-    const connection = await instance.connect();
-    const run = (sql) => connection.run(sql);
-    const times = {};
-    const start = performance.now();
-    let last = start;
-    const done = (name) => {
-        const now = performance.now();
-        times[name] = Math.round((now - last) * 10) / 10;
-        last = now;
-    };
-
+runPeer('duckdb_pipeline.mjs', async ({ run, done, csv, source, folder }) => {
     // Empty cells are missing only in the number columns; texts stay texts.
     await run(`create table orders as select * from read_csv(${quoted(source)}, header = true,
         auto_detect = false, quote = '"', escape = '"', delim = ',',
@@ -121,29 +76,16 @@ async function main() {
             strftime(shipped, '%-d %b %Y') as shipped, notes, label,
             ${fixedThousands('total')} as total
         from ${table} order by position`;
-    // Empty texts are written bare, as the engine writes them: DuckDB quotes an empty text
-    // and writes a missing one bare.
-    const csv = (query, file) =>
-        run(`copy (${query}) to
-            ${quoted(path.join(folder, file))} (header, new_line '\\r\\n')`);
-    const bare = (query) => `select nullif(columns(*), '') from (${query})`;
-    await csv(bare(texts('top3')), 'top3.csv');
-    await csv(bare(`select region, ${general('orders')} as orders,
+    await csv(texts('top3'), 'top3.csv');
+    await csv(`select region, ${general('orders')} as orders,
             ${fixed('revenue', 2)} as revenue, ${fixed('avg_price', 2)} as avg_price,
             ${general('median_rating')} as median_rating, ${general('customers')} as customers,
             statuses
-        from by_region order by first`), 'by_region.csv');
-    await csv(bare(texts('sorted')), 'orders.csv');
+        from by_region order by first`, 'by_region.csv');
+    await csv(texts('sorted'), 'orders.csv');
     done('export_csv');
 
     await run(`copy (select * exclude (position) from sorted order by position) to
         ${quoted(path.join(folder, 'orders.json'))} (format json)`);
     done('export_json');
-
-    console.log(JSON.stringify({ phases: times, ms: Math.round((last - start) * 10) / 10 }));
-}
-
-main().catch((error) => {
-    console.log(JSON.stringify({ error: String(error && error.message ? error.message : error) }));
-    process.exit(1);
 });
