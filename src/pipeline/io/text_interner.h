@@ -33,14 +33,9 @@ public:
         if (!m_sharing || utf8.size() > maxSharedBytes)
             return makeAlone();
         if (++m_lookups == m_nextJudgement) {
-            const bool early = m_lookups < firstJudgement;
-            m_nextJudgement = early ? firstJudgement : m_lookups * 2;
+            m_nextJudgement *= 2;
             // Fewer than one cell in eight repeating: the table costs more than it saves.
-            // The early look stops only a column that hardly repeats at all (one cell in
-            // 64), such as names or ids: a text made for sharing takes about three times the
-            // memory of one made alone, so a table of 64k such texts per build range (what
-            // the first judgement let through) cost a narrow table a tenth of its memory.
-            if (m_hits * (early ? 64 : 8) < m_lookups) {
+            if (m_hits * 8 < m_lookups) {
                 m_sharing = false;
                 m_values = decltype(m_values)();
                 m_keys = decltype(m_keys)();
@@ -61,8 +56,6 @@ public:
     static constexpr qsizetype maxSharedBytes = 64;
     // The hit rate is judged whenever the lookups reach a power of two from this on.
     static constexpr qsizetype firstJudgement = qsizetype(1) << 16;
-    // Before that it is looked at once, here, with a lower bar (see get).
-    static constexpr qsizetype earlyJudgement = qsizetype(1) << 12;
 
 private:
     // A copy of the key in blocks that never move; they start small and double, since a
@@ -87,7 +80,7 @@ private:
     qsizetype m_blockUsed = 0;
     qsizetype m_lookups = 0;
     qsizetype m_hits = 0;
-    qsizetype m_nextJudgement = earlyJudgement;
+    qsizetype m_nextJudgement = firstJudgement;
     bool m_sharing = true;
     bool m_copyKeys;
 };
