@@ -2,6 +2,7 @@
 
 #include "core/value.h"
 #include "pipeline/model/raw_cell.h"
+#include "pipeline/model/slim_vector.h"
 
 #include <QString>
 #include <utility>
@@ -11,10 +12,15 @@ namespace plenwick {
 
 // One row of the in-memory table. Runs hold up to millions of rows, so a row is three
 // vectors: cheap to move, and its values sit in one allocation.
+//
+// The AI context and the unmapped cells are empty on most rows, so they are slim vectors of
+// one pointer each (40 bytes a row rather than 72). The values stay a ValueList, which the
+// formula engine reads in place; a narrow table's cells are full, so their block has no
+// room to win back.
 struct TableRow {
     ValueList values; // one value per cell index
-    std::vector<std::pair<QString, QString>> context; // saved AI prompts and answers
-    std::vector<RawCell> rawCells; // unmapped file cells, in the order of extraHeaders
+    SlimVector<std::pair<QString, QString>> context; // saved AI prompts and answers
+    SlimVector<RawCell> rawCells; // unmapped file cells, in the order of extraHeaders
 
     TableRow() = default;
     explicit TableRow(ValueList values) : values(std::move(values)) {}
