@@ -4,9 +4,9 @@
 #include "pipeline/services/service_pack.h"
 #include "ui/editor/ai_test_dialogs.h"
 #include "ui/kit/buttons.h"
+#include "ui/kit/navigator_page_context.h"
 #include "ui/kit/theme.h"
 #include "ui/models/webhook_settings_model.h"
-#include "ui/shell/session.h"
 
 #include <QDebug>
 #include <QHBoxLayout>

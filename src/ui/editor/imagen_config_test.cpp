@@ -8,11 +8,11 @@
 #include "ui/kit/buttons.h"
 #include "ui/kit/clipboard.h"
 #include "ui/kit/icons.h"
+#include "ui/kit/navigator_page_context.h"
 #include "ui/kit/picture_view.h"
 #include "ui/kit/plain_label.h"
 #include "ui/kit/switch_button.h"
 #include "ui/kit/theme.h"
-#include "ui/shell/session.h"
 
 #include <QApplication>
 #include <QDebug>

@@ -1,5 +1,6 @@
 #include "ui/shell/pipeline_share.h"
 
+#include "pipeline/io/file_picker.h"
 #include "pipeline/model/random_id.h"
 #include "pipeline/services/account_service.h"
 #include "pipeline/services/analytics_service.h"
@@ -22,10 +23,8 @@
 #include "ui/run/run_picker.h"
 #include "ui/shell/assets.h"
 #include "ui/shell/auth_gate.h"
-#include "ui/shell/file_picker.h"
 #include "ui/shell/pipeline_operator.h"
 #include "ui/shell/reachability.h"
-#include "ui/shell/session.h"
 
 #include <QFileInfo>
 #include <QFrame>
