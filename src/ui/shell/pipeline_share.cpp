@@ -8,8 +8,7 @@
 #include "pipeline/services/local_pipeline_service.h"
 #include "pipeline/services/pipeline_service.h"
 #include "pipeline/services/service_pack.h"
-#include "pipeline/stages/add_column_config.h"
-#include "pipeline/stages/update_column_config.h"
+#include "pipeline/stages/stage_kinds.h"
 #include "ui/kit/alert_dialog.h"
 #include "ui/kit/buttons.h"
 #include "ui/kit/circular_progress.h"
@@ -35,6 +34,7 @@
 #include <QPushButton>
 #include <QStackedLayout>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
 
 using namespace Qt::StringLiterals;
@@ -169,17 +169,9 @@ QString balanceText(int64_t tokens)
 
 bool usesAiText(const PipelineDetail &detail)
 {
-    for (const PipelineStage &stage : detail.stages) {
-        if (const auto *add = dynamic_cast<const AddColumnConfig *>(stage.config.get())) {
-            if (add->column && add->column->autofill)
-                return true;
-        } else if (const auto *update
-            = dynamic_cast<const UpdateColumnConfig *>(stage.config.get())) {
-            if (update->updater.column && update->updater.column->autofill)
-                return true;
-        }
-    }
-    return false;
+    return std::any_of(detail.stages.begin(), detail.stages.end(), [](const PipelineStage &stage) {
+        return stage.config && stageKind(stage.type).usesAiText(*stage.config);
+    });
 }
 
 PipelineShare::PipelineShare(PipelineShareConfig config, QWidget *parent) :
