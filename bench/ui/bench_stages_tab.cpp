@@ -15,7 +15,7 @@
 #include "support/ui_bench_support.h"
 #include "ui/editor/pipeline_edit.h"
 #include "ui/editor/pipeline_stages.h"
-#include "ui/editor/test_context.h"
+#include "ui/editor/stage_trial.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/reorderable_list.h"
 #include "ui/run/run_widget.h"
@@ -218,10 +218,10 @@ void BM_TestLastStage(benchmark::State &state)
     double gap = 0;
     qint64 firstPageRows = 0;
     for (auto _ : state) {
-        auto testCtx = std::make_shared<TestContext>(
-            TestContext { .config = config, .processor = processor, .fileName = u"bench.csv"_s });
+        auto testCtx = std::make_shared<StageTrial>(
+            StageTrial { .config = config, .processor = processor, .fileName = u"bench.csv"_s });
         bool finished = false;
-        TestOutcome outcome;
+        StageTrialOutcome outcome;
         // Presses Start once the dialog shows, Next once the run has finished, then closes
         // the result table once its first page is there.
         QTimer driver;
@@ -243,9 +243,10 @@ void BM_TestLastStage(benchmark::State &state)
         gap = std::max(gap,
             bench::largestGap(
                 [&] {
-                    [](std::shared_ptr<TestContext> ctx, QWidget *page, StageContext stage,
-                        PipelineDetail detail, TestOutcome *out, bool *flag) -> QCoro::Task<void> {
-                        *out = co_await TestContext::run(ctx, page, stage, stageCount - 1, detail);
+                    [](std::shared_ptr<StageTrial> ctx, QWidget *page, StageContext stage,
+                        PipelineDetail detail, StageTrialOutcome *out,
+                        bool *flag) -> QCoro::Task<void> {
+                        *out = co_await StageTrial::run(ctx, page, stage, stageCount - 1, detail);
                         if (out->rows)
                             co_await showTestResult(page, out->rows, out->headers, true);
                         *flag = true;

@@ -1,5 +1,6 @@
 #include "ui/ui_test_support.h"
 
+#include "ui/shell/session.h"
 #include "ui/spoken_names.h"
 
 #include <QApplication>
@@ -46,6 +47,15 @@ public:
 
 [[maybe_unused]] testing::Environment *const settleAtEnd
     = testing::AddGlobalTestEnvironment(new SettleAtEnd);
+
+// Pages meet the sign-in page that the program's start-up installs.
+class SignInAsAtStartUp : public testing::Environment {
+public:
+    void SetUp() override { installAuthGate(); }
+};
+
+[[maybe_unused]] testing::Environment *const signInAsAtStartUp
+    = testing::AddGlobalTestEnvironment(new SignInAsAtStartUp);
 
 } // namespace
 

@@ -13,7 +13,8 @@ class PipelineService;
 class PipelineUpdateQueue;
 class PreferenceStore;
 // Defined where they are built: the AI service by the AI filling, the identity-service client
-// and the platform's file and folder dialogs by the app. The bundle only holds them.
+// and the wake lock here; the file and folder dialogs' interface beside the byte streams they
+// hand over (pipeline/io), implemented by the screens. The bundle only holds them.
 class GlobalAiService;
 class IdentityClient;
 class FilePicker;

@@ -2,11 +2,7 @@
 
 #include "pipeline/model/pipeline_stage.h"
 #include "pipeline/model/stage_config.h"
-#include "pipeline/stages/add_column_config.h"
-#include "pipeline/stages/filter_config.h"
-#include "pipeline/stages/group_config.h"
-#include "pipeline/stages/sort_config.h"
-#include "pipeline/stages/update_column_config.h"
+#include "pipeline/stages/stage_kinds.h"
 
 #include <algorithm>
 #include <array>
@@ -14,8 +10,6 @@
 namespace plenwick {
 
 namespace {
-
-constexpr size_t stageTypeCount = EnumNames<StageType>::names.size();
 
 std::array<StageConfigReader, stageTypeCount> &readers()
 {
@@ -36,30 +30,6 @@ void installCodec()
         },
         [](const StageConfig &config) { return config.toJson(); },
     });
-}
-
-// The built-in kinds: each stage kind adds {its type, its reader} here.
-struct BuiltinStage {
-    StageType type;
-    StageConfigReader reader;
-};
-
-// The reader of a config kind that has a static `fromJson` giving the config by value.
-template <class Config> std::shared_ptr<StageConfig> readConfig(const JsonReader &json)
-{
-    return std::make_shared<Config>(Config::fromJson(json));
-}
-
-const std::vector<BuiltinStage> &builtinStages()
-{
-    static const std::vector<BuiltinStage> table = {
-        { StageType::filter, &FilterConfig::fromJson },
-        { StageType::sort, &SortConfig::fromJson },
-        { StageType::addColumn, &readConfig<AddColumnConfig> },
-        { StageType::updateColumn, &readConfig<UpdateColumnConfig> },
-        { StageType::group, &GroupConfig::fromJson },
-    };
-    return table;
 }
 
 } // namespace
@@ -89,8 +59,8 @@ const StageConfigReader *stageConfigReader(StageType type)
 void registerBuiltinStageConfigs()
 {
     installCodec();
-    for (const BuiltinStage &stage : builtinStages())
-        registerStageConfig(stage.type, stage.reader);
+    for (const StageKind &kind : stageKinds())
+        registerStageConfig(kind.type, kind.read);
 }
 
 } // namespace plenwick

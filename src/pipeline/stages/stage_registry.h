@@ -24,8 +24,8 @@ void clearStageConfigs();
 // The reader of `type`, or null; throws EmptyRegistryError while no kind is registered.
 const StageConfigReader *stageConfigReader(StageType type);
 
-// Registers the readers of the built-in stage kinds. Every kind adds its row to the table in
-// stage_registry.cpp; registerBuiltins() calls this once at start.
+// Registers the readers of the built-in stage kinds, from their rows in stage_kinds.cpp;
+// registerBuiltins() calls this once at start.
 void registerBuiltinStageConfigs();
 
 } // namespace plenwick

@@ -1,8 +1,8 @@
 #include "ui/editor/aggregation_sheet.h"
 
 #include "pipeline/model/enum_names.h"
-#include "ui/editor/column_selector.h"
 #include "ui/kit/adaptive_bottom_sheet.h"
+#include "ui/kit/column_selector.h"
 #include "ui/kit/dropdown_field.h"
 #include "ui/kit/outlined_text_field.h"
 #include "ui/models/stage_tile_texts.h"

@@ -1,9 +1,9 @@
 #include "ui/editor/column_value.h"
 
-#include "ui/editor/date_filter.h"
 #include "ui/editor/formula_input.h"
 #include "ui/editor/value_editor_pages.h"
 #include "ui/kit/adaptive_bottom_sheet.h"
+#include "ui/kit/date_filter.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/outlined_text_field.h"
 #include "ui/kit/segmented_button.h"

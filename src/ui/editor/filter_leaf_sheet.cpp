@@ -1,7 +1,7 @@
 #include "ui/editor/filter_leaf_sheet.h"
 
-#include "ui/editor/column_selector.h"
 #include "ui/editor/value_field.h"
+#include "ui/kit/column_selector.h"
 #include "ui/kit/dropdown_field.h"
 #include "ui/kit/switch_button.h"
 #include "ui/kit/theme.h"

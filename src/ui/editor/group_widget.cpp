@@ -1,9 +1,9 @@
 #include "ui/editor/group_widget.h"
 
 #include "ui/editor/aggregation_sheet.h"
-#include "ui/editor/column_selector.h"
 #include "ui/editor/group_mode_sheet.h"
 #include "ui/kit/buttons.h"
+#include "ui/kit/column_selector.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/list_tile.h"
 #include "ui/kit/outlined_text_field.h"

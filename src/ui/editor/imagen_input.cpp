@@ -3,7 +3,7 @@
 #include "ui/editor/chips/chips_input_editing_controller.h"
 #include "ui/editor/column_aware_text_field.h"
 #include "ui/editor/column_page_frame.h"
-#include "ui/editor/imagen_config_test.h"
+#include "ui/editor/image_trial.h"
 #include "ui/kit/adaptive_scaffold.h"
 #include "ui/kit/overlay_loader.h"
 #include "ui/kit/switch_button.h"
@@ -95,7 +95,7 @@ ImagenInput::ImagenInput(
     m_stack->addWidget(promptTab);
 
     const QPointer self(this);
-    m_configTest = new ImagenConfigTest(m_state, m_ctx, [self](bool loading) {
+    m_configTest = new ImageTrial(m_state, m_ctx, [self](bool loading) {
         if (self)
             self->setLoading(loading);
     });

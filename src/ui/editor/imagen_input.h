@@ -15,7 +15,7 @@ namespace plenwick {
 
 class AdaptiveScaffold;
 class ColumnAwareTextField;
-class ImagenConfigTest;
+class ImageTrial;
 class OverlayLoader;
 class SwitchButton;
 class TabController;
@@ -36,7 +36,7 @@ public:
     ImagenInputState &state() const { return *m_state; }
     AdaptiveScaffold *scaffold() const { return m_scaffold; }
     OverlayLoader *loader() const { return m_loader; }
-    ImagenConfigTest *configTest() const { return m_configTest; }
+    ImageTrial *configTest() const { return m_configTest; }
 
 private:
     void tabChanged(int index);
@@ -49,7 +49,7 @@ private:
     QStackedWidget *m_stack = nullptr;
     AdaptiveScaffold *m_scaffold = nullptr;
     OverlayLoader *m_loader = nullptr;
-    ImagenConfigTest *m_configTest = nullptr;
+    ImageTrial *m_configTest = nullptr;
     SwitchButton *m_negativeSwitch = nullptr;
     QWidget *m_negativeFrame = nullptr;
     ColumnAwareTextField *m_negative = nullptr;

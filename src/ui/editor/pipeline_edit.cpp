@@ -115,7 +115,7 @@ PipelineEdit::PipelineEdit(PipelineEditOptions options, QWidget *parent) :
     remove->setIcon(kitIcon(u"delete"_s, Qt::black));
     m_bannerTile = new ListTile(QString(), QString(), nullptr, remove);
     bannerLayout->addWidget(m_bannerTile);
-    connect(remove, &QToolButton::clicked, this, [this] { setTestContext(std::nullopt); });
+    connect(remove, &QToolButton::clicked, this, [this] { setStageTrial(std::nullopt); });
     m_banner->setMaximumHeight(0);
     m_banner->hide();
 
@@ -196,7 +196,7 @@ void PipelineEdit::setDetail(std::shared_ptr<PipelineDetail> detail)
     refresh();
 }
 
-void PipelineEdit::setTestContext(std::optional<TestContext> testCtx)
+void PipelineEdit::setStageTrial(std::optional<StageTrial> testCtx)
 {
     m_testCtx = std::move(testCtx);
     refresh();
@@ -265,10 +265,10 @@ PipelineStages *PipelineEdit::makeStages()
             },
         .servicePack = m_options.servicePack,
         .wide = m_options.wide,
-        .onTestContext =
-            [self](TestContext testCtx) {
+        .onStageTrial =
+            [self](StageTrial testCtx) {
                 if (self)
-                    self->setTestContext(std::move(testCtx));
+                    self->setStageTrial(std::move(testCtx));
             },
     });
 }

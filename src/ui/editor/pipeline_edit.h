@@ -3,7 +3,7 @@
 #include "pipeline/model/pipeline_detail.h"
 #include "pipeline/model/pipeline_stage.h"
 #include "pipeline/model/stage_context.h"
-#include "ui/editor/test_context.h"
+#include "ui/editor/stage_trial.h"
 #include "ui/kit/scaffold_action.h"
 
 #include <QCoro/QCoroTask>
@@ -66,7 +66,7 @@ public:
     // goes, since its column mapping belongs to the pipeline it was loaded for.
     void setDetail(std::shared_ptr<PipelineDetail> detail);
     // The test-context callback of the Stages tab.
-    void setTestContext(std::optional<TestContext> testCtx);
+    void setStageTrial(std::optional<StageTrial> testCtx);
     // Re-derives the chain and re-syncs the frame and the tabs.
     void refresh();
 
@@ -89,7 +89,7 @@ private:
     PipelineEditOptions m_options;
     int m_tabIndex = 0;
     StageContext m_ctx;
-    std::optional<TestContext> m_testCtx;
+    std::optional<StageTrial> m_testCtx;
     bool m_stagesInvalid = false;
     bool m_outputsInvalid = false;
 

@@ -74,7 +74,7 @@ QCoro::Task<void> deleteThenClose(QPointer<PipelineStages> tab, QPointer<QWidget
 }
 
 QCoro::Task<void> showRows(
-    QPointer<StageListItem> card, QWidget *context, TestOutcome outcome, bool wide)
+    QPointer<StageListItem> card, QWidget *context, StageTrialOutcome outcome, bool wide)
 {
     if (!outcome.rows)
         co_return;
@@ -86,28 +86,28 @@ QCoro::Task<void> showRows(
 // A first test: the new test file is run, its result shown and closed, and only then the
 // editor keeps it (a failed build keeps nothing).
 QCoro::Task<void> firstTest(QPointer<PipelineStages> tab, QPointer<StageListItem> card,
-    QWidget *context, TestContext fresh, StageContext stageCtx, int index, PipelineDetail detail,
-    std::function<void(TestContext)> onTestContext)
+    QWidget *context, StageTrial fresh, StageContext stageCtx, int index, PipelineDetail detail,
+    std::function<void(StageTrial)> onStageTrial)
 {
     QPointer<QWidget> page(context);
-    auto testCtx = std::make_shared<TestContext>(fresh);
-    const TestOutcome outcome
-        = co_await TestContext::run(testCtx, context, stageCtx, index, detail);
+    auto testCtx = std::make_shared<StageTrial>(fresh);
+    const StageTrialOutcome outcome
+        = co_await StageTrial::run(testCtx, context, stageCtx, index, detail);
     if (!page)
         co_return;
     if (outcome.rows)
         co_await showRows(card, page, outcome, stageCtx.wide);
-    if (outcome.built && tab && onTestContext)
-        onTestContext(*testCtx);
+    if (outcome.built && tab && onStageTrial)
+        onStageTrial(*testCtx);
 }
 
-QCoro::Task<void> repeatTest(QPointer<StageListItem> card, QWidget *context, TestContext kept,
+QCoro::Task<void> repeatTest(QPointer<StageListItem> card, QWidget *context, StageTrial kept,
     StageContext stageCtx, int index, PipelineDetail detail)
 {
     QPointer<QWidget> page(context);
-    auto testCtx = std::make_shared<TestContext>(kept);
-    const TestOutcome outcome
-        = co_await TestContext::run(testCtx, context, stageCtx, index, detail);
+    auto testCtx = std::make_shared<StageTrial>(kept);
+    const StageTrialOutcome outcome
+        = co_await StageTrial::run(testCtx, context, stageCtx, index, detail);
     if (page && outcome.rows)
         co_await showRows(card, page, outcome, stageCtx.wide);
 }
@@ -209,7 +209,7 @@ StageListItem *PipelineStages::card(int index) const
     return qobject_cast<StageListItem *>(m_list->itemAt(index));
 }
 
-void PipelineStages::sync(std::optional<TestContext> testCtx)
+void PipelineStages::sync(std::optional<StageTrial> testCtx)
 {
     m_testCtx = std::move(testCtx);
     const std::vector<PipelineStage> &stages = m_options.detail->stages;
@@ -328,11 +328,11 @@ void PipelineStages::testStage(QWidget *context, int index)
         return;
     }
     QPointer<PipelineStages> self(this);
-    const auto onTestContext = m_options.onTestContext;
-    const OnTestReady onReady
-        = [self, item, stageCtx, index, onTestContext](QWidget *page, TestContext fresh) {
+    const auto onStageTrial = m_options.onStageTrial;
+    const OnTrialReady onReady
+        = [self, item, stageCtx, index, onStageTrial](QWidget *page, StageTrial fresh) {
               PipelineDetail current = self ? *self->m_options.detail : PipelineDetail();
-              return firstTest(self, item, page, fresh, stageCtx, index, current, onTestContext);
+              return firstTest(self, item, page, fresh, stageCtx, index, current, onStageTrial);
           };
     pickTestFile(context, *m_options.detail, stageCtx, onReady);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "pipeline/model/pipeline_detail.h"
-#include "ui/editor/test_context.h"
+#include "ui/editor/stage_trial.h"
 
 #include <QPixmap>
 #include <QWidget>
@@ -23,7 +23,7 @@ struct PipelineStagesOptions {
     std::function<void()> onChanged; // refreshes the editor and its opener
     ServicePack *servicePack = nullptr;
     bool wide = false;
-    std::function<void(TestContext)> onTestContext; // the editor keeps the test file
+    std::function<void(StageTrial)> onStageTrial; // the editor keeps the test file
 };
 
 // The Stages tab (objectName "stages_tab"): the pipeline's stages as cards in a list
@@ -38,11 +38,11 @@ public:
 
     // The editor's refresh: the cards show the stages as they are now; the test file is
     // the one the editor holds.
-    void sync(std::optional<TestContext> testCtx);
+    void sync(std::optional<StageTrial> testCtx);
 
     ReorderableList *list() const { return m_list; }
     StageListItem *card(int index) const;
-    const std::optional<TestContext> &testContext() const { return m_testCtx; }
+    const std::optional<StageTrial> &stageTrial() const { return m_testCtx; }
 
     // The card operations; `context` is the widget the user acted on.
     void moveStage(int from, int dropPosition);
@@ -59,7 +59,7 @@ public:
 
 private:
     PipelineStagesOptions m_options;
-    std::optional<TestContext> m_testCtx;
+    std::optional<StageTrial> m_testCtx;
     QLabel *m_empty = nullptr;
     QScrollArea *m_scroll = nullptr;
     ReorderableList *m_list = nullptr;

@@ -3,11 +3,11 @@
 #include "ui/editor/chips/chips_input_editing_controller.h"
 #include "ui/editor/column_aware_text_field.h"
 #include "ui/editor/column_page_frame.h"
-#include "ui/editor/column_selector.h"
-#include "ui/editor/config_test.h"
 #include "ui/editor/prompt_frame.h"
+#include "ui/editor/prompt_trial.h"
 #include "ui/kit/adaptive_bottom_sheet.h"
 #include "ui/kit/adaptive_scaffold.h"
+#include "ui/kit/column_selector.h"
 #include "ui/kit/divider.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/markdown_view.h"
@@ -178,7 +178,7 @@ PromptInput::PromptInput(
     m_stack->addWidget(promptTab);
 
     const QPointer self(this);
-    m_configTest = new ConfigTest(m_state, m_ctx, [self](bool loading) {
+    m_configTest = new PromptTrial(m_state, m_ctx, [self](bool loading) {
         if (self)
             self->setLoading(loading);
     });

@@ -16,7 +16,7 @@ namespace plenwick {
 
 class AdaptiveScaffold;
 class ColumnSelector;
-class ConfigTest;
+class PromptTrial;
 class OverlayLoader;
 class PromptFrame;
 class SegmentedButton;
@@ -40,7 +40,7 @@ public:
     PromptInputState &state() const { return *m_state; }
     AdaptiveScaffold *scaffold() const { return m_scaffold; }
     OverlayLoader *loader() const { return m_loader; }
-    ConfigTest *configTest() const { return m_configTest; }
+    PromptTrial *configTest() const { return m_configTest; }
     // The prompt field shown now.
     PromptFrame *promptFrame() const { return m_frame; }
 
@@ -60,7 +60,7 @@ private:
     QStackedWidget *m_stack = nullptr;
     AdaptiveScaffold *m_scaffold = nullptr;
     OverlayLoader *m_loader = nullptr;
-    ConfigTest *m_configTest = nullptr;
+    PromptTrial *m_configTest = nullptr;
     SwitchButton *m_contextSwitch = nullptr;
     QWidget *m_contextBox = nullptr;
     ColumnSelector *m_key = nullptr;

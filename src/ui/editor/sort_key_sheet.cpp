@@ -1,7 +1,7 @@
 #include "ui/editor/sort_key_sheet.h"
 
-#include "ui/editor/column_selector.h"
 #include "ui/kit/adaptive_bottom_sheet.h"
+#include "ui/kit/column_selector.h"
 #include "ui/kit/dropdown_field.h"
 #include "ui/models/stage_tile_texts.h"
 

@@ -1,35 +1,53 @@
 #include "ui/editor/stage_editors.h"
 
-#include "pipeline/model/enum_names.h"
+#include "pipeline/stages/stage_kinds.h"
 #include "ui/editor/column_stage_editors.h"
 #include "ui/editor/filter_widget.h"
 #include "ui/editor/group_widget.h"
 #include "ui/editor/sort_widget.h"
-#include "ui/kit/theme.h"
 
-#include <QLabel>
 #include <array>
-
-using namespace Qt::StringLiterals;
+#include <iterator>
 
 namespace plenwick {
 
 namespace {
 
-constexpr size_t kindCount = EnumNames<StageType>::names.size();
+// The screens' row of each stage kind, in StageType order: the editor its settings page
+// shows. The engine's part of a kind is its StageKind row, its texts are in the models.
+struct EditorRow {
+    StageType type;
+    StageEditor (*make)();
+};
 
-std::array<StageEditor, kindCount> &editors()
+constexpr EditorRow builtinEditors[] = {
+    { StageType::filter, &filterStageEditor },
+    { StageType::sort, &sortStageEditor },
+    { StageType::addColumn, &addColumnStageEditor },
+    { StageType::updateColumn, &updateColumnStageEditor },
+    { StageType::group, &groupStageEditor },
+};
+
+// A kind left out or out of order fails the build rather than showing no settings.
+constexpr bool complete()
 {
-    static std::array<StageEditor, kindCount> table = [] {
-        std::array<StageEditor, kindCount> placeholders;
-        for (size_t i = 0; i < kindCount; ++i)
-            placeholders[i] = placeholderStageEditor(StageType(i));
-        placeholders[size_t(StageType::filter)] = filterStageEditor();
-        placeholders[size_t(StageType::sort)] = sortStageEditor();
-        placeholders[size_t(StageType::group)] = groupStageEditor();
-        placeholders[size_t(StageType::addColumn)] = addColumnStageEditor();
-        placeholders[size_t(StageType::updateColumn)] = updateColumnStageEditor();
-        return placeholders;
+    if (std::size(builtinEditors) != stageTypeCount)
+        return false;
+    for (size_t i = 0; i < stageTypeCount; ++i) {
+        if (builtinEditors[i].type != StageType(i) || !builtinEditors[i].make)
+            return false;
+    }
+    return true;
+}
+static_assert(complete(), "every StageType has its editor, in declaration order");
+
+std::array<StageEditor, stageTypeCount> &editors()
+{
+    static std::array<StageEditor, stageTypeCount> table = [] {
+        std::array<StageEditor, stageTypeCount> made;
+        for (const EditorRow &row : builtinEditors)
+            made[size_t(row.type)] = row.make();
+        return made;
     }();
     return table;
 }
@@ -44,27 +62,6 @@ const StageEditor &stageEditor(StageType type)
 void setStageEditor(StageType type, StageEditor editor)
 {
     editors()[size_t(type)] = std::move(editor);
-}
-
-StageEditor placeholderStageEditor(StageType type)
-{
-    const QString label = QString::fromUtf16(stageTypeInfo(type).label);
-    return {
-        .render =
-            [label](std::shared_ptr<StageConfig>, const StageContext &, StageRefresh) {
-                auto *note = new QLabel(
-                    u"The settings of the %1 stage will be here."_s.arg(label.toLower()));
-                note->setObjectName(u"stage_editor_placeholder"_s);
-                note->setAlignment(Qt::AlignCenter);
-                note->setWordWrap(true);
-                note->setMargin(24);
-                note->setStyleSheet(u"color: %1;"_s.arg(
-                    QColor::fromRgba(currentColorScheme().onSurfaceVariant).name()));
-                return static_cast<QWidget *>(note);
-            },
-        .actions = [](std::shared_ptr<StageConfig>, const StageContext &,
-                       StageUpdate) { return std::vector<ScaffoldAction>(); },
-    };
 }
 
 } // namespace plenwick

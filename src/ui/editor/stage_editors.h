@@ -31,10 +31,9 @@ struct StageEditor {
         actions;
 };
 
+// The editor of `type`, from the screens' row of each kind (stage_editors.cpp).
 const StageEditor &stageEditor(StageType type);
 // Puts a kind's own editor in place of the current one.
 void setStageEditor(StageType type, StageEditor editor);
-// A grey note in place of the kind's settings, with no actions.
-StageEditor placeholderStageEditor(StageType type);
 
 } // namespace plenwick

@@ -4,7 +4,6 @@
 #include "pipeline/services/service_pack.h"
 #include "ui/kit/loader_dialog.h"
 #include "ui/kit/navigator_page_context.h"
-#include "ui/shell/session.h"
 
 #include <QApplication>
 #include <QPointer>

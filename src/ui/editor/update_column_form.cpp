@@ -1,9 +1,9 @@
 #include "ui/editor/update_column_form.h"
 
-#include "ui/editor/column_selector.h"
 #include "ui/editor/filter_widget.h"
 #include "ui/editor/input_config.h"
 #include "ui/editor/update_column_filter.h"
+#include "ui/kit/column_selector.h"
 #include "ui/kit/switch_button.h"
 #include "ui/models/value_type_choice.h"
 

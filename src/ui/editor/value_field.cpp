@@ -1,6 +1,6 @@
 #include "ui/editor/value_field.h"
 
-#include "ui/editor/date_filter.h"
+#include "ui/kit/date_filter.h"
 #include "ui/kit/dropdown_field.h"
 #include "ui/kit/outlined_text_field.h"
 

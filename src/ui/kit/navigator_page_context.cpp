@@ -42,6 +42,35 @@ QCoro::Task<void> showNotEnoughToken(QWidget *context)
     co_await showAlert(context, std::move(options));
 }
 
+namespace {
+
+SignInPage &installedSignInPage()
+{
+    static SignInPage page;
+    return page;
+}
+
+} // namespace
+
+void installSignInPage(SignInPage page)
+{
+    installedSignInPage() = std::move(page);
+}
+
+NavigatorPageContext::SignInFactory signInFactory(ServicePack &pack)
+{
+    ServicePack *bundle = &pack;
+    return [bundle] {
+        const SignInPage &page = installedSignInPage();
+        return page ? page(*bundle) : SignInRoute();
+    };
+}
+
+std::shared_ptr<NavigatorPageContext> pageContextFor(QWidget *page, ServicePack &pack)
+{
+    return std::make_shared<NavigatorPageContext>(page, signInFactory(pack));
+}
+
 NavigatorPageContext::NavigatorPageContext(QWidget *page, SignInFactory signIn) :
     m_page(page), m_signIn(std::move(signIn))
 {

@@ -5,8 +5,11 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 namespace plenwick {
+
+class ServicePack;
 
 // The sign-in page to push and how: a dialog route when the layout is wide, else a page.
 struct SignInRoute {
@@ -37,6 +40,16 @@ private:
     QPointer<QWidget> m_page;
     SignInFactory m_signIn;
 };
+
+// Makes the application's sign-in page over the asking page's bundle. The screens that hold
+// it stand above every page that may need it, so start-up installs it here.
+using SignInPage = std::function<SignInRoute(ServicePack &pack)>;
+void installSignInPage(SignInPage page);
+// The sign-in page of every page context: the installed one over pack, made at the moment of
+// the refusal; none while nothing is installed.
+NavigatorPageContext::SignInFactory signInFactory(ServicePack &pack);
+// A page context over page whose sign-in page is the one above.
+std::shared_ptr<NavigatorPageContext> pageContextFor(QWidget *page, ServicePack &pack);
 
 // The error dialog of the REST client and of the pages: "Error", "Message:" and the message,
 // one "Done"; tapping outside does not close it.

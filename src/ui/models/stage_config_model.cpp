@@ -1,12 +1,6 @@
 #include "ui/models/stage_config_model.h"
 
-#include "pipeline/model/random_id.h"
-#include "pipeline/model/table_column.h"
-#include "pipeline/stages/add_column_config.h"
-#include "pipeline/stages/filter_config.h"
-#include "pipeline/stages/group_config.h"
-#include "pipeline/stages/sort_config.h"
-#include "pipeline/stages/update_column_config.h"
+#include "pipeline/stages/stage_kinds.h"
 
 using namespace Qt::StringLiterals;
 
@@ -14,21 +8,7 @@ namespace plenwick {
 
 std::shared_ptr<StageConfig> freshStageConfig(StageType type)
 {
-    switch (type) {
-    case StageType::filter:
-        return std::make_shared<FilterConfig>();
-    case StageType::sort:
-        return std::make_shared<SortConfig>();
-    case StageType::addColumn:
-        return std::make_shared<AddColumnConfig>(
-            TableColumn(QString(), ColumnType::text, randomId()));
-    case StageType::updateColumn:
-        return std::make_shared<UpdateColumnConfig>(
-            ColumnUpdater(TableColumn(QString(), ColumnType::text, randomId())));
-    case StageType::group:
-        return std::make_shared<GroupConfig>();
-    }
-    return nullptr;
+    return stageKind(type).freshConfig();
 }
 
 PipelineStage workingCopyOf(const PipelineStage &stage)

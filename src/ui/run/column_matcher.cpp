@@ -2,8 +2,8 @@
 
 #include "pipeline/services/analytics_service.h"
 #include "pipeline/services/service_pack.h"
-#include "ui/editor/column_selector.h"
 #include "ui/kit/adaptive_bottom_sheet.h"
+#include "ui/kit/column_selector.h"
 #include "ui/kit/elided_label.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/list_tile.h"
@@ -13,7 +13,6 @@
 #include "ui/kit/switch_button.h"
 #include "ui/kit/theme.h"
 #include "ui/run/build_rows.h"
-#include "ui/run/file_loader.h"
 #include "ui/run/variable_input.h"
 #include "ui/run/wizard_step.h"
 

@@ -7,7 +7,6 @@
 #include "ui/kit/push_widget.h"
 #include "ui/models/empty_loader_model.h"
 #include "ui/run/build_rows.h"
-#include "ui/run/file_loader.h"
 #include "ui/run/run_dialog.h"
 #include "ui/run/variable_input.h"
 #include "ui/run/wizard_step.h"

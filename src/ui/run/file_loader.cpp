@@ -4,10 +4,7 @@
 #include "pipeline/io/excel_processor.h"
 #include "pipeline/io/json_processor.h"
 #include "pipeline/io/processor_error.h"
-#include "pipeline/services/pipeline_service.h"
-#include "pipeline/services/service_pack.h"
 #include "ui/kit/check_box_tile.h"
-#include "ui/kit/loader_dialog.h"
 #include "ui/kit/navigator_page_context.h"
 #include "ui/kit/outlined_dropdown.h"
 #include "ui/kit/outlined_text_field.h"
@@ -17,7 +14,6 @@
 #include "ui/models/file_loader_model.h"
 #include "ui/run/column_matcher.h"
 #include "ui/run/wizard_step.h"
-#include "ui/shell/session.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -207,28 +203,6 @@ QCoro::Task<SaveResult> FileLoader::next()
         co_return SaveResult::stayOpen;
     co_await pushWidget(this, wizard.wide, makeColumnMatcher(wizard));
     co_return SaveResult::close;
-}
-
-QCoro::Task<bool> storeRunSettings(QWidget *page, const RunWizard &wizard)
-{
-    if (!savesRunSettings(*wizard.config))
-        co_return true;
-    QPointer<QWidget> guard(page);
-    NavigatorPageContext context(page, signInFactory(*wizard.pack));
-    const auto store = wizard.pack->sharedPipelineService();
-    std::optional<QString> failure;
-    try {
-        LoaderGuard loader(page);
-        co_await store->upsetRuntime(context, wizard.detail.id, *wizard.config);
-    } catch (const std::exception &error) {
-        failure = QString::fromUtf8(error.what());
-    }
-    if (!failure)
-        co_return true;
-    // An empty text follows the store's own error dialog.
-    if (guard && !failure->isEmpty())
-        co_await showError(guard, *failure);
-    co_return false;
 }
 
 } // namespace plenwick

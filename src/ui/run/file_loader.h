@@ -27,8 +27,4 @@ private:
     RunWizard m_wizard;
 };
 
-// Stores the run settings under a loader unless the run is a stage test or a shared run.
-// False when storing failed (a failure with a text has been shown).
-QCoro::Task<bool> storeRunSettings(QWidget *page, const RunWizard &wizard);
-
 } // namespace plenwick

@@ -1,5 +1,6 @@
 #include "ui/run/run_picker.h"
 
+#include "pipeline/io/file_picker.h"
 #include "pipeline/io/processor_factory.h"
 #include "pipeline/services/analytics_service.h"
 #include "pipeline/services/service_pack.h"
@@ -10,7 +11,6 @@
 #include "ui/kit/push_widget.h"
 #include "ui/models/run_route.h"
 #include "ui/run/release_rows.h"
-#include "ui/shell/file_picker.h"
 
 #include <QPointer>
 #include <QVBoxLayout>

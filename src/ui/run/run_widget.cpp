@@ -1,5 +1,6 @@
 #include "ui/run/run_widget.h"
 
+#include "pipeline/io/file_picker.h"
 #include "pipeline/model/stage_config.h"
 #include "pipeline/output/copy_output.h"
 #include "pipeline/output/private_folder.h"
@@ -17,7 +18,6 @@
 #include "ui/models/resync_scheduler.h"
 #include "ui/run/release_rows.h"
 #include "ui/run/result_table.h"
-#include "ui/shell/file_picker.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -4,6 +4,8 @@
 #include "pipeline/model/pipeline_detail.h"
 #include "pipeline/model/runtime_config.h"
 
+#include <QCoro/QCoroTask>
+#include <QWidget>
 #include <memory>
 
 namespace plenwick {
@@ -20,5 +22,10 @@ struct RunWizard {
     ServicePack *pack = nullptr; // lives as long as the program
     bool wide = false;
 };
+
+// Stores the run settings under a loader unless the run is a stage test or a shared run; each
+// step's "Next" does it before it moves on. False when storing failed (a failure with a text
+// has been shown).
+QCoro::Task<bool> storeRunSettings(QWidget *page, const RunWizard &wizard);
 
 } // namespace plenwick

@@ -2,11 +2,10 @@
 
 #include "pipeline/services/analytics_service.h"
 #include "pipeline/services/service_pack.h"
-#include "ui/editor/date_filter.h"
+#include "ui/kit/date_filter.h"
 #include "ui/kit/outlined_dropdown.h"
 #include "ui/kit/outlined_text_field.h"
 #include "ui/run/build_rows.h"
-#include "ui/run/file_loader.h"
 #include "ui/run/wizard_step.h"
 
 #include <QComboBox>

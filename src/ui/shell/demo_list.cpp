@@ -1,5 +1,6 @@
 #include "ui/shell/demo_list.h"
 
+#include "pipeline/io/file_picker.h"
 #include "pipeline/services/global_pipeline_service.h"
 #include "pipeline/services/service_pack.h"
 #include "ui/kit/adaptive_scaffold.h"
@@ -10,7 +11,6 @@
 #include "ui/kit/snack_bar.h"
 #include "ui/shell/assets.h"
 #include "ui/shell/demo_pipelines.h"
-#include "ui/shell/file_picker.h"
 #include "ui/shell/pipeline_share.h"
 
 #include <QDir>

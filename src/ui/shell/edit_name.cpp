@@ -7,7 +7,6 @@
 #include "ui/kit/navigator_page_context.h"
 #include "ui/kit/outlined_text_field.h"
 #include "ui/kit/push_widget.h"
-#include "ui/shell/session.h"
 
 #include <QPointer>
 #include <QVBoxLayout>

@@ -2,6 +2,7 @@
 
 #include "pipeline/model/pipeline_detail.h"
 #include "pipeline/services/pipeline_service.h"
+#include "ui/editor/pipeline_edit.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -12,7 +13,6 @@
 
 namespace plenwick {
 
-class PipelineEdit;
 class PipelineOperator;
 class ServicePack;
 class WidePipelineTile;

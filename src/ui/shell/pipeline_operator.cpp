@@ -24,7 +24,6 @@
 #include "ui/run/run_picker.h"
 #include "ui/run/variable_input.h"
 #include "ui/shell/edit_name.h"
-#include "ui/shell/session.h"
 #include "ui/shell/share_link_config.h"
 
 #include <QKeyEvent>

@@ -1,5 +1,6 @@
 #include "ui/shell/pipeline_share.h"
 
+#include "pipeline/io/file_picker.h"
 #include "pipeline/model/random_id.h"
 #include "pipeline/services/account_service.h"
 #include "pipeline/services/analytics_service.h"
@@ -7,8 +8,7 @@
 #include "pipeline/services/local_pipeline_service.h"
 #include "pipeline/services/pipeline_service.h"
 #include "pipeline/services/service_pack.h"
-#include "pipeline/stages/add_column_config.h"
-#include "pipeline/stages/update_column_config.h"
+#include "pipeline/stages/stage_kinds.h"
 #include "ui/kit/alert_dialog.h"
 #include "ui/kit/buttons.h"
 #include "ui/kit/circular_progress.h"
@@ -22,10 +22,8 @@
 #include "ui/run/run_picker.h"
 #include "ui/shell/assets.h"
 #include "ui/shell/auth_gate.h"
-#include "ui/shell/file_picker.h"
 #include "ui/shell/pipeline_operator.h"
 #include "ui/shell/reachability.h"
-#include "ui/shell/session.h"
 
 #include <QFileInfo>
 #include <QFrame>
@@ -36,6 +34,7 @@
 #include <QPushButton>
 #include <QStackedLayout>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
 
 using namespace Qt::StringLiterals;
@@ -170,17 +169,9 @@ QString balanceText(int64_t tokens)
 
 bool usesAiText(const PipelineDetail &detail)
 {
-    for (const PipelineStage &stage : detail.stages) {
-        if (const auto *add = dynamic_cast<const AddColumnConfig *>(stage.config.get())) {
-            if (add->column && add->column->autofill)
-                return true;
-        } else if (const auto *update
-            = dynamic_cast<const UpdateColumnConfig *>(stage.config.get())) {
-            if (update->updater.column && update->updater.column->autofill)
-                return true;
-        }
-    }
-    return false;
+    return std::any_of(detail.stages.begin(), detail.stages.end(), [](const PipelineStage &stage) {
+        return stage.config && stageKind(stage.type).usesAiText(*stage.config);
+    });
 }
 
 PipelineShare::PipelineShare(PipelineShareConfig config, QWidget *parent) :

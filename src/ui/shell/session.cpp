@@ -10,18 +10,12 @@
 
 namespace plenwick {
 
-NavigatorPageContext::SignInFactory signInFactory(ServicePack &pack)
+void installAuthGate()
 {
-    ServicePack *bundle = &pack;
-    return [bundle] {
-        const bool wide = bundle->apiClient().wide();
-        return SignInRoute(new AuthGate(*bundle, wide), wide);
-    };
-}
-
-std::shared_ptr<NavigatorPageContext> pageContextFor(QWidget *page, ServicePack &pack)
-{
-    return std::make_shared<NavigatorPageContext>(page, signInFactory(pack));
+    installSignInPage([](ServicePack &pack) {
+        const bool wide = pack.apiClient().wide();
+        return SignInRoute(new AuthGate(pack, wide), wide);
+    });
 }
 
 void refreshHomeList(QWidget *context)

@@ -12,12 +12,10 @@ namespace plenwick {
 
 class ServicePack;
 
-// The one sign-in page of every page context: `AuthGate` over the asking page's bundle,
-// laid out as the REST client's layout flag says at the moment of the refusal (a dialog
-// route when wide, else a full page).
-NavigatorPageContext::SignInFactory signInFactory(ServicePack &pack);
-// A page context over page whose sign-in page is the one above.
-std::shared_ptr<NavigatorPageContext> pageContextFor(QWidget *page, ServicePack &pack);
+// Makes `AuthGate` the sign-in page of every page context (installSignInPage): over the
+// asking page's bundle, laid out as the REST client's layout flag says at the moment of the
+// refusal (a dialog route when wide, else a full page).
+void installAuthGate();
 
 // Lists the pipelines again on the pipeline list that is the home page of context's window
 // now (a theme change replaces it); nothing in shared mode or outside a window.

@@ -10,7 +10,6 @@
 #include "ui/kit/segmented_button.h"
 #include "ui/kit/theme.h"
 #include "ui/shell/demo_list.h"
-#include "ui/shell/session.h"
 
 #include <QEvent>
 #include <QFrame>

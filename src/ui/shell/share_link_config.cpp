@@ -1,9 +1,9 @@
 #include "ui/shell/share_link_config.h"
 
 #include "pipeline/services/deployment_settings.h"
-#include "ui/editor/date_filter.h"
 #include "ui/kit/buttons.h"
 #include "ui/kit/clipboard.h"
+#include "ui/kit/date_filter.h"
 #include "ui/kit/outlined_dropdown.h"
 #include "ui/kit/outlined_text_field.h"
 #include "ui/kit/plain_label.h"

@@ -15,9 +15,10 @@
 #include "pipeline/services/service_pack.h"
 #include "pipeline/services/settings_preference_store.h"
 #include "ui/kit/clipboard.h"
-#include "ui/shell/file_picker.h"
+#include "ui/kit/dialog_file_picker.h"
 #include "ui/shell/plenwick.h"
 #include "ui/shell/reachability.h"
+#include "ui/shell/session.h"
 #include "ui/shell/share_link_config.h"
 #include "ui/shell/url_opener.h"
 
@@ -80,6 +81,7 @@ QCoro::Task<void> startUp(Application &app, StartUpOptions options)
     setReachability(options.reachability);
     setClipboard(options.clipboard);
     setShareLinkSite(options.settings.productSite);
+    installAuthGate();
 
     // Stored pipelines read their stages through the stage registry, formulas their calls
     // through the function registry: both are filled here, before anything reads them.
@@ -87,7 +89,8 @@ QCoro::Task<void> startUp(Application &app, StartUpOptions options)
     // Constructing a store fills the formula function registry again.
     auto localStore = std::make_shared<LocalPipelineService>(app.prefs);
     auto accountService = std::make_shared<GlobalAccountService>(*app.apiClient);
-    auto filePicker = options.filePicker ? options.filePicker : std::make_shared<FilePicker>();
+    auto filePicker
+        = options.filePicker ? options.filePicker : std::make_shared<DialogFilePicker>();
     auto aiService = std::make_shared<GlobalAiService>(*app.apiClient);
     std::shared_ptr<DisplayWakeLock> wakeLock
         = options.wakeLock ? options.wakeLock : std::make_shared<DesktopWakeLock>();

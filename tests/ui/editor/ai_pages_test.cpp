@@ -11,15 +11,15 @@
 #include "support/run_task.h"
 #include "ui/editor/chips/chips_input_editing_controller.h"
 #include "ui/editor/column_aware_text_field.h"
-#include "ui/editor/column_selector.h"
-#include "ui/editor/config_test.h"
 #include "ui/editor/editor_test_support.h"
-#include "ui/editor/imagen_config_test.h"
+#include "ui/editor/image_trial.h"
 #include "ui/editor/imagen_input.h"
 #include "ui/editor/prompt_frame.h"
 #include "ui/editor/prompt_input.h"
+#include "ui/editor/prompt_trial.h"
 #include "ui/kit/adaptive_scaffold.h"
 #include "ui/kit/clipboard.h"
+#include "ui/kit/column_selector.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/overlay_loader.h"
 #include "ui/kit/picture_view.h"
@@ -94,7 +94,7 @@ protected:
     {
         setImageHostBaseAddress(previousHost);
         setClipboard({});
-        ImagenConfigTest::setPictureTimeout(0);
+        ImageTrial::setPictureTimeout(0);
     }
     void signIn() { runTask(pack->setToken(u"token"_s)); }
     StageContext ctx(bool wide) const
@@ -410,7 +410,7 @@ TEST_F(AiPage, AStoppedServiceIsShownAndTheLoaderEnds)
     showTab(1);
     press(u"prompt_test_run"_s);
     ASSERT_TRUE(
-        waitUntil([&] { return !loading() && page->findChild<ConfigTest *>()->hasError(); }));
+        waitUntil([&] { return !loading() && page->findChild<PromptTrial *>()->hasError(); }));
     EXPECT_FALSE(find<QPlainTextEdit>(page, u"prompt_test_card"_s)->toPlainText().isEmpty());
 }
 
@@ -580,7 +580,7 @@ TEST_P(ImagenPictureFailures, EndTheLoaderAndShowNoPicture)
 {
     const PictureCase &c = GetParam();
     signIn();
-    ImagenConfigTest::setPictureTimeout(400);
+    ImageTrial::setPictureTimeout(400);
     images.setReply("/u/pic.png", c.reply);
     const QString address = c.path.contains(u"://"_s) ? c.path : images.address(c.path);
     service.setReply(u"POST"_s, u"/v1/imagen"_s,

@@ -1,8 +1,8 @@
 // The test-value sheet of a date chip: its date and time buttons, in the wide layout (a
 // dialog) and the narrow one (a bottom sheet), driven through the widgets.
 #include "ui/editor/chips/formula_input_chip.h"
-#include "ui/editor/date_filter.h"
 #include "ui/editor/editor_test_support.h"
+#include "ui/kit/date_filter.h"
 #include "ui/shell/shell_fixture.h"
 #include "ui/ui_test_support.h"
 

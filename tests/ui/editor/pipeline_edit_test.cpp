@@ -260,7 +260,7 @@ TEST_F(EditorPage, ActionsFollowTheTabAndSwitchingClearsTheTestFile)
     EXPECT_EQ(edit->tabIndex(), 1);
     EXPECT_TRUE(find(edit, u"Add stage"_s));
     EXPECT_FALSE(find(edit, u"Add column"_s));
-    edit->setTestContext(TestContext { .fileName = u"tracks.csv"_s });
+    edit->setStageTrial(StageTrial { .fileName = u"tracks.csv"_s });
     EXPECT_TRUE(find(edit, u"test_file_banner"_s)->isVisibleTo(edit));
     EXPECT_EQ(edit->bannerStem(), u"tracks"_s);
     EXPECT_EQ(edit->bannerExtension(), u".csv"_s);
@@ -279,7 +279,7 @@ TEST_F(EditorPage, ALongTestFileNameIsCutBeforeItsExtension)
     edit->scaffold()->tabController()->setIndex(1);
     settle();
     const QString name = QString(300, u'n') + u".csv"_s;
-    edit->setTestContext(TestContext { .fileName = name });
+    edit->setStageTrial(StageTrial { .fileName = name });
     settle();
     auto *tile = find<ListTile>(find(edit, u"test_file_banner"_s), QString());
     ASSERT_TRUE(tile);

@@ -1,7 +1,7 @@
 #include "ui/editor/stage_kind_page.h"
 
-#include "ui/editor/column_selector.h"
 #include "ui/kit/adaptive_scaffold.h"
+#include "ui/kit/column_selector.h"
 #include "ui/kit/dropdown_field.h"
 #include "ui/kit/outlined_dropdown.h"
 #include "ui/kit/outlined_text_field.h"

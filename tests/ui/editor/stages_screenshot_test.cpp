@@ -3,7 +3,7 @@
 #include "pipeline/stages/sort_config.h"
 #include "ui/editor/pipeline_edit.h"
 #include "ui/editor/pipeline_stages.h"
-#include "ui/editor/test_context.h"
+#include "ui/editor/stage_trial.h"
 #include "ui/kit/reorderable_list.h"
 #include "ui/run/run_flow_support.h"
 #include "ui/shell/shell_fixture.h"
@@ -180,7 +180,7 @@ TEST_P(StagesShots, Screens)
         startDrag(find(tab, u"stage_card_0"_s), 70);
         break;
     case Scene::banner:
-        edit->setTestContext(TestContext { .fileName = u"weekly orders.csv"_s });
+        edit->setStageTrial(StageTrial { .fileName = u"weekly orders.csv"_s });
         test::waitUntil([] { return false; }, 260); // the banner's slide-in
         break;
     case Scene::result:

@@ -1,7 +1,7 @@
 #include "pipeline/io/csv_processor.h"
 #include "support/fake_service.h"
 #include "support/run_task.h"
-#include "ui/editor/column_selector.h"
+#include "ui/kit/column_selector.h"
 #include "ui/kit/outlined_dropdown.h"
 #include "ui/kit/outlined_text_field.h"
 #include "ui/kit/push_widget.h"

@@ -7,7 +7,7 @@
 #include "pipeline/services/image_host.h"
 #include "platform/json_writer.h"
 #include "support/loopback_http_server.h"
-#include "ui/editor/date_filter.h"
+#include "ui/kit/date_filter.h"
 #include "ui/kit/outlined_dropdown.h"
 #include "ui/kit/picture_view.h"
 #include "ui/models/date_formula.h"

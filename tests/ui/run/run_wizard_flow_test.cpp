@@ -1,5 +1,5 @@
-#include "ui/editor/column_selector.h"
-#include "ui/editor/date_filter.h"
+#include "ui/kit/column_selector.h"
+#include "ui/kit/date_filter.h"
 #include "ui/kit/outlined_dropdown.h"
 #include "ui/kit/outlined_text_field.h"
 #include "ui/run/run_dialog.h"

@@ -220,7 +220,7 @@ TEST(PipelineListWide, AnotherPipelineKeepsTheTabAndForgetsTheTestFile)
     QPointer<PipelineEdit> editor = wide->editor();
     editor->scaffold()->tabController()->setIndex(1);
     settle();
-    editor->setTestContext(TestContext { .fileName = u"tracks.csv"_s });
+    editor->setStageTrial(StageTrial { .fileName = u"tracks.csv"_s });
     ASSERT_TRUE(editor->hasTestFile());
     const QString secondId = test::listOf(*root)->pipelines()[1]->id;
     test::tap(find(root.get(), u"wide_tile_"_s + secondId));

@@ -100,7 +100,7 @@ Shell::Shell(std::shared_ptr<PreferenceStore> givenPrefs, std::shared_ptr<Pipeli
         picker, analytics, wakeLock);
 }
 
-QCoro::Task<std::optional<PickedFile>> ScriptedPicker::pickFile(QWidget *, QStringList extensions)
+QCoro::Task<std::optional<PickedFile>> ScriptedPicker::pickFile(QObject *, QStringList extensions)
 {
     ++fileCalls;
     lastExtensions = extensions;
@@ -113,7 +113,7 @@ QCoro::Task<std::optional<PickedFile>> ScriptedPicker::pickFile(QWidget *, QStri
     co_return PickedFile { answer.name, ByteStream::fromBytes(answer.bytes) };
 }
 
-QCoro::Task<std::optional<QString>> ScriptedPicker::pickFolder(QWidget *)
+QCoro::Task<std::optional<QString>> ScriptedPicker::pickFolder(QObject *)
 {
     ++folderCalls;
     if (folders.empty())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pipeline/io/file_picker.h"
 #include "pipeline/model/pipeline_detail.h"
 #include "pipeline/services/api_client.h"
 #include "pipeline/services/http_analytics_service.h"
@@ -8,7 +9,6 @@
 #include "pipeline/services/pipeline_service.h"
 #include "pipeline/services/service_pack.h"
 #include "support/recording_wake_lock.h"
-#include "ui/shell/file_picker.h"
 #include "ui/shell/pipeline_list.h"
 #include "ui/shell/plenwick.h"
 
@@ -68,8 +68,8 @@ public:
     void scriptCancel() { answers.push_back({ true, {}, {} }); }
 
     QCoro::Task<std::optional<PickedFile>> pickFile(
-        QWidget *context, QStringList extensions) override;
-    QCoro::Task<std::optional<QString>> pickFolder(QWidget *context) override;
+        QObject *context, QStringList extensions) override;
+    QCoro::Task<std::optional<QString>> pickFolder(QObject *context) override;
 };
 
 // The services of a signed-out start, in memory, with analytics that only record.

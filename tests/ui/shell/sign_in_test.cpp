@@ -3,12 +3,12 @@
 #include "pipeline/services/service_pack.h"
 #include "support/run_task.h"
 #include "ui/kit/adaptive_scaffold.h"
+#include "ui/kit/navigator_page_context.h"
 #include "ui/kit/outlined_text_field.h"
 #include "ui/kit/push_widget.h"
 #include "ui/shell/auth_gate.h"
 #include "ui/shell/identity_fixture.h"
 #include "ui/shell/pin_code_dialog.h"
-#include "ui/shell/session.h"
 #include "ui/ui_test_support.h"
 
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "ui/editor/chips/formula_input_chip.h"
 
-#include "ui/editor/date_filter.h"
 #include "ui/kit/adaptive_bottom_sheet.h"
+#include "ui/kit/date_filter.h"
 #include "ui/kit/plain_label.h"
 #include "ui/kit/theme.h"
 

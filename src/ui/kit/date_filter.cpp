@@ -1,4 +1,4 @@
-#include "ui/editor/date_filter.h"
+#include "ui/kit/date_filter.h"
 
 #include "ui/kit/buttons.h"
 #include "ui/kit/navigator.h"

@@ -3,9 +3,9 @@
 #include "pipeline/io/byte_stream.h"
 
 #include <QCoro/QCoroTask>
+#include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QWidget>
 #include <memory>
 #include <optional>
 
@@ -18,8 +18,10 @@ struct PickedFile {
     std::unique_ptr<ByteStream> stream;
 };
 
-// The platform's file and folder dialogs. Each completes with the choice, or none when the
-// dialog was cancelled or went away; nothing blocks while it is open. Tests replace it.
+// The file and folder dialogs the pages ask for, as the service bundle holds them: the
+// screens implement them over the platform's dialogs, tests script them. Each completes with
+// the choice, or none when the dialog was cancelled or went away; nothing blocks while it is
+// open. `context` is the asking page, whose window the dialog stands over.
 class FilePicker {
 public:
     virtual ~FilePicker();
@@ -27,9 +29,10 @@ public:
     // extensions without the dot ("csv", "xlsx"), matched exactly, case included; empty
     // allows every file.
     virtual QCoro::Task<std::optional<PickedFile>> pickFile(
-        QWidget *context, QStringList extensions);
+        QObject *context, QStringList extensions)
+        = 0;
     // The chosen folder's path.
-    virtual QCoro::Task<std::optional<QString>> pickFolder(QWidget *context);
+    virtual QCoro::Task<std::optional<QString>> pickFolder(QObject *context) = 0;
 };
 
 } // namespace plenwick

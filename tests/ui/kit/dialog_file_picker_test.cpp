@@ -1,6 +1,6 @@
 #include "pipeline/io/byte_stream.h"
 #include "support/run_task.h"
-#include "ui/shell/file_picker.h"
+#include "ui/kit/dialog_file_picker.h"
 #include "ui/shell/shell_fixture.h"
 #include "ui/ui_test_support.h"
 
@@ -93,7 +93,7 @@ protected:
 
     QTemporaryDir folder;
     std::unique_ptr<Navigator> window;
-    FilePicker picker;
+    DialogFilePicker picker;
 };
 
 TEST_F(RealFileDialog, ChoosingAFileHandsBackItsNameAndContent)

@@ -22,13 +22,13 @@ namespace plenwick {
 // read-only card ("prompt_test_card", property `error` while it shows a failure) and the
 // token line ("prompt_test_tokens"). A test needs the bundle signed in when the tab was
 // made; it sends the plain or first prompt with the chips' test values.
-class ConfigTest : public QWidget {
+class PromptTrial : public QWidget {
     Q_OBJECT
     Q_PROPERTY(bool error READ hasError)
 public:
     using OnLoading = std::function<void(bool loading)>;
 
-    ConfigTest(std::shared_ptr<PromptInputState> state, StageContext ctx, OnLoading onLoading,
+    PromptTrial(std::shared_ptr<PromptInputState> state, StageContext ctx, OnLoading onLoading,
         QWidget *parent = nullptr);
 
     void run();
@@ -36,7 +36,7 @@ public:
     bool hasError() const { return !m_error.isEmpty(); }
 
 private:
-    friend QCoro::Task<void> runPromptTest(QPointer<ConfigTest> self,
+    friend QCoro::Task<void> runPromptTest(QPointer<PromptTrial> self,
         std::shared_ptr<PromptInputState> state, StageContext ctx, OnLoading onLoading);
     void finished(const QString &error);
 

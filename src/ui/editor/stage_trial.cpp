@@ -1,4 +1,4 @@
-#include "ui/editor/test_context.h"
+#include "ui/editor/stage_trial.h"
 
 #include "pipeline/io/empty_processor.h"
 #include "pipeline/services/service_pack.h"
@@ -32,11 +32,11 @@ QStringList headersOf(const RuntimeContext &ctx)
 
 } // namespace
 
-QCoro::Task<TestOutcome> TestContext::run(std::shared_ptr<TestContext> testCtx, QWidget *context,
-    StageContext stageCtx, int stageIndex, PipelineDetail detail)
+QCoro::Task<StageTrialOutcome> StageTrial::run(std::shared_ptr<StageTrial> testCtx,
+    QWidget *context, StageContext stageCtx, int stageIndex, PipelineDetail detail)
 {
     QPointer<QWidget> page(context);
-    TestOutcome outcome;
+    StageTrialOutcome outcome;
     BuiltRows built;
     {
         LoaderGuard loader(context);
@@ -62,7 +62,7 @@ QCoro::Task<TestOutcome> TestContext::run(std::shared_ptr<TestContext> testCtx, 
 }
 
 QCoro::Task<void> pickTestFile(
-    QWidget *context, PipelineDetail detail, StageContext stageCtx, OnTestReady onReady)
+    QWidget *context, PipelineDetail detail, StageContext stageCtx, OnTrialReady onReady)
 {
     auto config = std::make_shared<RuntimeConfig>();
     config->loadConfig = LoadTableConfig {
@@ -80,7 +80,7 @@ QCoro::Task<void> pickTestFile(
 
 QCoro::Task<void> runTestSteps(QWidget *context, QString fileName, PipelineDetail detail,
     std::shared_ptr<ProcessorService> processor, std::shared_ptr<RuntimeConfig> config,
-    StageContext stageCtx, OnTestReady onReady)
+    StageContext stageCtx, OnTrialReady onReady)
 {
     QPointer<QWidget> page(context);
     config->isTest = true;
@@ -100,7 +100,7 @@ QCoro::Task<void> runTestSteps(QWidget *context, QString fileName, PipelineDetai
     co_await pushWidget(context, stageCtx.wide, first);
     if (!page || !config->testReady)
         co_return;
-    TestContext ready { .config = config, .processor = processor, .fileName = fileName };
+    StageTrial ready { .config = config, .processor = processor, .fileName = fileName };
     co_await onReady(page, std::move(ready));
 }
 

@@ -1,4 +1,4 @@
-#include "ui/editor/column_selector.h"
+#include "ui/kit/column_selector.h"
 
 #include "ui/kit/adaptive_bottom_sheet.h"
 #include "ui/kit/list_tile.h"

@@ -19,7 +19,7 @@
 namespace plenwick {
 
 // What a stage test ended with.
-struct TestOutcome {
+struct StageTrialOutcome {
     // False when the rows could not be built (the failure has been shown).
     bool built = false;
     // Set only after a finished run: the run's table, its headers the run context's column
@@ -32,7 +32,7 @@ struct TestOutcome {
 
 // The file the Stages tab tests stages on, kept by the editor until the Stages tab is left
 // or the banner's delete button is pressed. Every test builds new rows from it.
-struct TestContext {
+struct StageTrial {
     std::shared_ptr<RuntimeConfig> config; // the wizard's settings, shared with its pages
     std::shared_ptr<ProcessorService> processor;
     QString fileName; // as picked; "Empty" for an empty table
@@ -41,25 +41,25 @@ struct TestContext {
 
     // Builds the rows, runs the stages up to `stageIndex` in the run dialog in test mode
     // and completes when it closes. `testCtx` receives the run context.
-    static QCoro::Task<TestOutcome> run(std::shared_ptr<TestContext> testCtx, QWidget *context,
+    static QCoro::Task<StageTrialOutcome> run(std::shared_ptr<StageTrial> testCtx, QWidget *context,
         StageContext stageCtx, int stageIndex, PipelineDetail detail);
 };
 
 // Receives the test context once its settings steps finished; `context` is where the test
 // goes on.
-using OnTestReady = std::function<QCoro::Task<void>(QWidget *context, TestContext testCtx)>;
+using OnTrialReady = std::function<QCoro::Task<void>(QWidget *context, StageTrial testCtx)>;
 
 // Asks for a test file ("Empty Table" offered) and its settings in test mode, with settings
 // of their own (header row on, 100 rows, nothing skipped; the stored ones are neither read
 // nor written), then awaits onReady. Leaving the steps ends it silently.
 QCoro::Task<void> pickTestFile(
-    QWidget *context, PipelineDetail detail, StageContext stageCtx, OnTestReady onReady);
+    QWidget *context, PipelineDetail detail, StageContext stageCtx, OnTrialReady onReady);
 
 // The second half of pickTestFile once a table has loaded: the empty-table or file loader
 // (and the steps after it) in test mode, then onReady when they marked the settings ready.
 QCoro::Task<void> runTestSteps(QWidget *context, QString fileName, PipelineDetail detail,
     std::shared_ptr<ProcessorService> processor, std::shared_ptr<RuntimeConfig> config,
-    StageContext stageCtx, OnTestReady onReady);
+    StageContext stageCtx, OnTrialReady onReady);
 
 // The result table of a finished test.
 QCoro::Task<void> showTestResult(

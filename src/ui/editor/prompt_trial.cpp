@@ -1,12 +1,12 @@
-#include "ui/editor/config_test.h"
+#include "ui/editor/prompt_trial.h"
 
 #include "pipeline/services/global_ai_service.h"
 #include "pipeline/services/service_pack.h"
 #include "ui/editor/ai_test_dialogs.h"
 #include "ui/kit/buttons.h"
+#include "ui/kit/navigator_page_context.h"
 #include "ui/kit/theme.h"
 #include "ui/models/webhook_settings_model.h"
-#include "ui/shell/session.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -39,8 +39,8 @@ QLabel *hint(const QString &text, QWidget *parent)
 
 // Held by this frame, not the tab: the request outlives a page closed under it, and its
 // outcome then finds no tab and is dropped.
-QCoro::Task<void> runPromptTest(QPointer<ConfigTest> self, std::shared_ptr<PromptInputState> state,
-    StageContext ctx, ConfigTest::OnLoading onLoading)
+QCoro::Task<void> runPromptTest(QPointer<PromptTrial> self, std::shared_ptr<PromptInputState> state,
+    StageContext ctx, PromptTrial::OnLoading onLoading)
 {
     onLoading(true);
     QString failure;
@@ -83,7 +83,7 @@ QCoro::Task<void> runPromptTest(QPointer<ConfigTest> self, std::shared_ptr<Promp
         self->finished({});
 }
 
-ConfigTest::ConfigTest(std::shared_ptr<PromptInputState> state, StageContext ctx,
+PromptTrial::PromptTrial(std::shared_ptr<PromptInputState> state, StageContext ctx,
     OnLoading onLoading, QWidget *parent) :
     QWidget(parent),
     m_state(std::move(state)), m_ctx(std::move(ctx)), m_onLoading(std::move(onLoading))
@@ -132,7 +132,7 @@ ConfigTest::ConfigTest(std::shared_ptr<PromptInputState> state, StageContext ctx
     titleRow->addWidget(title, 1);
     QPushButton *runButton = makeButton(u"Run"_s, ButtonVariant::outlined, this, true);
     runButton->setObjectName(u"prompt_test_run"_s);
-    connect(runButton, &QPushButton::clicked, this, &ConfigTest::run);
+    connect(runButton, &QPushButton::clicked, this, &PromptTrial::run);
     titleRow->addWidget(runButton);
     layout->addSpacing(8);
     layout->addLayout(titleRow);
@@ -152,7 +152,7 @@ ConfigTest::ConfigTest(std::shared_ptr<PromptInputState> state, StageContext ctx
     sync();
 }
 
-void ConfigTest::run()
+void PromptTrial::run()
 {
     if (!m_loggedIn) {
         showAiTestError(this, AiTestError::signedOut);
@@ -162,13 +162,13 @@ void ConfigTest::run()
     runPromptTest(QPointer(this), m_state, m_ctx, m_onLoading);
 }
 
-void ConfigTest::finished(const QString &error)
+void PromptTrial::finished(const QString &error)
 {
     m_error = error;
     sync();
 }
 
-void ConfigTest::sync()
+void PromptTrial::sync()
 {
     const AutofillConfig &config = m_state->config;
     // A stored value off the slider's steps shows as stored until the slider moves.

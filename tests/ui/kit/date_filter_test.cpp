@@ -1,4 +1,4 @@
-#include "ui/editor/date_filter.h"
+#include "ui/kit/date_filter.h"
 #include "ui/kit/outlined_dropdown.h"
 #include "ui/kit/outlined_text_field.h"
 #include "ui/kit/segmented_button.h"

@@ -27,13 +27,13 @@ class SwitchButton;
 // ("imagen_test_message", property `error`), and "Copy Image URL" ("imagen_copy_url"). A
 // picture shows only from the image host, and ends the loader when it arrives, fails, or
 // has not come within the picture time-out.
-class ImagenConfigTest : public QWidget {
+class ImageTrial : public QWidget {
     Q_OBJECT
     Q_PROPERTY(bool error READ hasError)
 public:
     using OnLoading = std::function<void(bool loading)>;
 
-    ImagenConfigTest(std::shared_ptr<ImagenInputState> state, StageContext ctx, OnLoading onLoading,
+    ImageTrial(std::shared_ptr<ImagenInputState> state, StageContext ctx, OnLoading onLoading,
         QWidget *parent = nullptr);
 
     void run();
@@ -46,7 +46,7 @@ public:
     static void setPictureTimeout(int milliseconds);
 
 private:
-    friend QCoro::Task<void> runImagenTest(QPointer<ImagenConfigTest> self,
+    friend QCoro::Task<void> runImagenTest(QPointer<ImageTrial> self,
         std::shared_ptr<ImagenInputState> state, StageContext ctx, OnLoading onLoading);
     void finished(const QString &error);
     void pictureDone();

@@ -1,4 +1,4 @@
-#include "ui/editor/imagen_config_test.h"
+#include "ui/editor/image_trial.h"
 
 #include "pipeline/services/global_ai_service.h"
 #include "pipeline/services/image_host.h"
@@ -8,11 +8,11 @@
 #include "ui/kit/buttons.h"
 #include "ui/kit/clipboard.h"
 #include "ui/kit/icons.h"
+#include "ui/kit/navigator_page_context.h"
 #include "ui/kit/picture_view.h"
 #include "ui/kit/plain_label.h"
 #include "ui/kit/switch_button.h"
 #include "ui/kit/theme.h"
-#include "ui/shell/session.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -52,15 +52,14 @@ void dropFocus()
 
 } // namespace
 
-void ImagenConfigTest::setPictureTimeout(int milliseconds)
+void ImageTrial::setPictureTimeout(int milliseconds)
 {
     pictureTimeout = milliseconds > 0 ? milliseconds : defaultPictureTimeout;
 }
 
 // Held by this frame, not the tab: a page closed under the request drops its outcome.
-QCoro::Task<void> runImagenTest(QPointer<ImagenConfigTest> self,
-    std::shared_ptr<ImagenInputState> state, StageContext ctx,
-    ImagenConfigTest::OnLoading onLoading)
+QCoro::Task<void> runImagenTest(QPointer<ImageTrial> self, std::shared_ptr<ImagenInputState> state,
+    StageContext ctx, ImageTrial::OnLoading onLoading)
 {
     onLoading(true);
     QString failure;
@@ -106,7 +105,7 @@ QCoro::Task<void> runImagenTest(QPointer<ImagenConfigTest> self,
     self->finished({});
 }
 
-ImagenConfigTest::ImagenConfigTest(std::shared_ptr<ImagenInputState> state, StageContext ctx,
+ImageTrial::ImageTrial(std::shared_ptr<ImagenInputState> state, StageContext ctx,
     OnLoading onLoading, QWidget *parent) :
     QWidget(parent),
     m_state(std::move(state)), m_ctx(std::move(ctx)), m_onLoading(std::move(onLoading)),
@@ -175,7 +174,7 @@ ImagenConfigTest::ImagenConfigTest(std::shared_ptr<ImagenInputState> state, Stag
     titleRow->addWidget(title, 1);
     QPushButton *runButton = makeButton(u"Run"_s, ButtonVariant::outlined, this, true);
     runButton->setObjectName(u"imagen_test_run"_s);
-    connect(runButton, &QPushButton::clicked, this, &ImagenConfigTest::run);
+    connect(runButton, &QPushButton::clicked, this, &ImageTrial::run);
     titleRow->addWidget(runButton);
     layout->addSpacing(8);
     layout->addLayout(titleRow);
@@ -201,12 +200,12 @@ ImagenConfigTest::ImagenConfigTest(std::shared_ptr<ImagenInputState> state, Stag
 
     m_copy = makeButton(u"Copy Image URL"_s, ButtonVariant::text, this);
     m_copy->setObjectName(u"imagen_copy_url"_s);
-    connect(m_copy, &QPushButton::clicked, this, &ImagenConfigTest::copyAddress);
+    connect(m_copy, &QPushButton::clicked, this, &ImageTrial::copyAddress);
     layout->addWidget(m_copy, 0, Qt::AlignRight);
     sync();
 }
 
-void ImagenConfigTest::run()
+void ImageTrial::run()
 {
     if (!m_loggedIn) {
         showAiTestError(this, AiTestError::signedOut);
@@ -221,7 +220,7 @@ void ImagenConfigTest::run()
     runImagenTest(QPointer(this), m_state, m_ctx, m_onLoading);
 }
 
-void ImagenConfigTest::copyAddress()
+void ImageTrial::copyAddress()
 {
     if (!m_picture || m_picture->loading() || m_picture->imageFailed())
         return;
@@ -230,13 +229,13 @@ void ImagenConfigTest::copyAddress()
     sync();
 }
 
-void ImagenConfigTest::finished(const QString &error)
+void ImageTrial::finished(const QString &error)
 {
     m_error = error;
     sync();
 }
 
-void ImagenConfigTest::pictureDone()
+void ImageTrial::pictureDone()
 {
     if (m_picture && m_picture->imageFailed())
         m_error = u"The picture could not be loaded: "_s + m_picture->failureReason();
@@ -245,7 +244,7 @@ void ImagenConfigTest::pictureDone()
     sync();
 }
 
-void ImagenConfigTest::syncPicture()
+void ImageTrial::syncPicture()
 {
     const QString address = m_state->testResult.message;
     const bool shows = isImageHostPicture(address, imageHostBaseAddress());
@@ -261,13 +260,13 @@ void ImagenConfigTest::syncPicture()
         m_picture->setObjectName(u"imagen_test_picture"_s);
         m_picture->setAccessibleName(u"Test picture"_s);
         m_cardLayout->addWidget(m_picture, 1);
-        connect(m_picture, &PictureView::finished, this, &ImagenConfigTest::pictureDone);
+        connect(m_picture, &PictureView::finished, this, &ImageTrial::pictureDone);
     }
     if (m_picture)
         m_picture->setVisible(!m_picture->imageFailed());
 }
 
-void ImagenConfigTest::sync()
+void ImageTrial::sync()
 {
     const ImagenConfig &config = m_state->config;
     m_size->setText(imageSizeText(config.size));

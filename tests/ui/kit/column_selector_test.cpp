@@ -1,4 +1,4 @@
-#include "ui/editor/column_selector.h"
+#include "ui/kit/column_selector.h"
 #include "ui/kit/outlined_dropdown.h"
 #include "ui/kit/outlined_text_field.h"
 #include "ui/ui_test_support.h"

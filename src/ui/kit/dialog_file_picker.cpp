@@ -1,4 +1,4 @@
-#include "ui/shell/file_picker.h"
+#include "ui/kit/dialog_file_picker.h"
 
 #include "ui/kit/route_result.h"
 
@@ -37,9 +37,10 @@ QCoro::Task<std::optional<QString>> choose(QFileDialog *dialog)
     co_return chosen;
 }
 
-QFileDialog *makeDialog(QWidget *context)
+QFileDialog *makeDialog(QObject *context)
 {
-    auto *dialog = new QFileDialog(context ? context->window() : nullptr);
+    auto *page = qobject_cast<QWidget *>(context);
+    auto *dialog = new QFileDialog(page ? page->window() : nullptr);
     dialog->setObjectName(u"file_dialog"_s);
     // The toolkit's own dialog applies the exact, case-sensitive name filter everywhere.
     dialog->setOption(QFileDialog::DontUseNativeDialog);
@@ -48,10 +49,8 @@ QFileDialog *makeDialog(QWidget *context)
 
 } // namespace
 
-FilePicker::~FilePicker() = default;
-
-QCoro::Task<std::optional<PickedFile>> FilePicker::pickFile(
-    QWidget *context, QStringList extensions)
+QCoro::Task<std::optional<PickedFile>> DialogFilePicker::pickFile(
+    QObject *context, QStringList extensions)
 {
     auto *dialog = makeDialog(context);
     dialog->setFileMode(QFileDialog::ExistingFile);
@@ -69,7 +68,7 @@ QCoro::Task<std::optional<PickedFile>> FilePicker::pickFile(
     co_return PickedFile { QFileInfo(*path).fileName(), ByteStream::fromFile(*path) };
 }
 
-QCoro::Task<std::optional<QString>> FilePicker::pickFolder(QWidget *context)
+QCoro::Task<std::optional<QString>> DialogFilePicker::pickFolder(QObject *context)
 {
     auto *dialog = makeDialog(context);
     dialog->setFileMode(QFileDialog::Directory);
