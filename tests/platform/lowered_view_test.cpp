@@ -40,9 +40,10 @@ TEST_P(LoweredViewCases, AgreeWithLowerCaseOrDecline)
             c.inPlace ? std::optional(text.startsWith(needle)) : std::nullopt);
         EXPECT_EQ(
             loweredEndsWith(a, b), c.inPlace ? std::optional(text.endsWith(needle)) : std::nullopt);
-        if (!needle.isEmpty())
+        if (!needle.isEmpty()) {
             EXPECT_EQ(loweredIndexOf(a, b),
                 c.inPlace ? std::optional(text.indexOf(needle)) : std::nullopt);
+        }
     }
 }
 
