@@ -44,7 +44,9 @@ test: build
 	@cd $(BUILD) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS)
 endif
 
-run: build
+# Only the program and the libraries it links, not the tests.
+run: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target plenwick
 	@if [ ! -x $(BUILD)/plenwick ]; then \
 	    echo "The Plenwick program is not built yet: only the engine libraries exist."; exit 1; fi
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
