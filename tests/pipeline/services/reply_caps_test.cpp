@@ -25,8 +25,9 @@ namespace {
 using test::FillerServer;
 
 constexpr qint64 mebibyte = replyCaps::mebibyte;
-// Far beyond every cap: a client that read it whole would show in the counts below.
-constexpr qint64 hugeReply = 100 * mebibyte;
+// Far beyond every cap and beyond what a capped read may hold: a client that read it whole
+// would show in the counts below. The server makes it as it sends, so its size costs nothing.
+constexpr qint64 hugeReply = 256 * mebibyte;
 // What may pass between the server and the client's cap: the loopback socket's buffers on
 // both sides and the network layer's read buffer.
 constexpr qint64 inFlightSlack = 16 * mebibyte;
@@ -179,7 +180,9 @@ TEST_P(HugeReplies, AreStoppedAtTheCapInBoundedMemory)
     // The connection was closed near the cap (a length over it is refused before the body),
     // and the process never held the reply.
     EXPECT_LT(server.bytesSent(), cap + inFlightSlack);
-    EXPECT_LT(peakMemory() - peakBefore, hugeReply / 2);
+    // A body without a length grows as it comes, and the allocator may copy a grown buffer
+    // once, so the process holds at most about twice the cap.
+    EXPECT_LT(peakMemory() - peakBefore, 2 * cap + inFlightSlack);
 }
 
 INSTANTIATE_TEST_SUITE_P(ReplyCaps, HugeReplies,
