@@ -56,7 +56,7 @@ private:
     std::unique_ptr<icu::Calendar> m_parseCalendar;
     // The pattern has fractional-second letters, which are filled from the microseconds.
     bool m_hasFraction = false;
-    // Set when the pattern's fields are all fixed-width numbers: most texts then read
+    // Set when the pattern's fields are all plain numbers: most texts then read
     // without the engine.
     std::optional<FixedDigitPattern> m_fixed;
     // Set when the pattern's fields are all common ones: most date-times then render

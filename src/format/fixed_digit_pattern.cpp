@@ -8,19 +8,26 @@ namespace plenwick {
 
 namespace {
 
-// Letter, width: the only fields read here.
+// Letter and the widths it is read with: the only fields read here. A width of one is the
+// short form ("d", "M"), which takes one or two digits.
 struct FieldLetter {
     char16_t letter;
+    bool shortForm;
     int width;
 };
 constexpr std::array fieldLetters = {
-    FieldLetter { u'y', 4 },
-    FieldLetter { u'M', 2 },
-    FieldLetter { u'd', 2 },
-    FieldLetter { u'H', 2 },
-    FieldLetter { u'm', 2 },
-    FieldLetter { u's', 2 },
+    FieldLetter { u'y', false, 4 },
+    FieldLetter { u'M', true, 2 },
+    FieldLetter { u'd', true, 2 },
+    FieldLetter { u'H', true, 2 },
+    FieldLetter { u'm', true, 2 },
+    FieldLetter { u's', true, 2 },
 };
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
 
 bool isLetter(QChar c)
 {
@@ -75,7 +82,10 @@ std::optional<FixedDigitPattern> FixedDigitPattern::of(const QString &pattern)
         size_t which = 0;
         while (which < fieldLetters.size() && fieldLetters[which].letter != c.unicode())
             ++which;
-        if (which == fieldLetters.size() || fieldLetters[which].width != width || seen[which])
+        if (which == fieldLetters.size() || seen[which])
+            return std::nullopt;
+        const FieldLetter &letter = fieldLetters[which];
+        if (width != letter.width && !(letter.shortForm && width == 1))
             return std::nullopt;
         seen[which] = true;
         flushLiteral();
@@ -84,14 +94,22 @@ std::optional<FixedDigitPattern> FixedDigitPattern::of(const QString &pattern)
     }
     flushLiteral();
     // A field right after a field has no literal to end it: the engine reads such digits
-    // differently, so it keeps those patterns.
+    // differently, so it keeps those patterns. So does a short field beside a literal that
+    // begins or ends with a digit of any script, which the engine would read on into.
     bool anyField = false;
     for (size_t p = 0; p < result.m_parts.size(); ++p) {
-        if (!result.m_parts[p].field)
+        const Part &part = result.m_parts[p];
+        if (!part.field)
             continue;
         anyField = true;
         if (p > 0 && result.m_parts[p - 1].field)
             return std::nullopt;
+        if (part.width == 1) {
+            if (p > 0 && result.m_parts[p - 1].literal.back().isDigit())
+                return std::nullopt;
+            if (p + 1 < result.m_parts.size() && result.m_parts[p + 1].literal.front().isDigit())
+                return std::nullopt;
+        }
     }
     if (!anyField)
         return std::nullopt;
@@ -109,16 +127,23 @@ std::optional<DateTime> FixedDigitPattern::read(const QString &text) const
             at += part.literal.size();
             continue;
         }
-        if (at + part.width > text.size())
+        // A short field takes one or two digits; a third is left to the engine, which reads
+        // every digit of the run.
+        const qsizetype width = part.width > 1                   ? part.width
+            : at + 1 < text.size() && isAsciiDigit(text[at + 1]) ? 2
+                                                                 : 1;
+        if (at + width > text.size())
             return std::nullopt;
         int value = 0;
-        for (int k = 0; k < part.width; ++k) {
-            const char16_t c = text[at + k].unicode();
-            if (c < u'0' || c > u'9')
+        for (qsizetype k = 0; k < width; ++k) {
+            const QChar c = text[at + k];
+            if (!isAsciiDigit(c))
                 return std::nullopt;
-            value = value * 10 + int(c - u'0');
+            value = value * 10 + int(c.unicode() - u'0');
         }
-        at += part.width;
+        at += width;
+        if (part.width == 1 && at < text.size() && text[at].isDigit())
+            return std::nullopt;
         values[size_t(*part.field)] = value;
     }
     // The text must end where the pattern does (the engine would read on into more digits),

@@ -8,8 +8,9 @@
 
 namespace plenwick {
 
-// A date pattern made only of fixed-width numeric fields (yyyy, MM, dd, HH, mm, ss) and
-// literal text, read without the locale engine: the common machine-written forms
+// A date pattern made only of numeric fields (yyyy, MM, dd, HH, mm, ss, and the short M, d,
+// H, m, s of one or two digits) and literal text, read without the locale engine: the common
+// machine-written forms
 // ("yyyy-MM-dd'T'HH:mm:ss", "dd/MM/yyyy") are most of the cells a loader reads, and the
 // engine's general parser is far slower. It reads only texts that fit the pattern exactly,
 // with every field in its usual range; anything else is left to the engine, so the results
@@ -27,7 +28,7 @@ private:
     struct Part {
         std::optional<Field> field; // none: literal
         QString literal;
-        int width = 0;
+        int width = 0; // 1: the short form, one or two digits
     };
 
     std::vector<Part> m_parts;

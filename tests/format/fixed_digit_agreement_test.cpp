@@ -25,6 +25,11 @@ const char *const shortTemplates[] = {
     "yyyy-MM-dd'T'HH:mm:ss",
     "HH:mm",
     "MM-yyyy",
+    "d/M/yyyy",
+    "M/d/yyyy",
+    "d.M.yyyy H:mm",
+    "yyyy-M-d",
+    "d/MM/yyyy H:m:s",
 };
 
 QString templateOf(const char *shortTemplate)
@@ -152,6 +157,26 @@ TEST_P(FixedDigitAgreement, TableOfTexts)
         "\uff11\uff19/\uff10\uff13/\uff12\uff10\uff11\uff19", // full-width digits
         "19\u00a003\u00a02019",
         "19/03/2019\u200b",
+        "1/3/2024 9:05",
+        "1.3.2024 9:05",
+        "01.3.2024 09:05",
+        "001.3.2024 9:05",
+        "1.003.2024 9:05",
+        "9.10.2024 0:00",
+        "31.4.2024 1:00",
+        "29.2.2023 1:00",
+        "31.3.2024 2:30",
+        "27.10.2024 2:30",
+        "1.3.2024 24:00",
+        "1.3.2024 9:5",
+        "2024-3-9",
+        "2024-03-09",
+        "2024-3-019",
+        "1\u0663/3/2024",
+        "\u0661/3/2024",
+        "3/1\u0663/2024",
+        "5/05/2024 1:2:3",
+        "5/05/2024 1:2:60",
     };
     int fixedReads = 0;
     for (const char *shortTemplate : shortTemplates)
@@ -190,6 +215,8 @@ TEST_P(FixedDigitAgreement, GeneratedTexts)
                 const int drawn = int(random() % 30);
                 const int wanted = drawn == 0 ? width - 1 : drawn == 1 ? width + 1 : width;
                 while (digits.size() < wanted)
+                    digits.prepend(u'0');
+                if (drawn == 2) // a leading zero more than the field's width
                     digits.prepend(u'0');
                 if (random() % 50 == 0)
                     digits[random() % uint32_t(digits.size())] = QChar(foreignDigits[random() % 4]);

@@ -54,7 +54,17 @@ INSTANTIATE_TEST_SUITE_P(Format, FixedDigitPatterns,
         PatternCase { "AdjacentFieldsAreNotFixed", u"yyyyMMdd"_s, u"20190319"_s, std::nullopt },
         PatternCase { "MonthNamesAreNotFixed", u"dd MMM yyyy"_s, u"19 Mar 2019"_s, std::nullopt },
         PatternCase { "FractionsAreNotFixed", u"HH:mm:ss.SSS"_s, u"10:20:30.000"_s, std::nullopt },
-        PatternCase { "NoField", u"'x'"_s, u"x"_s, std::nullopt }));
+        PatternCase { "NoField", u"'x'"_s, u"x"_s, std::nullopt },
+        PatternCase {
+            "ShortFormsOneDigit", u"d/M/yyyy H:m"_s, u"1/3/2019 9:5"_s, local(2019, 3, 1, 9, 5) },
+        PatternCase { "ShortFormsTwoDigits", u"d/M/yyyy H:m"_s, u"01/12/2019 19:05"_s,
+            local(2019, 12, 1, 19, 5) },
+        PatternCase { "ShortFormThreeDigits", u"d/M/yyyy"_s, u"001/3/2019"_s, std::nullopt },
+        PatternCase { "ShortFormEmpty", u"d/M/yyyy"_s, u"/3/2019"_s, std::nullopt },
+        PatternCase { "ShortFormOtherDigit", u"d/M/yyyy"_s, u"1\u0663/3/2019"_s, std::nullopt },
+        PatternCase { "ShortFormAtTheEnd", u"yyyy-M-d"_s, u"2019-3-9"_s, local(2019, 3, 9) },
+        PatternCase { "ShortFormOutOfRange", u"d/M/yyyy"_s, u"31/4/2019"_s, std::nullopt },
+        PatternCase { "ShortFormBesideADigit", u"d'1'M"_s, u"213"_s, std::nullopt }));
 
 // Whether or not a text takes the fixed reading, the template reads it the same way.
 TEST(FixedDigitPatterns, TemplatesReadAlikeEitherWay)
