@@ -2,6 +2,8 @@
 # Both install what is missing first (scripts/install-deps).
 BUILD ?= build
 SANITIZE ?=
+# WERROR=1 turns compiler warnings into errors, as CI builds.
+WERROR ?=
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 
@@ -9,6 +11,11 @@ ifeq ($(SANITIZE),1)
 BUILD := $(BUILD)-sanitize
 CMAKE_FLAGS += -DPLENWICK_SANITIZE=ON
 BUILD_TYPE := Debug
+endif
+ifeq ($(WERROR),1)
+CMAKE_FLAGS += -DPLENWICK_WERROR=ON
+else
+CMAKE_FLAGS += -DPLENWICK_WERROR=OFF
 endif
 # ThreadSanitizer over the suites that run work on worker threads (TSAN_SUITES picks them);
 # optimised, since it slows everything down many times over. Not part of the ordinary tests.

@@ -12,7 +12,7 @@ ShortestDigits shortestDigits(double value)
     ShortestDigits result;
     result.negative = std::signbit(value);
     if (value == 0) {
-        result.digits = "0";
+        result.digits.assign(1, '0');
         return result;
     }
     // Scientific shortest form: "d.ddde[+-]xx".

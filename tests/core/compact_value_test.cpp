@@ -278,8 +278,9 @@ TEST_P(RelocatedCases, SameValueInItsOwnBox)
         EXPECT_EQ(moved.text(), original.text());
         EXPECT_EQ(moved.textHash(), original.textHash());
     }
-    if (c.newBox)
+    if (c.newBox) {
         EXPECT_FALSE(moved.sharesTextWith(original));
+    }
     EXPECT_TRUE(copies.empty()) << "a box held by one value needs no memo";
 
     // Held twice: both relocations share one copy, apart from the original.

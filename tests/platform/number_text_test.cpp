@@ -48,10 +48,11 @@ TEST_P(DecimalParseCases, AcceptsOnlyTheGrammar)
     const auto result = parseDecimal(QString::fromUtf16(GetParam().text));
     ASSERT_EQ(result.has_value(), GetParam().value.has_value())
         << QString::fromUtf16(GetParam().text).toStdString();
-    if (result && std::isnan(*GetParam().value))
+    if (result && std::isnan(*GetParam().value)) {
         EXPECT_TRUE(std::isnan(*result));
-    else if (result)
+    } else if (result) {
         EXPECT_EQ(*result, *GetParam().value);
+    }
 }
 
 constexpr double inf = std::numeric_limits<double>::infinity();

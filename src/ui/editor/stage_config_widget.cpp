@@ -10,7 +10,6 @@
 #include "ui/kit/tab_controller.h"
 #include "ui/kit/theme.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,12 +40,6 @@ QLabel *note(const QString &text, QWidget *parent)
     label->setWordWrap(true);
     label->setStyleSheet(u"color: %1;"_s.arg(greyText().name()));
     return label;
-}
-
-void clearFocus()
-{
-    if (QWidget *focused = QApplication::focusWidget())
-        focused->clearFocus();
 }
 
 // A titled switch with its note below.

@@ -108,9 +108,10 @@ QPushButton *StageListItem::actionButton(const QString &key, const QString &text
 
 void StageListItem::setData(std::shared_ptr<const std::vector<TableRow>> rows)
 {
-    // A big table of an earlier test is freed on a worker, so a new test does not stall.
+    // A big table of an earlier test is freed on a worker, so a new test does not stall;
+    // nothing waits for that, so the future is dropped.
     if (m_data && m_data.use_count() == 1 && m_data->size() > 10'000)
-        QtConcurrent::run([old = std::move(m_data)]() mutable { old.reset(); });
+        static_cast<void>(QtConcurrent::run([old = std::move(m_data)]() mutable { old.reset(); }));
     m_data = std::move(rows);
 }
 

@@ -80,10 +80,12 @@ TEST_P(ChangeInputTypeCases, SetsTheColumnUpForTheKind)
     EXPECT_EQ(bool(column.webhook), c.webhook);
     EXPECT_FALSE(column.imagen);
     EXPECT_EQ(column.type, ColumnType::number); // never changed here
-    if (c.autofill)
+    if (c.autofill) {
         EXPECT_EQ(*column.autofill, (AutofillConfig { 0.7, 1000, u""_s, false }));
-    if (c.webhook)
+    }
+    if (c.webhook) {
         EXPECT_EQ(*column.webhook, WebhookConfig::defaultNew());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(TableColumn, ChangeInputTypeCases,

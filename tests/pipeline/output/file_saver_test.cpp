@@ -172,8 +172,9 @@ TEST_P(LinkedFolderCases, NeverFollowedButReplacedByTheRuntimeDirectory)
     test::ScopedOutputBases bases;
     const QString elsewhere = bases.root() + u"/elsewhere"_s;
     ASSERT_TRUE(QDir().mkpath(elsewhere));
-    if (GetParam().linkAt == u"plenwick/data"_s)
+    if (GetParam().linkAt == u"plenwick/data"_s) {
         ASSERT_TRUE(QDir().mkpath(bases.temp() + u"/plenwick"_s));
+    }
     link(elsewhere, bases.temp() + u'/' + GetParam().linkAt);
 
     EXPECT_EQ(outputFolder(), bases.runtime() + u"/plenwick/data"_s);

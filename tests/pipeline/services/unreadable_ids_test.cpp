@@ -247,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(SettingsPreferenceStore, StoredKeys,
 // Names this store never writes stand for no key: they are not taken for documents.
 TEST(StoredKeys, NamesNoKeyEscapesToAreSkipped)
 {
-    for (const QString name :
+    for (const QString &name :
         { u"ABC"_s, u"a b"_s, u"_4D"_s, u"_4"_s, u"_zz"_s, u"_ff"_s, u"group/key"_s }) {
         SCOPED_TRACE(name.toStdString());
         EXPECT_FALSE(SettingsPreferenceStore::unescapeKey(name));

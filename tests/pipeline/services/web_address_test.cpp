@@ -29,8 +29,9 @@ TEST_P(AddressDisplay, DropsUserInformationQueryAndFragment)
     const DisplayCase &c = GetParam();
     EXPECT_EQ(addressForDisplay(c.address), c.shown);
     const QUrl url(c.address);
-    if (url.isValid())
+    if (url.isValid()) {
         EXPECT_EQ(addressForDisplay(url), c.shown);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(WebAddress, AddressDisplay,

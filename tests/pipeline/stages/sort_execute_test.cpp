@@ -177,8 +177,9 @@ TEST(SortStability, EqualKeysKeepTheirOrder)
     for (const TableRow &row : ctx.rows) {
         const QString key = row.values[0].text() + (row.values[1].isNone() ? u"-"_s : u"1"_s);
         const int id = int(row.values[2].toInt());
-        if (key == previousKey)
+        if (key == previousKey) {
             EXPECT_GT(id, previousId);
+        }
         previousKey = key;
         previousId = id;
     }

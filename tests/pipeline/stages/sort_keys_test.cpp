@@ -53,10 +53,12 @@ TEST_P(SortKeyOrdering, IsAStrictWeakOrderingForAnyCells)
             EXPECT_EQ(ab == KeyOrder::same, ba == KeyOrder::same) << a << " " << b;
             EXPECT_EQ(ab == KeyOrder::equal, ba == KeyOrder::equal) << a << " " << b;
             for (size_t c = 0; c < n; ++c) {
-                if (before(a, b) && before(b, c))
+                if (before(a, b) && before(b, c)) {
                     EXPECT_TRUE(before(a, c)) << a << " " << b << " " << c;
-                if (tied(a, b) && tied(b, c))
+                }
+                if (tied(a, b) && tied(b, c)) {
                     EXPECT_TRUE(tied(a, c)) << a << " " << b << " " << c;
+                }
             }
         }
     }

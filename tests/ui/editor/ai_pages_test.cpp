@@ -594,8 +594,9 @@ TEST_P(ImagenPictureFailures, EndTheLoaderAndShowNoPicture)
     settle();
     auto *message = find<QLabel>(page, u"imagen_test_message"_s);
     EXPECT_EQ(message->isVisibleTo(page), c.expectFailure);
-    if (c.expectFailure)
+    if (c.expectFailure) {
         EXPECT_TRUE(message->text().startsWith(u"The picture could not be loaded"_s));
+    }
     EXPECT_FALSE(find<QPushButton>(page, u"imagen_copy_url"_s)->isEnabled());
 }
 

@@ -137,11 +137,11 @@ TEST_P(FilterPage, ANumberLeafDropsLettersAndTakesOnlyAPlainDecimal)
     EXPECT_EQ(valueText()->text(), u"-1,5"_s);
     EXPECT_EQ(valueText()->errorText(), FilterLeafModel::numberError);
     EXPECT_FALSE(sheetSave()->isEnabled());
-    for (const QString refused : { u"1;2"_s, u"10/2"_s, u"-"_s, u"="_s }) {
+    for (const QString &refused : { u"1;2"_s, u"10/2"_s, u"-"_s, u"="_s }) {
         typeInto(u"condition_value"_s, refused, true);
         EXPECT_FALSE(sheetSave()->isEnabled()) << refused.toStdString();
     }
-    for (const QString taken : { u"5"_s, u"-0.5"_s, u"1."_s }) {
+    for (const QString &taken : { u"5"_s, u"-0.5"_s, u"1."_s }) {
         typeInto(u"condition_value"_s, taken, true);
         EXPECT_TRUE(sheetSave()->isEnabled()) << taken.toStdString();
         EXPECT_EQ(valueText()->errorText(), u""_s);

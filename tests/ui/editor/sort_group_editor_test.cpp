@@ -51,7 +51,7 @@ protected:
     QStringList actions() const
     {
         QStringList labels;
-        for (const QString label : { u"Add group column"_s, u"Add aggregation"_s }) {
+        for (const QString &label : { u"Add group column"_s, u"Add aggregation"_s }) {
             if (GetParam() ? shown(label) : false)
                 labels.append(label);
         }
@@ -130,7 +130,7 @@ TEST_P(KindPages, GroupActionsAndPartsFollowTheMode)
     EXPECT_FALSE(shown(u"group_limit"_s));
     press(u"group_mode_change"_s);
     ASSERT_TRUE(find(top(), u"group_mode_sheet"_s));
-    for (const QString key : { u"aggregation"_s, u"topn"_s, u"expand"_s })
+    for (const QString &key : { u"aggregation"_s, u"topn"_s, u"expand"_s })
         EXPECT_TRUE(find<ListTile>(top(), key)) << key.toStdString();
     EXPECT_TRUE(find(top(), u"mode_card_aggregation"_s)->property("current").toBool());
     EXPECT_FALSE(find(top(), u"mode_card_topn"_s)->property("current").toBool());

@@ -113,8 +113,9 @@ TEST(SpokenNames, ThePageFrameNamesItsButtons)
         });
         frame.show();
         EXPECT_TRUE(test::unnamedControls(&frame).isEmpty()) << (wide ? "wide" : "narrow");
-        if (!wide)
+        if (!wide) {
             EXPECT_EQ(spokenName(frame.floatingButton()), u"Add stage"_s);
+        }
     }
 }
 

@@ -304,8 +304,9 @@ TEST_P(Validation, StatusUnderlineAndSave)
         EXPECT_EQ(state.cells()[j].underlined, inside) << "cell " << j;
     }
     // What the status line showed is what the run computes from the saved formula.
-    if (state.statusKind() == FormulaInputState::StatusKind::result)
+    if (state.statusKind() == FormulaInputState::StatusKind::result) {
         EXPECT_EQ("= " + utf8(evaluateStored(state.storedFormula(), state)), c.status);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Formula, Validation,

@@ -34,8 +34,10 @@ INSTANTIATE_TEST_SUITE_P(PwdValidator, Passwords,
         PasswordCase { "seven", "Secre12", false }, PasswordCase { "no_digit", "Secretsss", false },
         PasswordCase { "no_capital", "secret123", false },
         PasswordCase { "no_small", "SECRET123", false },
-        PasswordCase {
-            "non_ascii_letters_only", "\xc3\x84\xc3\xa4\xc3\x96\xc3\xb6\xc3\xbc\xc3\x9f12", false },
+        PasswordCase { "non_ascii_letters_only",
+            "\xc3\x84\xc3\xa4\xc3\x96\xc3\xb6\xc3\xbc\xc3\x9f"
+            "12",
+            false },
         PasswordCase { "non_ascii_with_rule", "Secr\xc3\xa9t12", true },
         PasswordCase { "line_end_inside", "Secret12\nSecret12", false },
         PasswordCase { "spaces_count", "Se 1 2 3 ", true }),

@@ -139,8 +139,9 @@ TEST_P(ContextBelowCases, ColumnsAndTables)
     EXPECT_EQ(tables, QStringList { u"t"_s } + c.tables);
     EXPECT_EQ(stageCtx.columns.size(), 1u) << "the stage's own context stays";
     EXPECT_EQ(below.variables.size(), 1u);
-    if (!c.tables.isEmpty() && c.addColumn.size())
+    if (!c.tables.isEmpty() && c.addColumn.size()) {
         EXPECT_EQ(below.tables.back().columns.size(), 2u) << "the side table has the change";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(ContextBelow, ContextBelowCases,

@@ -166,8 +166,9 @@ TEST_P(PickerSheet, OffersTheEmptyTableOnlyWhenAllowed)
     EXPECT_EQ(find(form, u"run_empty"_s) != nullptr, GetParam().allowEmpty);
     EXPECT_FALSE(find(form, u"save_button"_s));
     EXPECT_FALSE(find(form, u"cancel_button"_s));
-    if (GetParam().wide)
+    if (GetParam().wide) {
         EXPECT_LE(form->height(), GetParam().maxHeight);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(RunPicker, PickerSheet,
@@ -203,8 +204,9 @@ TEST_P(FileKinds, ComparedExactly)
         recorder(picked, root.get())));
     ASSERT_TRUE(test::waitUntil([&] { return done->done; }));
     EXPECT_EQ(picked->calls, GetParam().loads ? 1 : 0);
-    if (GetParam().loads)
+    if (GetParam().loads) {
         EXPECT_EQ(picked->name, u"Unknown"_s);
+    }
     EXPECT_FALSE(test::hasLoader(*root));
     EXPECT_TRUE(test::errorText(*root).isEmpty());
 }

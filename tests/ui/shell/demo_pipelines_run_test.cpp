@@ -240,8 +240,9 @@ TEST_P(PlaylistRuns, AtMostCountTracksOfTheChosenEnergy)
             u"playlist_genre"_s, u"energy"_s }));
     EXPECT_EQ(qsizetype(table.rows.size()), std::min<qsizetype>(row.count, matching));
     for (const QStringList &track : table.rows)
-        if (energy != u"All")
+        if (energy != u"All") {
             EXPECT_EQ(levelOf(track[4].toDouble()), energy) << track[4].toStdString();
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(EnergyByCount, PlaylistRuns,

@@ -393,8 +393,9 @@ TEST_P(ShareCodeImport, ARefusalImportsNothingAndKeepsTheSheet)
     EXPECT_EQ(world.listed().size(), c.refused ? 1u : 2u);
     // A refused import leaves the sheet open, as typed.
     EXPECT_EQ(world.root->navigator()->depth(), c.refused ? 2 : 1);
-    if (c.refused)
+    if (c.refused) {
         EXPECT_EQ(world.root->navigator()->topContent(), sheet);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(RefusedRequests, ShareCodeImport, testing::ValuesIn(replySequences),
@@ -423,8 +424,9 @@ TEST_P(AccountDeletion, ARefusalKeepsTheUserSignedIn)
     EXPECT_EQ(world.service.account(u"token"_s).has_value(), c.refused);
     // Refused: the settings page stays, with the account's entries for another try.
     EXPECT_EQ(world.root->navigator()->topContent() == page, c.refused);
-    if (c.refused)
+    if (c.refused) {
         EXPECT_TRUE(find(page, u"delete_account"_s));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(RefusedRequests, AccountDeletion, testing::ValuesIn(replySequences),
