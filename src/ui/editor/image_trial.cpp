@@ -7,7 +7,6 @@
 #include "ui/editor/imagen_sheets.h"
 #include "ui/kit/buttons.h"
 #include "ui/kit/clipboard.h"
-#include "ui/kit/icons.h"
 #include "ui/kit/navigator_page_context.h"
 #include "ui/kit/picture_view.h"
 #include "ui/kit/plain_label.h"
@@ -151,13 +150,7 @@ ImageTrial::ImageTrial(std::shared_ptr<ImagenInputState> state, StageContext ctx
         sync();
     });
     sizeRow->addWidget(m_pro);
-    auto *help = new QToolButton(this);
-    help->setObjectName(u"imagen_pro_help_button"_s);
-    help->setToolTip(u"About Pro"_s);
-    help->setAccessibleName(u"About Pro"_s);
-    help->setAutoRaise(true);
-    help->setIcon(kitIcon(u"help"_s, QColor::fromRgba(scheme.onSurfaceVariant)));
-    help->setIconSize({ 20, 20 });
+    auto *help = makeIconButton(u"imagen_pro_help_button"_s, u"help"_s, u"About Pro"_s, this, 20);
     connect(help, &QToolButton::clicked, this, [this] { showProHelp(this, m_ctx.wide); });
     sizeRow->addWidget(help);
     layout->addLayout(sizeRow);
