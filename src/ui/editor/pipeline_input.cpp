@@ -5,6 +5,7 @@
 #include "ui/editor/tab_rows.h"
 #include "ui/kit/adaptive_bottom_sheet.h"
 #include "ui/kit/buttons.h"
+#include "ui/kit/divider.h"
 #include "ui/kit/list_tile.h"
 #include "ui/kit/segmented_button.h"
 #include "ui/kit/switch_button.h"
@@ -123,12 +124,7 @@ PipelineInput::PipelineInput(std::shared_ptr<PipelineDetail> detail, ServicePack
         syncRows();
     });
 
-    auto *line = new QFrame(this);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setStyleSheet(
-        u"color: %1;"_s.arg(QColor::fromRgba(currentColorScheme().outlineVariant).name()));
-    column->addWidget(line);
+    column->addWidget(makeDivider(this));
 
     const TabRows tabRows = addTabRows(this, column, u"input"_s);
     m_empty = tabRows.empty;

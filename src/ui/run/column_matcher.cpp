@@ -4,6 +4,7 @@
 #include "pipeline/services/service_pack.h"
 #include "ui/kit/adaptive_bottom_sheet.h"
 #include "ui/kit/column_selector.h"
+#include "ui/kit/divider.h"
 #include "ui/kit/elided_label.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/list_tile.h"
@@ -311,11 +312,7 @@ void showPreviewSheet(QWidget *context, const QStringList &values, bool wide)
         auto *title = new ListTile(u"Preview data"_s, u"Only show first 50 rows"_s);
         title->setObjectName(u"preview_header"_s);
         column->addWidget(title);
-        auto *divider = new QFrame(content);
-        divider->setFrameShape(QFrame::HLine);
-        divider->setStyleSheet(
-            u"color: %1;"_s.arg(QColor::fromRgba(currentColorScheme().outlineVariant).name()));
-        column->addWidget(divider);
+        column->addWidget(makeDivider(content, { .shadow = QFrame::Sunken }));
         auto *scroll = new QScrollArea(content);
         scroll->setObjectName(u"preview_scroll"_s);
         scroll->setWidgetResizable(true);

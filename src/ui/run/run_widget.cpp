@@ -8,6 +8,7 @@
 #include "pipeline/services/analytics_service.h"
 #include "pipeline/services/service_pack.h"
 #include "ui/kit/buttons.h"
+#include "ui/kit/divider.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/linear_progress.h"
 #include "ui/kit/loader_dialog.h"
@@ -295,12 +296,8 @@ void RunWidget::buildOutputs()
         buttons->addWidget(saveButton);
         buttons->addStretch();
         blockColumn->addLayout(buttons);
-        auto *divider = new QFrame(block);
-        divider->setFrameShape(QFrame::HLine);
-        divider->setFrameShadow(QFrame::Plain);
+        QFrame *divider = makeDivider(block);
         divider->setObjectName(u"output_divider"_s);
-        divider->setStyleSheet(
-            u"color: %1;"_s.arg(QColor::fromRgba(currentColorScheme().outlineVariant).name()));
         blockColumn->addWidget(divider);
         const int index = int(i);
         connect(viewButton, &QPushButton::clicked, this, [this, index] { view(index); });

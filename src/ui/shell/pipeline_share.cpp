@@ -12,6 +12,7 @@
 #include "ui/kit/alert_dialog.h"
 #include "ui/kit/buttons.h"
 #include "ui/kit/circular_progress.h"
+#include "ui/kit/divider.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/loader_dialog.h"
 #include "ui/kit/navigator_page_context.h"
@@ -404,10 +405,7 @@ QWidget *PipelineShare::buildCard()
     accountRow->addWidget(balance);
     column->addLayout(accountRow);
 
-    auto *divider = new QFrame(card);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Plain);
-    column->addWidget(divider);
+    column->addWidget(makeDivider(card, { .outlineColour = false }));
 
     const PipelineDetail &detail = m_pipeline->detail;
     auto *nameRow = new QHBoxLayout;

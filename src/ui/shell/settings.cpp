@@ -4,6 +4,7 @@
 #include "pipeline/services/analytics_service.h"
 #include "pipeline/services/service_pack.h"
 #include "ui/kit/alert_dialog.h"
+#include "ui/kit/divider.h"
 #include "ui/kit/loader_dialog.h"
 #include "ui/kit/navigator_page_context.h"
 #include "ui/kit/push_widget.h"
@@ -130,9 +131,8 @@ QPushButton *Settings::addEntry(QVBoxLayout *column, const QString &title, const
 
 void Settings::addDivider(QVBoxLayout *column)
 {
-    auto *line = new QFrame;
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
+    // syncColours colours it again when the theme changes.
+    QFrame *line = makeDivider();
     column->addWidget(line);
     m_dividers.push_back(line);
 }
