@@ -13,6 +13,7 @@
 #include "ui/kit/plain_label.h"
 #include "ui/kit/switch_button.h"
 #include "ui/kit/theme.h"
+#include "ui/kit/theme_metrics.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -154,9 +155,9 @@ ImageTrial::ImageTrial(std::shared_ptr<ImagenInputState> state, StageContext ctx
 
     auto *card = new QFrame(this);
     card->setObjectName(u"imagen_test_card"_s);
-    card->setStyleSheet(
-        u"QFrame#imagen_test_card { border: 1px solid %1; border-radius: 12px; }"_s.arg(
-            QColor::fromRgba(scheme.outline).name()));
+    card->setStyleSheet(u"QFrame#imagen_test_card { border: 1px solid %1; border-radius: %2px; }"_s
+                            .arg(QColor::fromRgba(scheme.outline).name())
+                            .arg(cardRadius));
     card->setMinimumHeight(160);
     m_card = card;
     m_cardLayout = new QVBoxLayout(card);

@@ -6,6 +6,7 @@
 #include "ui/editor/trial_result_heading.h"
 #include "ui/kit/navigator_page_context.h"
 #include "ui/kit/theme.h"
+#include "ui/kit/theme_metrics.h"
 #include "ui/models/webhook_settings_model.h"
 
 #include <QDebug>
@@ -156,9 +157,12 @@ void PromptTrial::sync()
         m_card->setPlainText(message);
     const ColorScheme &scheme = currentColorScheme();
     m_card->setStyleSheet(
-        u"QPlainTextEdit { border: 1px solid %1; border-radius: 12px; "
-        "padding: 8px; color: %2; }"_s.arg(QColor::fromRgba(scheme.outline).name(),
-            QColor::fromRgba(hasError() ? scheme.error : scheme.onSurface).name()));
+        u"QPlainTextEdit { border: 1px solid %1; border-radius: %3px; padding: %4px; "
+        "color: %2; }"_s
+            .arg(QColor::fromRgba(scheme.outline).name(),
+                QColor::fromRgba(hasError() ? scheme.error : scheme.onSurface).name())
+            .arg(cardRadius)
+            .arg(cardPadding));
     m_card->setProperty("error", hasError());
     m_used->setText(
         u"Tokens(input + output): "_s + QString::number(m_state->trialResult.tokens) + u' ');

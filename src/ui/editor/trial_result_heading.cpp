@@ -2,6 +2,7 @@
 
 #include "ui/kit/buttons.h"
 #include "ui/kit/theme.h"
+#include "ui/kit/theme_metrics.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,7 +19,7 @@ QLabel *hint(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     QFont font = label->font();
-    font.setPointSizeF(font.pointSizeF() * 0.85);
+    font.setPointSizeF(font.pointSizeF() * smallTextScale);
     label->setFont(font);
     label->setStyleSheet(
         u"color: %1;"_s.arg(QColor::fromRgba(currentColorScheme().onSurfaceVariant).name()));
@@ -32,7 +33,7 @@ QPushButton *addTrialResultHeading(QVBoxLayout *layout, const QString &runKey, Q
     auto *titleRow = new QHBoxLayout;
     auto *title = new QLabel(u"Test result"_s, parent);
     QFont titleFont = title->font();
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * sectionTitleScale);
     title->setFont(titleFont);
     titleRow->addWidget(title, 1);
     QPushButton *runButton = makeButton(u"Run"_s, ButtonVariant::outlined, parent, true);

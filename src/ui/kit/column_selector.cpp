@@ -8,6 +8,7 @@
 #include "ui/kit/pressable_tile.h"
 #include "ui/kit/push_widget.h"
 #include "ui/kit/theme.h"
+#include "ui/kit/theme_metrics.h"
 #include "ui/models/column_matcher_model.h"
 
 #include <QComboBox>
@@ -122,7 +123,7 @@ ColumnSelector::ColumnSelector(ColumnSelectorOptions options, QWidget *parent) :
         m_link->setCursor(Qt::PointingHandCursor);
         m_link->setAccessibleName(m_options.label.isEmpty() ? u"Column"_s : m_options.label);
         QFont font = m_link->font();
-        font.setPointSizeF(font.pointSizeF() * 1.15);
+        font.setPointSizeF(font.pointSizeF() * titleTextScale);
         font.setWeight(QFont::Medium);
         m_link->setFont(font);
         m_link->setStyleSheet(

@@ -13,6 +13,7 @@
 #include "ui/kit/push_widget.h"
 #include "ui/kit/switch_button.h"
 #include "ui/kit/theme.h"
+#include "ui/kit/theme_metrics.h"
 #include "ui/run/build_rows.h"
 #include "ui/run/variable_input.h"
 #include "ui/run/wizard_step.h"
@@ -50,7 +51,7 @@ QLabel *heading(const QString &text, QWidget *parent)
     auto *label = new QLabel(text, parent);
     QFont font = label->font();
     font.setBold(true);
-    font.setPointSizeF(font.pointSizeF() * 1.3);
+    font.setPointSizeF(font.pointSizeF() * sectionTitleScale);
     label->setFont(font);
     return label;
 }
@@ -75,7 +76,7 @@ public:
         auto *name = plainLabel(column->name, this);
         name->setObjectName(u"match_name"_s);
         QFont font = name->font();
-        font.setPointSizeF(font.pointSizeF() * 1.1);
+        font.setPointSizeF(font.pointSizeF() * tileTitleScale);
         font.setWeight(QFont::Medium);
         name->setFont(font);
         auto *type = new QLabel(columnTypeName(column->type), this);
@@ -212,7 +213,7 @@ QWidget *matcherBody(const RunWizard &wizard, const std::shared_ptr<ColumnMatche
     note->setWordWrap(true);
     makeGrey(note);
     QFont small = note->font();
-    small.setPointSizeF(small.pointSizeF() * 0.9);
+    small.setPointSizeF(small.pointSizeF() * noteTextScale);
     note->setFont(small);
     column->addWidget(note);
     column->addSpacing(headingGap);

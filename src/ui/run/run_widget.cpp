@@ -16,6 +16,7 @@
 #include "ui/kit/navigator_page_context.h"
 #include "ui/kit/plain_label.h"
 #include "ui/kit/theme.h"
+#include "ui/kit/theme_metrics.h"
 #include "ui/models/resync_scheduler.h"
 #include "ui/run/release_rows.h"
 #include "ui/run/result_table.h"
@@ -52,7 +53,7 @@ QString stageRowKey(int row)
 QFont titleFont(const QFont &base)
 {
     QFont font = base;
-    font.setPointSizeF(base.pointSizeF() * 1.15);
+    font.setPointSizeF(base.pointSizeF() * titleTextScale);
     font.setWeight(QFont::Medium);
     return font;
 }
@@ -143,7 +144,7 @@ RunWidget::RunWidget(PipelineDetail detail, std::shared_ptr<RuntimeConfig> confi
     auto *title = plainLabel(m_name, this);
     title->setObjectName(u"run_dialog_title"_s);
     QFont font = title->font();
-    font.setPointSizeF(font.pointSizeF() * 1.4);
+    font.setPointSizeF(font.pointSizeF() * pageTitleScale);
     title->setFont(font);
     column->addWidget(title);
 
@@ -252,7 +253,7 @@ void RunWidget::buildStageRows()
                 widgets.tokens = new QLabel(widgets.row);
                 widgets.tokens->setObjectName(u"run_stage_tokens"_s);
                 QFont small = font();
-                small.setPointSizeF(font().pointSizeF() * 0.85);
+                small.setPointSizeF(font().pointSizeF() * smallTextScale);
                 widgets.tokens->setFont(small);
                 rowColumn->addWidget(widgets.tokens);
             }

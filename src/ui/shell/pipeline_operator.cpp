@@ -16,6 +16,7 @@
 #include "ui/kit/pressable_tile.h"
 #include "ui/kit/push_widget.h"
 #include "ui/kit/theme.h"
+#include "ui/kit/theme_metrics.h"
 #include "ui/models/pipeline_actions_model.h"
 #include "ui/models/run_route.h"
 #include "ui/run/build_rows.h"
@@ -108,7 +109,7 @@ QWidget *shareChoice(const QString &label, const QString &key, const QString &no
     auto *text = new QLabel(note, block);
     text->setWordWrap(true);
     QFont font = text->font();
-    font.setPointSizeF(font.pointSizeF() * 0.85);
+    font.setPointSizeF(font.pointSizeF() * smallTextScale);
     text->setFont(font);
     text->setStyleSheet(u"color: %1;"_s.arg(QColor::fromRgba(currentColorScheme().outline).name()));
     column->addWidget(*button);

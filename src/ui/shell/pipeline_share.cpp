@@ -20,6 +20,7 @@
 #include "ui/kit/push_widget.h"
 #include "ui/kit/snack_bar.h"
 #include "ui/kit/theme.h"
+#include "ui/kit/theme_metrics.h"
 #include "ui/run/run_picker.h"
 #include "ui/shell/assets.h"
 #include "ui/shell/auth_gate.h"
@@ -365,8 +366,9 @@ QWidget *PipelineShare::buildCard()
     card->setObjectName(u"shared_run"_s);
     card->setProperty("wide", m_wide);
     card->setAutoFillBackground(true);
-    card->setStyleSheet(u"#shared_run { background: %1; border-radius: 12px; }"_s.arg(
-        QColor(scheme.surfaceContainerLow).name()));
+    card->setStyleSheet(u"#shared_run { background: %1; border-radius: %2px; }"_s
+                            .arg(QColor(scheme.surfaceContainerLow).name())
+                            .arg(cardRadius));
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(20, 16, 20, 12);
     column->setSpacing(10);

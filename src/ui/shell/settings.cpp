@@ -10,6 +10,7 @@
 #include "ui/kit/push_widget.h"
 #include "ui/kit/segmented_button.h"
 #include "ui/kit/theme.h"
+#include "ui/kit/theme_metrics.h"
 #include "ui/shell/demo_list.h"
 
 #include <QEvent>
@@ -28,7 +29,6 @@ namespace {
 
 constexpr int dialogWidth = 450;
 constexpr int dialogMaxHeight = 800;
-constexpr double titleScale = 1.15; // a medium title
 
 const QString deleteQuestion
     = u"Are you sure you want to delete your account? You can't undo this action and all "
@@ -36,7 +36,7 @@ const QString deleteQuestion
 
 QFont titleFont(QFont font)
 {
-    font.setPointSizeF(font.pointSizeF() * titleScale);
+    font.setPointSizeF(font.pointSizeF() * titleTextScale);
     return font;
 }
 
