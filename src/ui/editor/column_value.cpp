@@ -10,6 +10,7 @@
 #include "ui/kit/switch_button.h"
 #include "ui/kit/tap_field.h"
 #include "ui/kit/theme.h"
+#include "ui/kit/theme_metrics.h"
 #include "ui/models/formula_display.h"
 #include "ui/models/value_type_choice.h"
 
@@ -183,7 +184,7 @@ void ColumnValue::buildAi()
     auto *line = new QHBoxLayout;
     auto *title = new QLabel(u"Save row context"_s, m_contextBox);
     QFont titleFont = title->font();
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.15);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * titleTextScale);
     titleFont.setWeight(QFont::Medium);
     title->setFont(titleFont);
     line->addWidget(title, 1);

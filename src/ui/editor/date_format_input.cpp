@@ -6,6 +6,7 @@
 #include "ui/kit/list_tile.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/plain_label.h"
+#include "ui/kit/pressable_tile.h"
 #include "ui/kit/push_widget.h"
 #include "ui/kit/snack_bar.h"
 #include "ui/kit/theme.h"
@@ -90,8 +91,7 @@ void FormatSuggestion::setSample(const QString &sample)
 
 void FormatSuggestion::keyPressEvent(QKeyEvent *event)
 {
-    const int key = event->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+    if (isPressKey(event->key())) {
         Q_EMIT tapped();
         return;
     }

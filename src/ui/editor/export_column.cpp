@@ -85,13 +85,7 @@ ExportColumn::ExportColumn(QString columnId, ExportColumnActions actions, QWidge
     m_switch->setObjectName(u"export_switch"_s);
     m_switch->setCheckable(true);
     top->addWidget(m_switch);
-    m_delete = new QToolButton(this);
-    m_delete->setObjectName(u"export_column_delete"_s);
-    m_delete->setToolTip(u"Delete"_s);
-    m_delete->setAccessibleName(u"Delete"_s);
-    m_delete->setAutoRaise(true);
-    m_delete->setIcon(kitIcon(u"delete"_s, QColor::fromRgba(scheme.onSurfaceVariant)));
-    m_delete->setIconSize({ 22, 22 });
+    m_delete = makeIconButton(u"export_column_delete"_s, u"delete"_s, u"Delete"_s, this);
     top->addWidget(m_delete);
     rows->addLayout(top);
 

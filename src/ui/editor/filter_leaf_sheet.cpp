@@ -5,6 +5,7 @@
 #include "ui/kit/dropdown_field.h"
 #include "ui/kit/switch_button.h"
 #include "ui/kit/theme.h"
+#include "ui/kit/theme_metrics.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -89,7 +90,7 @@ FilterLeafSheet::FilterLeafSheet(
     m_patternNote->setObjectName(u"condition_pattern_note"_s);
     m_patternNote->setWordWrap(true);
     QFont small = m_patternNote->font();
-    small.setPointSizeF(small.pointSizeF() * 0.85);
+    small.setPointSizeF(small.pointSizeF() * smallTextScale);
     m_patternNote->setFont(small);
     m_patternNote->setStyleSheet(
         u"color: %1;"_s.arg(QColor::fromRgba(currentColorScheme().onSurfaceVariant).name()));

@@ -3,6 +3,7 @@
 #include "ui/kit/adaptive_bottom_sheet.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/theme.h"
+#include "ui/kit/theme_metrics.h"
 #include "ui/models/formula_suggestion_model.h"
 
 #include <QLabel>
@@ -36,7 +37,7 @@ void FormulaSuggestion::paint(
     painter->setRenderHint(QPainter::Antialiasing);
     if (index.data(FormulaSuggestionModel::IsHeaderRole).toBool()) {
         QFont font = option.font;
-        font.setPointSizeF(font.pointSizeF() * 0.9);
+        font.setPointSizeF(font.pointSizeF() * noteTextScale);
         font.setWeight(QFont::DemiBold);
         painter->setFont(font);
         painter->setPen(QColor(scheme.onSurfaceVariant));
@@ -100,7 +101,7 @@ QCoro::Task<void> showFormulaHelp(QWidget *context, const FormulaInputOption &op
         layout->setContentsMargins(16, 8, 16, 100);
         layout->setSpacing(25);
         QFont title = content->font();
-        title.setPointSizeF(title.pointSizeF() * 1.15);
+        title.setPointSizeF(title.pointSizeF() * titleTextScale);
         title.setWeight(QFont::Medium);
         auto addLine = [&](const QString &text, const QString &name, Qt::TextFormat format) {
             auto *label = new QLabel;

@@ -3,16 +3,17 @@
 #include "pipeline/services/global_ai_service.h"
 #include "pipeline/services/image_host.h"
 #include "pipeline/services/service_pack.h"
-#include "ui/editor/ai_test_dialogs.h"
+#include "ui/editor/ai_trial_dialogs.h"
 #include "ui/editor/imagen_sheets.h"
+#include "ui/editor/trial_result_heading.h"
 #include "ui/kit/buttons.h"
 #include "ui/kit/clipboard.h"
-#include "ui/kit/icons.h"
 #include "ui/kit/navigator_page_context.h"
 #include "ui/kit/picture_view.h"
 #include "ui/kit/plain_label.h"
 #include "ui/kit/switch_button.h"
 #include "ui/kit/theme.h"
+#include "ui/kit/theme_metrics.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -33,17 +34,6 @@ namespace {
 constexpr int defaultPictureTimeout = 30000;
 int pictureTimeout = defaultPictureTimeout;
 
-QLabel *hint(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setPointSizeF(font.pointSizeF() * 0.85);
-    label->setFont(font);
-    label->setStyleSheet(
-        u"color: %1;"_s.arg(QColor::fromRgba(currentColorScheme().onSurfaceVariant).name()));
-    return label;
-}
-
 void dropFocus()
 {
     if (QWidget *focused = QApplication::focusWidget())
@@ -58,7 +48,7 @@ void ImageTrial::setPictureTimeout(int milliseconds)
 }
 
 // Held by this frame, not the tab: a page closed under the request drops its outcome.
-QCoro::Task<void> runImagenTest(QPointer<ImageTrial> self, std::shared_ptr<ImagenInputState> state,
+QCoro::Task<void> runImagenTrial(QPointer<ImageTrial> self, std::shared_ptr<ImagenInputState> state,
     StageContext ctx, ImageTrial::OnLoading onLoading)
 {
     onLoading(true);
@@ -83,22 +73,22 @@ QCoro::Task<void> runImagenTest(QPointer<ImageTrial> self, std::shared_ptr<Image
     }
     if (!reply) {
         onLoading(false);
-        state->testResult.message.clear();
+        state->trialResult.message.clear();
         self->finished(failure);
         co_return;
     }
     if (reply->notEnoughToken) {
         QWidget *context = self;
-        co_await showAiTestError(context, AiTestError::notEnoughToken);
+        co_await showAiTrialError(context, AiTrialError::notEnoughToken);
         state->loading = false;
         if (self) {
             onLoading(false);
-            state->testResult.message = reply->url;
+            state->trialResult.message = reply->url;
             self->finished({});
         }
         co_return;
     }
-    state->testResult.message = reply->url;
+    state->trialResult.message = reply->url;
     // The loader waits for a picture the card shows; for anything else it ends now.
     if (!isImageHostPicture(reply->url, imageHostBaseAddress()))
         onLoading(false);
@@ -151,13 +141,7 @@ ImageTrial::ImageTrial(std::shared_ptr<ImagenInputState> state, StageContext ctx
         sync();
     });
     sizeRow->addWidget(m_pro);
-    auto *help = new QToolButton(this);
-    help->setObjectName(u"imagen_pro_help_button"_s);
-    help->setToolTip(u"About Pro"_s);
-    help->setAccessibleName(u"About Pro"_s);
-    help->setAutoRaise(true);
-    help->setIcon(kitIcon(u"help"_s, QColor::fromRgba(scheme.onSurfaceVariant)));
-    help->setIconSize({ 20, 20 });
+    auto *help = makeIconButton(u"imagen_pro_help_button"_s, u"help"_s, u"About Pro"_s, this, 20);
     connect(help, &QToolButton::clicked, this, [this] { showProHelp(this, m_ctx.wide); });
     sizeRow->addWidget(help);
     layout->addLayout(sizeRow);
@@ -166,26 +150,14 @@ ImageTrial::ImageTrial(std::shared_ptr<ImagenInputState> state, StageContext ctx
     m_cost->setObjectName(u"imagen_token_cost"_s);
     layout->addWidget(m_cost);
 
-    auto *titleRow = new QHBoxLayout;
-    auto *title = new QLabel(u"Test result"_s, this);
-    QFont titleFont = title->font();
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
-    title->setFont(titleFont);
-    titleRow->addWidget(title, 1);
-    QPushButton *runButton = makeButton(u"Run"_s, ButtonVariant::outlined, this, true);
-    runButton->setObjectName(u"imagen_test_run"_s);
+    QPushButton *runButton = addTrialResultHeading(layout, u"imagen_test_run"_s, this);
     connect(runButton, &QPushButton::clicked, this, &ImageTrial::run);
-    titleRow->addWidget(runButton);
-    layout->addSpacing(8);
-    layout->addLayout(titleRow);
-    layout->addWidget(hint(u"- Tap column name in Prompt tab to edit test values."_s, this));
-    layout->addWidget(hint(u"- Test will also use your tokens."_s, this));
 
     auto *card = new QFrame(this);
     card->setObjectName(u"imagen_test_card"_s);
-    card->setStyleSheet(
-        u"QFrame#imagen_test_card { border: 1px solid %1; border-radius: 12px; }"_s.arg(
-            QColor::fromRgba(scheme.outline).name()));
+    card->setStyleSheet(u"QFrame#imagen_test_card { border: 1px solid %1; border-radius: %2px; }"_s
+                            .arg(QColor::fromRgba(scheme.outline).name())
+                            .arg(cardRadius));
     card->setMinimumHeight(160);
     m_card = card;
     m_cardLayout = new QVBoxLayout(card);
@@ -208,16 +180,16 @@ ImageTrial::ImageTrial(std::shared_ptr<ImagenInputState> state, StageContext ctx
 void ImageTrial::run()
 {
     if (!m_loggedIn) {
-        showAiTestError(this, AiTestError::signedOut);
+        showAiTrialError(this, AiTrialError::signedOut);
         return;
     }
     m_state->copied = false;
     m_state->loading = true;
     // The old picture goes: the same address again must load again to end the loader.
-    m_state->testResult.message.clear();
+    m_state->trialResult.message.clear();
     m_error.clear();
     sync();
-    runImagenTest(QPointer(this), m_state, m_ctx, m_onLoading);
+    runImagenTrial(QPointer(this), m_state, m_ctx, m_onLoading);
 }
 
 void ImageTrial::copyAddress()
@@ -246,7 +218,7 @@ void ImageTrial::pictureDone()
 
 void ImageTrial::syncPicture()
 {
-    const QString address = m_state->testResult.message;
+    const QString address = m_state->trialResult.message;
     const bool shows = isImageHostPicture(address, imageHostBaseAddress());
     if (m_picture && (!shows || m_picture->address() != QUrl(address))) {
         m_picture->hide();

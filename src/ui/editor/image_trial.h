@@ -46,7 +46,7 @@ public:
     static void setPictureTimeout(int milliseconds);
 
 private:
-    friend QCoro::Task<void> runImagenTest(QPointer<ImageTrial> self,
+    friend QCoro::Task<void> runImagenTrial(QPointer<ImageTrial> self,
         std::shared_ptr<ImagenInputState> state, StageContext ctx, OnLoading onLoading);
     void finished(const QString &error);
     void pictureDone();

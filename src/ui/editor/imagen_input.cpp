@@ -9,6 +9,7 @@
 #include "ui/kit/switch_button.h"
 #include "ui/kit/tab_controller.h"
 #include "ui/kit/theme.h"
+#include "ui/kit/theme_metrics.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -71,7 +72,7 @@ ImagenInput::ImagenInput(
         auto *row = new QHBoxLayout;
         auto *title = new QLabel(u"Negative Prompt"_s, promptTab);
         QFont font = title->font();
-        font.setPointSizeF(font.pointSizeF() * 1.1);
+        font.setPointSizeF(font.pointSizeF() * tileTitleScale);
         font.setWeight(QFont::Medium);
         title->setFont(font);
         row->addWidget(title, 1);

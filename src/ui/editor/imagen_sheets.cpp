@@ -6,6 +6,7 @@
 #include "ui/kit/picture_view.h"
 #include "ui/kit/push_widget.h"
 #include "ui/kit/theme.h"
+#include "ui/kit/theme_metrics.h"
 #include "ui/models/imagen_input_state.h"
 
 #include <QFrame>
@@ -33,9 +34,9 @@ QFrame *demoCard(
     const ColorScheme &scheme = currentColorScheme();
     auto *card = new QFrame(parent);
     card->setObjectName(u"imagen_demo_%1"_s.arg(n));
-    card->setStyleSheet(
-        u"QFrame#imagen_demo_%1 { background: %2; border-radius: 12px; }"_s.arg(n).arg(
-            QColor::fromRgba(scheme.surfaceContainerLow).name()));
+    card->setStyleSheet(u"QFrame#imagen_demo_%1 { background: %2; border-radius: %3px; }"_s.arg(n)
+                            .arg(QColor::fromRgba(scheme.surfaceContainerLow).name())
+                            .arg(cardRadius));
     auto *shadow = new QGraphicsDropShadowEffect(card);
     shadow->setBlurRadius(12);
     shadow->setOffset(0, 2);

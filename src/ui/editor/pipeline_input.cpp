@@ -4,7 +4,8 @@
 #include "ui/editor/store_change.h"
 #include "ui/editor/tab_rows.h"
 #include "ui/kit/adaptive_bottom_sheet.h"
-#include "ui/kit/icons.h"
+#include "ui/kit/buttons.h"
+#include "ui/kit/divider.h"
 #include "ui/kit/list_tile.h"
 #include "ui/kit/segmented_button.h"
 #include "ui/kit/switch_button.h"
@@ -123,12 +124,7 @@ PipelineInput::PipelineInput(std::shared_ptr<PipelineDetail> detail, ServicePack
         syncRows();
     });
 
-    auto *line = new QFrame(this);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setStyleSheet(
-        u"color: %1;"_s.arg(QColor::fromRgba(currentColorScheme().outlineVariant).name()));
-    column->addWidget(line);
+    column->addWidget(makeDivider(this));
 
     const TabRows tabRows = addTabRows(this, column, u"input"_s);
     m_empty = tabRows.empty;
@@ -173,14 +169,7 @@ void PipelineInput::syncRows()
         if (found != kept.end()) {
             row = *found;
         } else {
-            auto *remove = new QToolButton;
-            remove->setObjectName(u"delete_entry"_s);
-            remove->setToolTip(u"Delete"_s);
-            remove->setAccessibleName(u"Delete"_s);
-            remove->setAutoRaise(true);
-            remove->setIcon(
-                kitIcon(u"delete"_s, QColor::fromRgba(currentColorScheme().onSurfaceVariant)));
-            remove->setIconSize({ 22, 22 });
+            auto *remove = makeIconButton(u"delete_entry"_s, u"delete"_s, u"Delete"_s);
             row.id = entry->id;
             row.tile = new ListTile(entry->name, typeName(entry->type), nullptr, remove);
             const QString id = entry->id;

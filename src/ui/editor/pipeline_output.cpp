@@ -3,8 +3,8 @@
 #include "ui/editor/export_config_page.h"
 #include "ui/editor/store_change.h"
 #include "ui/editor/tab_rows.h"
+#include "ui/kit/buttons.h"
 #include "ui/kit/divider.h"
-#include "ui/kit/icons.h"
 #include "ui/kit/list_tile.h"
 #include "ui/kit/theme.h"
 #include "ui/models/export_display_name.h"
@@ -82,14 +82,7 @@ void PipelineOutput::syncRows()
     }
     while (m_rows.size() < exports.size()) {
         const int index = int(m_rows.size());
-        auto *remove = new QToolButton;
-        remove->setObjectName(u"delete_output"_s);
-        remove->setToolTip(u"Delete"_s);
-        remove->setAccessibleName(u"Delete"_s);
-        remove->setAutoRaise(true);
-        remove->setIcon(
-            kitIcon(u"delete"_s, QColor::fromRgba(currentColorScheme().onSurfaceVariant)));
-        remove->setIconSize({ 22, 22 });
+        auto *remove = makeIconButton(u"delete_output"_s, u"delete"_s, u"Delete"_s);
         auto *tile = new ListTile(QString(), QString(), nullptr, remove);
         connect(tile, &ListTile::clicked, this, [this, index] { openOutput(index); });
         connect(remove, &QToolButton::clicked, this, [this, index] { deleteOutput(index); });

@@ -7,9 +7,9 @@
 #include "ui/editor/prompt_trial.h"
 #include "ui/kit/adaptive_bottom_sheet.h"
 #include "ui/kit/adaptive_scaffold.h"
+#include "ui/kit/buttons.h"
 #include "ui/kit/column_selector.h"
 #include "ui/kit/divider.h"
-#include "ui/kit/icons.h"
 #include "ui/kit/markdown_view.h"
 #include "ui/kit/overlay_loader.h"
 #include "ui/kit/segmented_button.h"
@@ -104,13 +104,8 @@ PromptInput::PromptInput(
     layout->setSpacing(8);
     auto *switchRow = new QHBoxLayout;
     switchRow->addWidget(new QLabel(u"Enable column context "_s, promptTab));
-    auto *help = new QToolButton(promptTab);
-    help->setObjectName(u"prompt_context_help"_s);
-    help->setToolTip(u"About column context"_s);
-    help->setAccessibleName(u"About column context"_s);
-    help->setAutoRaise(true);
-    help->setIcon(kitIcon(u"help"_s, QColor::fromRgba(currentColorScheme().onSurfaceVariant)));
-    help->setIconSize({ 20, 20 });
+    auto *help = makeIconButton(
+        u"prompt_context_help"_s, u"help"_s, u"About column context"_s, promptTab, 20);
     connect(help, &QToolButton::clicked, this, &PromptInput::showHelp);
     switchRow->addWidget(help);
     switchRow->addStretch(1);

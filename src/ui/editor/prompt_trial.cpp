@@ -2,10 +2,11 @@
 
 #include "pipeline/services/global_ai_service.h"
 #include "pipeline/services/service_pack.h"
-#include "ui/editor/ai_test_dialogs.h"
-#include "ui/kit/buttons.h"
+#include "ui/editor/ai_trial_dialogs.h"
+#include "ui/editor/trial_result_heading.h"
 #include "ui/kit/navigator_page_context.h"
 #include "ui/kit/theme.h"
+#include "ui/kit/theme_metrics.h"
 #include "ui/models/webhook_settings_model.h"
 
 #include <QDebug>
@@ -24,23 +25,12 @@ namespace {
 
 constexpr SliderSteps tokenSteps { 50, 2000, 50 };
 
-QLabel *hint(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setPointSizeF(font.pointSizeF() * 0.85);
-    label->setFont(font);
-    label->setStyleSheet(
-        u"color: %1;"_s.arg(QColor::fromRgba(currentColorScheme().onSurfaceVariant).name()));
-    return label;
-}
-
 } // namespace
 
 // Held by this frame, not the tab: the request outlives a page closed under it, and its
 // outcome then finds no tab and is dropped.
-QCoro::Task<void> runPromptTest(QPointer<PromptTrial> self, std::shared_ptr<PromptInputState> state,
-    StageContext ctx, PromptTrial::OnLoading onLoading)
+QCoro::Task<void> runPromptTrial(QPointer<PromptTrial> self,
+    std::shared_ptr<PromptInputState> state, StageContext ctx, PromptTrial::OnLoading onLoading)
 {
     onLoading(true);
     QString failure;
@@ -68,17 +58,17 @@ QCoro::Task<void> runPromptTest(QPointer<PromptTrial> self, std::shared_ptr<Prom
         co_return;
     onLoading(false);
     if (!reply) {
-        state->testResult = TestResult { failure, 0 };
+        state->trialResult = TrialResult { failure, 0 };
         self->finished(failure);
         co_return;
     }
     if (reply->notEnoughToken) {
         QWidget *context = self;
-        co_await showAiTestError(context, AiTestError::notEnoughToken);
+        co_await showAiTrialError(context, AiTrialError::notEnoughToken);
         co_return;
     }
-    state->testResult.message = reply->results.isEmpty() ? QString() : reply->results.first();
-    state->testResult.tokens = reply->tokens;
+    state->trialResult.message = reply->results.isEmpty() ? QString() : reply->results.first();
+    state->trialResult.tokens = reply->tokens;
     if (self)
         self->finished({});
 }
@@ -124,20 +114,8 @@ PromptTrial::PromptTrial(std::shared_ptr<PromptInputState> state, StageContext c
     });
     layout->addWidget(m_tokens);
 
-    auto *titleRow = new QHBoxLayout;
-    auto *title = new QLabel(u"Test result"_s, this);
-    QFont titleFont = title->font();
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
-    title->setFont(titleFont);
-    titleRow->addWidget(title, 1);
-    QPushButton *runButton = makeButton(u"Run"_s, ButtonVariant::outlined, this, true);
-    runButton->setObjectName(u"prompt_test_run"_s);
+    QPushButton *runButton = addTrialResultHeading(layout, u"prompt_test_run"_s, this);
     connect(runButton, &QPushButton::clicked, this, &PromptTrial::run);
-    titleRow->addWidget(runButton);
-    layout->addSpacing(8);
-    layout->addLayout(titleRow);
-    layout->addWidget(hint(u"- Tap column name in Prompt tab to edit test values."_s, this));
-    layout->addWidget(hint(u"- Test will also use your tokens."_s, this));
 
     m_card = new QPlainTextEdit(this);
     m_card->setObjectName(u"prompt_test_card"_s);
@@ -155,11 +133,11 @@ PromptTrial::PromptTrial(std::shared_ptr<PromptInputState> state, StageContext c
 void PromptTrial::run()
 {
     if (!m_loggedIn) {
-        showAiTestError(this, AiTestError::signedOut);
+        showAiTrialError(this, AiTrialError::signedOut);
         return;
     }
     m_state->loading = true;
-    runPromptTest(QPointer(this), m_state, m_ctx, m_onLoading);
+    runPromptTrial(QPointer(this), m_state, m_ctx, m_onLoading);
 }
 
 void PromptTrial::finished(const QString &error)
@@ -174,17 +152,20 @@ void PromptTrial::sync()
     // A stored value off the slider's steps shows as stored until the slider moves.
     m_temperatureText->setText(u"Creativaty: "_s + temperatureText(config.temperature));
     m_tokensText->setText(u"Max output tokens: "_s + QString::number(config.maxOutputTokens));
-    const QString message = m_state->testResult.message;
+    const QString message = m_state->trialResult.message;
     if (m_card->toPlainText() != message)
         m_card->setPlainText(message);
     const ColorScheme &scheme = currentColorScheme();
     m_card->setStyleSheet(
-        u"QPlainTextEdit { border: 1px solid %1; border-radius: 12px; "
-        "padding: 8px; color: %2; }"_s.arg(QColor::fromRgba(scheme.outline).name(),
-            QColor::fromRgba(hasError() ? scheme.error : scheme.onSurface).name()));
+        u"QPlainTextEdit { border: 1px solid %1; border-radius: %3px; padding: %4px; "
+        "color: %2; }"_s
+            .arg(QColor::fromRgba(scheme.outline).name(),
+                QColor::fromRgba(hasError() ? scheme.error : scheme.onSurface).name())
+            .arg(cardRadius)
+            .arg(cardPadding));
     m_card->setProperty("error", hasError());
     m_used->setText(
-        u"Tokens(input + output): "_s + QString::number(m_state->testResult.tokens) + u' ');
+        u"Tokens(input + output): "_s + QString::number(m_state->trialResult.tokens) + u' ');
 }
 
 } // namespace plenwick

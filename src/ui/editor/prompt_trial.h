@@ -36,7 +36,7 @@ public:
     bool hasError() const { return !m_error.isEmpty(); }
 
 private:
-    friend QCoro::Task<void> runPromptTest(QPointer<PromptTrial> self,
+    friend QCoro::Task<void> runPromptTrial(QPointer<PromptTrial> self,
         std::shared_ptr<PromptInputState> state, StageContext ctx, OnLoading onLoading);
     void finished(const QString &error);
 

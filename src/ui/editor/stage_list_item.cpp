@@ -3,6 +3,7 @@
 #include "ui/kit/buttons.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/plain_label.h"
+#include "ui/kit/pressable_tile.h"
 #include "ui/kit/theme.h"
 
 #include <QHBoxLayout>
@@ -147,9 +148,8 @@ void StageListItem::mouseReleaseEvent(QMouseEvent *event)
 
 void StageListItem::keyPressEvent(QKeyEvent *event)
 {
-    const bool activate = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter
-        || event->key() == Qt::Key_Space;
-    if (!m_wide && activate && event->modifiers() == Qt::NoModifier && m_actions.openOperations) {
+    if (!m_wide && isPressKey(event->key()) && event->modifiers() == Qt::NoModifier
+        && m_actions.openOperations) {
         m_actions.openOperations(this);
         return;
     }

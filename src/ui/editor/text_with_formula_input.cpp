@@ -3,6 +3,7 @@
 #include "ui/editor/formula_input.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/outlined_text_field.h"
+#include "ui/kit/pressable_tile.h"
 #include "ui/kit/push_widget.h"
 #include "ui/kit/theme.h"
 
@@ -121,9 +122,7 @@ bool TextWithFormulaInput::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_field->lineEdit() && m_state.isFormula()) {
         const bool tapped = event->type() == QEvent::MouseButtonRelease;
         const bool keyed = event->type() == QEvent::KeyPress
-            && (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Return
-                || static_cast<QKeyEvent *>(event)->key() == Qt::Key_Enter
-                || static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space);
+            && isPressKey(static_cast<QKeyEvent *>(event)->key());
         if (tapped || keyed) {
             openEditor(m_state.formulaText());
             return keyed;

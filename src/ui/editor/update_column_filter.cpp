@@ -3,6 +3,7 @@
 #include "ui/editor/condition_editor.h"
 #include "ui/editor/filter_widget.h"
 #include "ui/kit/buttons.h"
+#include "ui/kit/divider.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -55,9 +56,7 @@ QWidget *updateColumnEditFilter(QWidget *, const StageContext &ctx, std::shared_
         titleRow->addWidget(add);
     }
     layout->addLayout(titleRow);
-    auto *divider = new QFrame(section);
-    divider->setFrameShape(QFrame::HLine);
-    layout->addWidget(divider);
+    layout->addWidget(makeDivider(section, { .shadow = QFrame::Sunken, .outlineColour = false }));
     auto *tree = new FilterWidget(
         owner, filter, ctx, /*nested=*/false, /*embedded=*/true, std::move(onChanged), section);
     layout->addWidget(tree);

@@ -12,6 +12,7 @@
 #include "ui/kit/plain_label.h"
 #include "ui/kit/switch_button.h"
 #include "ui/kit/theme.h"
+#include "ui/kit/theme_metrics.h"
 #include "ui/models/webhook_settings_model.h"
 
 #include <QApplication>
@@ -41,7 +42,7 @@ QLabel *largeTitle(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     QFont font = label->font();
-    font.setPointSizeF(font.pointSizeF() * 1.3);
+    font.setPointSizeF(font.pointSizeF() * sectionTitleScale);
     label->setFont(font);
     return label;
 }

@@ -5,6 +5,7 @@
 #include "ui/kit/circular_progress.h"
 #include "ui/kit/plain_label.h"
 #include "ui/kit/theme.h"
+#include "ui/kit/theme_metrics.h"
 #include "ui/models/webhook_settings_model.h"
 
 #include <QDebug>
@@ -69,8 +70,10 @@ WebhookTester::WebhookTester(WebhookDraftPtr draft, StageContext ctx, QWidget *p
     m_card->setReadOnly(true);
     m_card->setAccessibleName(u"Test result"_s);
     m_card->setStyleSheet(
-        u"QPlainTextEdit { border: 1px solid %1; border-radius: 12px; "
-        "padding: 8px; }"_s.arg(QColor::fromRgba(currentColorScheme().outline).name()));
+        u"QPlainTextEdit { border: 1px solid %1; border-radius: %2px; padding: %3px; }"_s
+            .arg(QColor::fromRgba(currentColorScheme().outline).name())
+            .arg(cardRadius)
+            .arg(cardPadding));
     layout->addWidget(m_card, 1);
 
     m_jsonPath = plainLabel({}, this);

@@ -3,6 +3,7 @@
 #include "ui/kit/buttons.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/plain_label.h"
+#include "ui/kit/theme_metrics.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,7 +30,7 @@ QWidget *makeAlert(AlertOptions &options)
     auto *title = plainLabel(options.title, alert);
     title->setObjectName(u"alert_title"_s);
     QFont font = title->font();
-    font.setPointSizeF(font.pointSizeF() * 1.6);
+    font.setPointSizeF(font.pointSizeF() * headlineScale);
     title->setFont(font);
     column->addWidget(title);
     QWidget *content = options.content;

@@ -5,8 +5,10 @@
 #include "ui/kit/navigator.h"
 #include "ui/kit/outlined_dropdown.h"
 #include "ui/kit/outlined_text_field.h"
+#include "ui/kit/pressable_tile.h"
 #include "ui/kit/push_widget.h"
 #include "ui/kit/theme.h"
+#include "ui/kit/theme_metrics.h"
 #include "ui/models/column_matcher_model.h"
 
 #include <QComboBox>
@@ -30,27 +32,6 @@ constexpr int pickListMaxHeight = 400;
 constexpr double pickListScreenShare = 0.85;
 constexpr int pickListMargin = 10;
 constexpr int pickListBottomMargin = 50;
-
-// A tile of the pick list that the keyboard reaches too: Enter or Space picks it.
-class PickTile : public ListTile {
-public:
-    PickTile(const QString &title, QWidget *trailing) : ListTile(title, {}, nullptr, trailing)
-    {
-        setFocusPolicy(Qt::StrongFocus);
-        setAccessibleName(title);
-    }
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter
-            || event->key() == Qt::Key_Space) {
-            Q_EMIT clicked();
-            return;
-        }
-        ListTile::keyPressEvent(event);
-    }
-};
 
 QWidget *pickList(
     QWidget *context, const ColumnList &columns, const OnColumnSelected &onSelected, bool showType)
@@ -76,7 +57,7 @@ QWidget *pickList(
                 QPalette::WindowText, QColor::fromRgba(currentColorScheme().onSurfaceVariant));
             type->setPalette(palette);
         }
-        auto *tile = new PickTile(column->name, type);
+        auto *tile = new PressableTile(column->name, {}, nullptr, type);
         tile->setObjectName(u"column_pick_"_s + column->id);
         QObject::connect(tile, &ListTile::clicked, content, [content, column, onSelected] {
             if (onSelected)
@@ -142,7 +123,7 @@ ColumnSelector::ColumnSelector(ColumnSelectorOptions options, QWidget *parent) :
         m_link->setCursor(Qt::PointingHandCursor);
         m_link->setAccessibleName(m_options.label.isEmpty() ? u"Column"_s : m_options.label);
         QFont font = m_link->font();
-        font.setPointSizeF(font.pointSizeF() * 1.15);
+        font.setPointSizeF(font.pointSizeF() * titleTextScale);
         font.setWeight(QFont::Medium);
         m_link->setFont(font);
         m_link->setStyleSheet(
@@ -224,8 +205,7 @@ bool ColumnSelector::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            if (isPressKey(static_cast<QKeyEvent *>(event)->key())) {
                 openPickList();
                 return true;
             }

@@ -7,6 +7,7 @@
 #include "ui/kit/push_widget.h"
 #include "ui/kit/segmented_button.h"
 #include "ui/kit/switch_button.h"
+#include "ui/kit/theme_metrics.h"
 #include "ui/models/whole_number.h"
 
 #include <QCalendarWidget>
@@ -192,12 +193,12 @@ QCoro::Task<std::optional<HourMinute>> pickTime(QWidget *context, HourMinute ini
         box->setAlignment(Qt::AlignCenter);
         box->setMinimumWidth(80);
         QFont font = box->font();
-        font.setPointSizeF(font.pointSizeF() * 1.6);
+        font.setPointSizeF(font.pointSizeF() * headlineScale);
         box->setFont(font);
     }
     auto *colon = new QLabel(u":"_s, dialog);
     QFont font = colon->font();
-    font.setPointSizeF(font.pointSizeF() * 1.6);
+    font.setPointSizeF(font.pointSizeF() * headlineScale);
     colon->setFont(font);
     row->addStretch(1);
     row->addWidget(hour);

@@ -6,14 +6,16 @@ using namespace Qt::StringLiterals;
 
 namespace plenwick {
 
-QFrame *makeDivider(QWidget *parent)
+QFrame *makeDivider(QWidget *parent, const DividerLook &look)
 {
     auto *line = new QFrame(parent);
     line->setObjectName(u"divider"_s);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setStyleSheet(
-        u"color: %1;"_s.arg(QColor::fromRgba(currentColorScheme().outlineVariant).name()));
+    line->setFrameShape(look.orientation == Qt::Horizontal ? QFrame::HLine : QFrame::VLine);
+    line->setFrameShadow(look.shadow);
+    if (look.outlineColour) {
+        line->setStyleSheet(
+            u"color: %1;"_s.arg(QColor::fromRgba(currentColorScheme().outlineVariant).name()));
+    }
     return line;
 }
 

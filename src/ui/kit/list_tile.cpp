@@ -2,6 +2,7 @@
 
 #include "ui/kit/plain_label.h"
 #include "ui/kit/theme.h"
+#include "ui/kit/theme_metrics.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,7 +33,7 @@ ListTile::ListTile(const QString &title, const QString &subtitle, QWidget *leadi
     m_subtitle->setObjectName(u"tile_subtitle"_s);
     m_subtitle->setWordWrap(true);
     QFont font = m_title->font();
-    font.setPointSizeF(font.pointSizeF() * 1.1);
+    font.setPointSizeF(font.pointSizeF() * tileTitleScale);
     m_title->setFont(font);
     m_subtitle->setStyleSheet(
         u"color: %1;"_s.arg(QColor::fromRgba(currentColorScheme().onSurfaceVariant).name()));

@@ -1,6 +1,7 @@
 #include "ui/kit/outlined_dropdown.h"
 
 #include "ui/kit/theme.h"
+#include "ui/kit/theme_metrics.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -71,7 +72,7 @@ void OutlinedDropdown::paintEvent(QPaintEvent *)
     const QRectF outline(0.5, labelRoom + 0.5, width() - 1.0, height() - labelRoom - 1.0);
     const QColor colour = QColor::fromRgba(focused ? s.primary : s.outline);
     QFont labelFont = font();
-    labelFont.setPointSizeF(labelFont.pointSizeF() * 0.85);
+    labelFont.setPointSizeF(labelFont.pointSizeF() * smallTextScale);
     const QFontMetrics metrics(labelFont);
     const int labelWidth = m_label.isEmpty() ? 0 : metrics.horizontalAdvance(m_label) + 8;
     QPainterPath path;

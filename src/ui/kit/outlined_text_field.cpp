@@ -2,6 +2,7 @@
 
 #include "ui/kit/plain_label.h"
 #include "ui/kit/theme.h"
+#include "ui/kit/theme_metrics.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QEvent>
@@ -75,7 +76,7 @@ OutlinedTextField::OutlinedTextField(TextFieldOptions options, QWidget *parent) 
     m_counter->setObjectName(u"counter"_s);
     for (auto *label : { m_helper, m_counter }) {
         QFont font = label->font();
-        font.setPointSizeF(font.pointSizeF() * 0.85);
+        font.setPointSizeF(font.pointSizeF() * smallTextScale);
         label->setFont(font);
     }
     below->addWidget(m_helper, 1);
@@ -173,7 +174,7 @@ void OutlinedTextField::paintEvent(QPaintEvent *)
     const QRectF outline(0.5, labelRoom + 0.5, width() - 1.0, editorArea.bottom() + 8 - labelRoom);
     QColor colour = QColor::fromRgba(hasError() ? s.error : focused ? s.primary : s.outline);
     QFont labelFont = font();
-    labelFont.setPointSizeF(labelFont.pointSizeF() * 0.85);
+    labelFont.setPointSizeF(labelFont.pointSizeF() * smallTextScale);
     const QFontMetrics metrics(labelFont);
     const int labelWidth
         = m_options.label.isEmpty() ? 0 : metrics.horizontalAdvance(m_options.label) + 8;

@@ -2,6 +2,7 @@
 
 #include "ui/kit/icons.h"
 #include "ui/kit/outlined_text_field.h"
+#include "ui/kit/pressable_tile.h"
 #include "ui/kit/theme.h"
 
 #include <QAction>
@@ -51,8 +52,7 @@ bool TapField::eventFilter(QObject *watched, QEvent *event)
             return false;
         }
         if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            if (isPressKey(static_cast<QKeyEvent *>(event)->key())) {
                 Q_EMIT tapped();
                 return true;
             }

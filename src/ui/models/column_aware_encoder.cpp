@@ -1,7 +1,7 @@
 #include "ui/models/column_aware_encoder.h"
 
 #include "core/lexer_simple.h"
-#include "pipeline/fill/column_aware_text.h"
+#include "ui/models/column_aware_walk.h"
 
 using namespace Qt::StringLiterals;
 
@@ -21,24 +21,13 @@ ColumnPtr findById(const ColumnList &list, const QString &id)
 // The display text of a stored text over map; none when it needs a code past U+16C7.
 std::optional<QString> displayOver(PlaceholderMap &map, const QString &stored)
 {
-    QString out;
-    out.reserve(stored.size());
-    for (const Token &token : lexAllSimple(stored)) {
-        if (token.type == TokenType::eof)
-            break;
-        if (token.type != TokenType::name) {
-            out += token.text;
-            continue;
-        }
-        const std::optional<ColumnAwareField> field = columnAwareField(token.text);
-        if (!field || !field->hasId)
-            continue; // date fields and fields without id are dropped
-        const std::optional<QChar> code = map.placeholderWithinLimit(field->id, field->isVar);
-        if (!code)
-            return std::nullopt;
-        out += *code;
-    }
-    return out;
+    return rewriteColumnAwareFields(
+        stored, [&map](const QString &id, bool isVar) -> std::optional<QString> {
+            const std::optional<QChar> code = map.placeholderWithinLimit(id, isVar);
+            if (!code)
+                return std::nullopt;
+            return QString(*code);
+        });
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include "ui/models/formula_display.h"
 
-#include "core/lexer_simple.h"
-#include "pipeline/fill/column_aware_text.h"
+#include "ui/models/column_aware_walk.h"
 #include "ui/models/formula_walk.h"
 
 #include <functional>
@@ -52,20 +51,11 @@ QString displayFormulaInput(const QString &formula, const StageContext &ctx)
 
 QString displayColumnAwareInput(const QString &text, const StageContext &ctx)
 {
-    QString out;
-    out.reserve(text.size());
-    for (const Token &token : lexAllSimple(text)) {
-        if (token.type == TokenType::eof)
-            break;
-        if (token.type != TokenType::name) {
-            out += token.text;
-            continue;
-        }
-        const std::optional<ColumnAwareField> field = columnAwareField(token.text);
-        if (field && field->hasId)
-            out += braced(ctx, field->id, field->isVar);
-    }
-    return out;
+    const std::optional<QString> out = rewriteColumnAwareFields(
+        text, [&ctx](const QString &id, bool isVar) -> std::optional<QString> {
+            return braced(ctx, id, isVar);
+        });
+    return *out; // a braced name is always given
 }
 
 QString displayFormula(

@@ -53,8 +53,8 @@ ImagenConfig ImagenInputState::saved() const
 Imagen ImagenInputState::testRequest() const
 {
     Imagen request;
-    request.input.positive = aiTestPrompt(*encoder);
-    request.input.negative = negativeEncoder ? aiTestPrompt(*negativeEncoder) : QString();
+    request.input.positive = aiTrialPrompt(*encoder);
+    request.input.negative = negativeEncoder ? aiTrialPrompt(*negativeEncoder) : QString();
     request.size = config.size;
     request.seed = config.seed;
     request.pro = config.pro;

@@ -2,7 +2,7 @@
 
 #include "pipeline/model/imagen_config.h"
 #include "pipeline/services/imagen_records.h"
-#include "ui/models/ai_test_prompt.h"
+#include "ui/models/ai_trial_prompt.h"
 #include "ui/models/column_aware_encoder.h"
 #include "ui/models/test_values.h"
 
@@ -24,7 +24,7 @@ public:
     ColumnAwareEncoderPtr encoder;
     ColumnAwareEncoderPtr negativeEncoder; // null while there is no negative prompt
     bool loading = false;
-    TestResult testResult; // message: the last test picture's address
+    TrialResult trialResult; // message: the last test picture's address
     bool copied = false; // the address was copied since the last test started
 
     // On: an empty negative prompt; off: none.

@@ -3,7 +3,7 @@
 #include "pipeline/fill/column_context_prompt.h"
 #include "pipeline/model/autofill_config.h"
 #include "pipeline/model/table_column.h"
-#include "ui/models/ai_test_prompt.h"
+#include "ui/models/ai_trial_prompt.h"
 #include "ui/models/column_aware_encoder.h"
 
 #include <QString>
@@ -32,7 +32,7 @@ public:
     std::optional<ColumnContextPrompt> contextPrompt;
     Segment segment = Segment::first;
     bool loading = false;
-    TestResult testResult;
+    TrialResult trialResult;
 
     bool hasContext() const { return contextPrompt.has_value(); }
     // On: an empty following prompt and no key, the typed prompt becomes the first one.
@@ -50,7 +50,7 @@ public:
     AutofillConfig saved() const;
     // The test's prompt: the plain prompt, or the first prompt (the following one is never
     // tested).
-    QString testPrompt() const { return aiTestPrompt(*encoder); }
+    QString testPrompt() const { return aiTrialPrompt(*encoder); }
 };
 
 // "Creativaty: " shows the temperature so: the shortest decimal form with at least one

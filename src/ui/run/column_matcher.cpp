@@ -4,6 +4,7 @@
 #include "pipeline/services/service_pack.h"
 #include "ui/kit/adaptive_bottom_sheet.h"
 #include "ui/kit/column_selector.h"
+#include "ui/kit/divider.h"
 #include "ui/kit/elided_label.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/list_tile.h"
@@ -12,6 +13,7 @@
 #include "ui/kit/push_widget.h"
 #include "ui/kit/switch_button.h"
 #include "ui/kit/theme.h"
+#include "ui/kit/theme_metrics.h"
 #include "ui/run/build_rows.h"
 #include "ui/run/variable_input.h"
 #include "ui/run/wizard_step.h"
@@ -49,7 +51,7 @@ QLabel *heading(const QString &text, QWidget *parent)
     auto *label = new QLabel(text, parent);
     QFont font = label->font();
     font.setBold(true);
-    font.setPointSizeF(font.pointSizeF() * 1.3);
+    font.setPointSizeF(font.pointSizeF() * sectionTitleScale);
     label->setFont(font);
     return label;
 }
@@ -74,7 +76,7 @@ public:
         auto *name = plainLabel(column->name, this);
         name->setObjectName(u"match_name"_s);
         QFont font = name->font();
-        font.setPointSizeF(font.pointSizeF() * 1.1);
+        font.setPointSizeF(font.pointSizeF() * tileTitleScale);
         font.setWeight(QFont::Medium);
         name->setFont(font);
         auto *type = new QLabel(columnTypeName(column->type), this);
@@ -211,7 +213,7 @@ QWidget *matcherBody(const RunWizard &wizard, const std::shared_ptr<ColumnMatche
     note->setWordWrap(true);
     makeGrey(note);
     QFont small = note->font();
-    small.setPointSizeF(small.pointSizeF() * 0.9);
+    small.setPointSizeF(small.pointSizeF() * noteTextScale);
     note->setFont(small);
     column->addWidget(note);
     column->addSpacing(headingGap);
@@ -311,11 +313,7 @@ void showPreviewSheet(QWidget *context, const QStringList &values, bool wide)
         auto *title = new ListTile(u"Preview data"_s, u"Only show first 50 rows"_s);
         title->setObjectName(u"preview_header"_s);
         column->addWidget(title);
-        auto *divider = new QFrame(content);
-        divider->setFrameShape(QFrame::HLine);
-        divider->setStyleSheet(
-            u"color: %1;"_s.arg(QColor::fromRgba(currentColorScheme().outlineVariant).name()));
-        column->addWidget(divider);
+        column->addWidget(makeDivider(content, { .shadow = QFrame::Sunken }));
         auto *scroll = new QScrollArea(content);
         scroll->setObjectName(u"preview_scroll"_s);
         scroll->setWidgetResizable(true);

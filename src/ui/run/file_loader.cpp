@@ -10,6 +10,7 @@
 #include "ui/kit/outlined_text_field.h"
 #include "ui/kit/push_widget.h"
 #include "ui/kit/switch_button.h"
+#include "ui/kit/theme_metrics.h"
 #include "ui/models/empty_loader_model.h"
 #include "ui/models/file_loader_model.h"
 #include "ui/run/column_matcher.h"
@@ -70,7 +71,7 @@ public:
         auto *heading = new QLabel(u"Select data range"_s, this);
         QFont font = heading->font();
         font.setBold(true);
-        font.setPointSizeF(font.pointSizeF() * 1.15);
+        font.setPointSizeF(font.pointSizeF() * titleTextScale);
         heading->setFont(font);
         column->addWidget(heading);
 

@@ -8,6 +8,7 @@
 #include "pipeline/services/analytics_service.h"
 #include "pipeline/services/service_pack.h"
 #include "ui/kit/buttons.h"
+#include "ui/kit/divider.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/linear_progress.h"
 #include "ui/kit/loader_dialog.h"
@@ -15,6 +16,7 @@
 #include "ui/kit/navigator_page_context.h"
 #include "ui/kit/plain_label.h"
 #include "ui/kit/theme.h"
+#include "ui/kit/theme_metrics.h"
 #include "ui/models/resync_scheduler.h"
 #include "ui/run/release_rows.h"
 #include "ui/run/result_table.h"
@@ -51,7 +53,7 @@ QString stageRowKey(int row)
 QFont titleFont(const QFont &base)
 {
     QFont font = base;
-    font.setPointSizeF(base.pointSizeF() * 1.15);
+    font.setPointSizeF(base.pointSizeF() * titleTextScale);
     font.setWeight(QFont::Medium);
     return font;
 }
@@ -142,7 +144,7 @@ RunWidget::RunWidget(PipelineDetail detail, std::shared_ptr<RuntimeConfig> confi
     auto *title = plainLabel(m_name, this);
     title->setObjectName(u"run_dialog_title"_s);
     QFont font = title->font();
-    font.setPointSizeF(font.pointSizeF() * 1.4);
+    font.setPointSizeF(font.pointSizeF() * pageTitleScale);
     title->setFont(font);
     column->addWidget(title);
 
@@ -251,7 +253,7 @@ void RunWidget::buildStageRows()
                 widgets.tokens = new QLabel(widgets.row);
                 widgets.tokens->setObjectName(u"run_stage_tokens"_s);
                 QFont small = font();
-                small.setPointSizeF(font().pointSizeF() * 0.85);
+                small.setPointSizeF(font().pointSizeF() * smallTextScale);
                 widgets.tokens->setFont(small);
                 rowColumn->addWidget(widgets.tokens);
             }
@@ -295,12 +297,8 @@ void RunWidget::buildOutputs()
         buttons->addWidget(saveButton);
         buttons->addStretch();
         blockColumn->addLayout(buttons);
-        auto *divider = new QFrame(block);
-        divider->setFrameShape(QFrame::HLine);
-        divider->setFrameShadow(QFrame::Plain);
+        QFrame *divider = makeDivider(block);
         divider->setObjectName(u"output_divider"_s);
-        divider->setStyleSheet(
-            u"color: %1;"_s.arg(QColor::fromRgba(currentColorScheme().outlineVariant).name()));
         blockColumn->addWidget(divider);
         const int index = int(i);
         connect(viewButton, &QPushButton::clicked, this, [this, index] { view(index); });

@@ -5,6 +5,7 @@
 #include "ui/kit/date_filter.h"
 #include "ui/kit/outlined_dropdown.h"
 #include "ui/kit/outlined_text_field.h"
+#include "ui/kit/theme_metrics.h"
 #include "ui/run/build_rows.h"
 #include "ui/run/wizard_step.h"
 
@@ -93,7 +94,7 @@ QWidget *variablesBody(
     auto *heading = new QLabel(u"Input variables"_s, form);
     QFont font = heading->font();
     font.setBold(true);
-    font.setPointSizeF(font.pointSizeF() * 1.3);
+    font.setPointSizeF(font.pointSizeF() * sectionTitleScale);
     heading->setFont(font);
     column->addWidget(heading);
     column->addSpacing(headingGap - editorSpacing);

@@ -3,6 +3,7 @@
 #include "ui/kit/adaptive_scaffold.h"
 #include "ui/kit/push_widget.h"
 #include "ui/kit/theme.h"
+#include "ui/kit/theme_metrics.h"
 #include "ui/models/tutorial_text.h"
 #include "ui/shell/assets.h"
 
@@ -170,7 +171,7 @@ BeginnerTutorial::BeginnerTutorial(QString text, QWidget *parent) :
     m_view->setFocusPolicy(Qt::StrongFocus);
     m_view->setAccessibleName(u"Beginner Tutorial"_s);
     QFont font = m_view->font();
-    font.setPointSizeF(font.pointSizeF() * 1.1);
+    font.setPointSizeF(font.pointSizeF() * tileTitleScale);
     m_view->document()->setDefaultFont(font);
     QPalette palette = m_view->palette();
     palette.setColor(QPalette::Base, palette.color(QPalette::Window));

@@ -6,6 +6,7 @@
 #include "ui/kit/adaptive_scaffold.h"
 #include "ui/kit/alert_dialog.h"
 #include "ui/kit/buttons.h"
+#include "ui/kit/divider.h"
 #include "ui/kit/list_tile.h"
 #include "ui/kit/push_widget.h"
 #include "ui/kit/snack_bar.h"
@@ -77,10 +78,7 @@ DemoList::DemoList(DemoListConfig config, QWidget *parent) :
     intro->setObjectName(u"demo_intro"_s);
     intro->setWordWrap(true);
     column->addWidget(intro);
-    auto *divider = new QFrame(body);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Plain);
-    column->addWidget(divider);
+    column->addWidget(makeDivider(body, { .outlineColour = false }));
 
     auto *cards = new QWidget;
     auto *cardColumn = new QVBoxLayout(cards);

@@ -7,6 +7,7 @@
 #include "ui/kit/navigator.h"
 #include "ui/kit/push_widget.h"
 #include "ui/kit/theme.h"
+#include "ui/kit/theme_metrics.h"
 #include "ui/shell/pin_code_field.h"
 #include "ui/shell/session.h"
 
@@ -36,7 +37,7 @@ PinCodeDialog::PinCodeDialog(PinCodeAction onSubmit, PinCodeAction onResend, QWi
     auto *title = new QLabel(u"Verification code"_s, this);
     title->setObjectName(u"dialog_title"_s);
     QFont titleFont = title->font();
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.4);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * pageTitleScale);
     title->setFont(titleFont);
     m_field = new PinCodeField(this);
     auto *hint = new QLabel(
@@ -44,7 +45,7 @@ PinCodeDialog::PinCodeDialog(PinCodeAction onSubmit, PinCodeAction onResend, QWi
     hint->setObjectName(u"pin_hint"_s);
     hint->setWordWrap(true);
     QFont small = hint->font();
-    small.setPointSizeF(small.pointSizeF() * 0.85);
+    small.setPointSizeF(small.pointSizeF() * smallTextScale);
     hint->setFont(small);
     hint->setStyleSheet(u"color: grey;"_s);
     m_error = new QLabel(this);

@@ -8,6 +8,7 @@
 #include "pipeline/services/service_pack.h"
 #include "ui/editor/pipeline_edit.h"
 #include "ui/kit/buttons.h"
+#include "ui/kit/divider.h"
 #include "ui/kit/floating_button.h"
 #include "ui/kit/loader_dialog.h"
 #include "ui/kit/navigator.h"
@@ -54,16 +55,6 @@ struct CreationFlow {
     bool shareImport = false;
     PipelineDetail detail;
 };
-
-QFrame *divider()
-{
-    auto *line = new QFrame;
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setStyleSheet(
-        u"color: %1;"_s.arg(QColor::fromRgba(currentColorScheme().outlineVariant).name()));
-    return line;
-}
 
 QCoro::Task<SaveResult> saveNewPipeline(QPointer<PipelineList> page, ServicePack *servicePack,
     std::shared_ptr<NavigatorPageContext> context, std::shared_ptr<CreationFlow> flow, QString name,
@@ -129,7 +120,7 @@ PipelineList::PipelineList(SetThemeMode setThemeMode, QString themeMode, Service
     frameLayout->setContentsMargins(0, 0, 0, 0);
     frameLayout->setSpacing(0);
     frameLayout->addWidget(appBar());
-    m_appBarLine = divider();
+    m_appBarLine = makeDivider();
     frameLayout->addWidget(m_appBarLine);
     m_bodyHolder = new QVBoxLayout;
     m_bodyHolder->setContentsMargins(0, 0, 0, 0);
@@ -299,7 +290,7 @@ QWidget *PipelineList::narrowList()
         connect(
             tile, &ListTile::clicked, this, [this, detail, valid] { openActions(detail, valid); });
         column->addWidget(tile);
-        column->addWidget(divider());
+        column->addWidget(makeDivider());
     }
     QPointer self(this);
     const auto onDelete = [self](QString id) {
@@ -308,7 +299,7 @@ QWidget *PipelineList::narrowList()
     };
     for (UnreadablePipelineTile *tile : makeUnreadableTiles(m_unreadable, onDelete)) {
         column->addWidget(tile);
-        column->addWidget(divider());
+        column->addWidget(makeDivider());
     }
     column->addStretch(1);
     scroll->setWidget(content);

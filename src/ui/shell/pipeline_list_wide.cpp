@@ -4,6 +4,7 @@
 #include "pipeline/services/service_pack.h"
 #include "ui/editor/pipeline_edit.h"
 #include "ui/kit/buttons.h"
+#include "ui/kit/divider.h"
 #include "ui/kit/loader_dialog.h"
 #include "ui/kit/navigator_page_context.h"
 #include "ui/kit/theme.h"
@@ -29,16 +30,6 @@ namespace {
 
 // The pane's entries are at most 500 wide; this leaves the editor most of the window.
 constexpr int paneWidth = 400;
-
-QFrame *verticalLine(QWidget *parent)
-{
-    auto *line = new QFrame(parent);
-    line->setFrameShape(QFrame::VLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setStyleSheet(
-        u"color: %1;"_s.arg(QColor::fromRgba(currentColorScheme().outlineVariant).name()));
-    return line;
-}
 
 QCoro::Task<void> runFromTile(
     QPointer<QWidget> context, ServicePack *pack, std::shared_ptr<PipelineOperator> actions)
@@ -68,7 +59,7 @@ PipelineListWide::PipelineListWide(PipelineListWideOptions options, QWidget *par
     row->setSpacing(0);
     if (!m_options.pipelines.empty() || !m_options.unreadable.empty()) {
         row->addWidget(leftPane());
-        row->addWidget(verticalLine(this));
+        row->addWidget(makeDivider(this, { .orientation = Qt::Vertical }));
     }
     auto *right = new QFrame(this);
     right->setObjectName(u"editor_pane"_s);

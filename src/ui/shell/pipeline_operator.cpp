@@ -13,8 +13,10 @@
 #include "ui/kit/loader_dialog.h"
 #include "ui/kit/navigator_page_context.h"
 #include "ui/kit/plain_label.h"
+#include "ui/kit/pressable_tile.h"
 #include "ui/kit/push_widget.h"
 #include "ui/kit/theme.h"
+#include "ui/kit/theme_metrics.h"
 #include "ui/models/pipeline_actions_model.h"
 #include "ui/models/run_route.h"
 #include "ui/run/build_rows.h"
@@ -71,29 +73,16 @@ QRgb colourOf(TileLook look)
 }
 
 // A tile of the actions sheet; Enter and Space act like a tap.
-class ActionTileWidget : public ListTile {
+class ActionTileWidget : public PressableTile {
 public:
-    ActionTileWidget(const ActionTile &tile, QLabel *icon) : ListTile(tile.text, {}, icon)
+    ActionTileWidget(const ActionTile &tile, QLabel *icon) : PressableTile(tile.text, {}, icon)
     {
         setObjectName(tile.key);
-        setAccessibleName(tile.text);
-        setFocusPolicy(Qt::StrongFocus);
         setEnabled(tile.enabled);
         static constexpr const char *looks[] = { "normal", "muted", "danger" };
         setProperty("look", QString::fromLatin1(looks[int(tile.look)]));
         if (auto *title = findChild<QLabel *>(u"tile_title"_s))
             title->setStyleSheet(u"color: %1;"_s.arg(QColor::fromRgba(colourOf(tile.look)).name()));
-    }
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter
-            || event->key() == Qt::Key_Space) {
-            Q_EMIT clicked();
-            return;
-        }
-        ListTile::keyPressEvent(event);
     }
 };
 
@@ -120,7 +109,7 @@ QWidget *shareChoice(const QString &label, const QString &key, const QString &no
     auto *text = new QLabel(note, block);
     text->setWordWrap(true);
     QFont font = text->font();
-    font.setPointSizeF(font.pointSizeF() * 0.85);
+    font.setPointSizeF(font.pointSizeF() * smallTextScale);
     text->setFont(font);
     text->setStyleSheet(u"color: %1;"_s.arg(QColor::fromRgba(currentColorScheme().outline).name()));
     column->addWidget(*button);

@@ -12,6 +12,7 @@
 #include "ui/kit/alert_dialog.h"
 #include "ui/kit/buttons.h"
 #include "ui/kit/circular_progress.h"
+#include "ui/kit/divider.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/loader_dialog.h"
 #include "ui/kit/navigator_page_context.h"
@@ -19,6 +20,7 @@
 #include "ui/kit/push_widget.h"
 #include "ui/kit/snack_bar.h"
 #include "ui/kit/theme.h"
+#include "ui/kit/theme_metrics.h"
 #include "ui/run/run_picker.h"
 #include "ui/shell/assets.h"
 #include "ui/shell/auth_gate.h"
@@ -364,8 +366,9 @@ QWidget *PipelineShare::buildCard()
     card->setObjectName(u"shared_run"_s);
     card->setProperty("wide", m_wide);
     card->setAutoFillBackground(true);
-    card->setStyleSheet(u"#shared_run { background: %1; border-radius: 12px; }"_s.arg(
-        QColor(scheme.surfaceContainerLow).name()));
+    card->setStyleSheet(u"#shared_run { background: %1; border-radius: %2px; }"_s
+                            .arg(QColor(scheme.surfaceContainerLow).name())
+                            .arg(cardRadius));
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(20, 16, 20, 12);
     column->setSpacing(10);
@@ -404,10 +407,7 @@ QWidget *PipelineShare::buildCard()
     accountRow->addWidget(balance);
     column->addLayout(accountRow);
 
-    auto *divider = new QFrame(card);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Plain);
-    column->addWidget(divider);
+    column->addWidget(makeDivider(card, { .outlineColour = false }));
 
     const PipelineDetail &detail = m_pipeline->detail;
     auto *nameRow = new QHBoxLayout;

@@ -4,11 +4,13 @@
 #include "pipeline/services/analytics_service.h"
 #include "pipeline/services/service_pack.h"
 #include "ui/kit/alert_dialog.h"
+#include "ui/kit/divider.h"
 #include "ui/kit/loader_dialog.h"
 #include "ui/kit/navigator_page_context.h"
 #include "ui/kit/push_widget.h"
 #include "ui/kit/segmented_button.h"
 #include "ui/kit/theme.h"
+#include "ui/kit/theme_metrics.h"
 #include "ui/shell/demo_list.h"
 
 #include <QEvent>
@@ -27,7 +29,6 @@ namespace {
 
 constexpr int dialogWidth = 450;
 constexpr int dialogMaxHeight = 800;
-constexpr double titleScale = 1.15; // a medium title
 
 const QString deleteQuestion
     = u"Are you sure you want to delete your account? You can't undo this action and all "
@@ -35,7 +36,7 @@ const QString deleteQuestion
 
 QFont titleFont(QFont font)
 {
-    font.setPointSizeF(font.pointSizeF() * titleScale);
+    font.setPointSizeF(font.pointSizeF() * titleTextScale);
     return font;
 }
 
@@ -130,9 +131,8 @@ QPushButton *Settings::addEntry(QVBoxLayout *column, const QString &title, const
 
 void Settings::addDivider(QVBoxLayout *column)
 {
-    auto *line = new QFrame;
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
+    // syncColours colours it again when the theme changes.
+    QFrame *line = makeDivider();
     column->addWidget(line);
     m_dividers.push_back(line);
 }

@@ -8,6 +8,7 @@
 #include "ui/kit/outlined_text_field.h"
 #include "ui/kit/plain_label.h"
 #include "ui/kit/switch_button.h"
+#include "ui/kit/theme_metrics.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -43,7 +44,7 @@ QLabel *titleLabel(const QString &text, QWidget *parent)
 {
     auto *label = plainLabel(text, parent);
     QFont font = label->font();
-    font.setPointSizeF(font.pointSizeF() * 1.15);
+    font.setPointSizeF(font.pointSizeF() * titleTextScale);
     font.setWeight(QFont::Medium);
     label->setFont(font);
     return label;
@@ -54,7 +55,7 @@ QLabel *noteLabel(const QString &text, QWidget *parent)
     auto *label = new QLabel(text, parent);
     label->setWordWrap(true);
     QFont font = label->font();
-    font.setPointSizeF(font.pointSizeF() * 0.85);
+    font.setPointSizeF(font.pointSizeF() * smallTextScale);
     label->setFont(font);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, QColor(0x8a8a8a));

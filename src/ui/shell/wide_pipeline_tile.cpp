@@ -5,6 +5,7 @@
 #include "ui/kit/elided_label.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/plain_label.h"
+#include "ui/kit/pressable_tile.h"
 #include "ui/kit/theme.h"
 #include "ui/shell/pipeline_tile.h"
 
@@ -93,8 +94,7 @@ void WidePipelineTile::mouseReleaseEvent(QMouseEvent *event)
 
 void WidePipelineTile::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter
-        || event->key() == Qt::Key_Space) {
+    if (isPressKey(event->key())) {
         Q_EMIT tapped();
         return;
     }

@@ -136,7 +136,7 @@ TEST_P(AiPageShots, PromptAndImagePagesAndTheirSheets)
     shoot(u"prompt_help"_s);
     navigator->pop();
     settle();
-    prompt->state().testResult
+    prompt->state().trialResult
         = { u"A hand-bound notebook with her initials pressed into the cover, and a fountain "
             "pen to go with it."_s,
               187 };
@@ -152,7 +152,7 @@ TEST_P(AiPageShots, PromptAndImagePagesAndTheirSheets)
     pushWidget(navigator->topContent(), GetParam().wide, imagen);
     settle();
     shoot(u"imagen_prompt_tab"_s);
-    imagen->state().testResult.message = images.address(u"/u/test.png"_s);
+    imagen->state().trialResult.message = images.address(u"/u/test.png"_s);
     showTab(imagen, 1);
     ASSERT_TRUE(test::waitUntil([imagen] {
         PictureView *view = imagen->configTest()->picture();

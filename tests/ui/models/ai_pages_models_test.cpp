@@ -135,9 +135,9 @@ TEST_P(TestPrompts, SendWhatARunWould)
 {
     ColumnAwareEncoder encoder(GetParam().stored, std::make_shared<TestValues>(GetParam().values));
     encoder.load();
-    EXPECT_EQ(aiTestPrompt(encoder), GetParam().sent);
+    EXPECT_EQ(aiTrialPrompt(encoder), GetParam().sent);
     ColumnAwareEncoder unshown(GetParam().stored, std::make_shared<TestValues>(GetParam().values));
-    EXPECT_EQ(aiTestPrompt(unshown), GetParam().sent) << "a field never shown sends as stored";
+    EXPECT_EQ(aiTrialPrompt(unshown), GetParam().sent) << "a field never shown sends as stored";
 }
 
 INSTANTIATE_TEST_SUITE_P(PromptInput, TestPrompts,
@@ -156,7 +156,7 @@ TEST(PromptInputState, APlaceholderWithoutChipSendsNothing)
     encoder.load();
     encoder.text += QChar(char16_t(firstPlaceholderCode + 7));
     (*encoder.testValues)[u"nm"_s] = Value(u"x"_s);
-    EXPECT_EQ(aiTestPrompt(encoder), u"a x"_s);
+    EXPECT_EQ(aiTrialPrompt(encoder), u"a x"_s);
 }
 
 struct TemperatureCase {

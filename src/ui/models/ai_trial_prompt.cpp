@@ -1,10 +1,10 @@
-#include "ui/models/ai_test_prompt.h"
+#include "ui/models/ai_trial_prompt.h"
 
 #include "pipeline/fill/column_aware_text.h"
 
 namespace plenwick {
 
-QString aiTestPrompt(const ColumnAwareEncoder &encoder)
+QString aiTrialPrompt(const ColumnAwareEncoder &encoder)
 {
     QString stored = encoder.text;
     if (encoder.isLoaded()) {

@@ -8,7 +8,7 @@ namespace plenwick {
 
 // The last test of an AI page: the answer (the picture's address on the image page) and the
 // tokens it used. It lives as long as the page, across tab switches, and is never saved.
-struct TestResult {
+struct TrialResult {
     QString message;
     int64_t tokens = 0;
 };
@@ -17,6 +17,6 @@ struct TestResult {
 // row, every chip by its test value (Cast.toStr, "UNKNOWN" when it has none). A placeholder
 // character without a chip gives "", a field never shown is filled from its stored text.
 // Throws ColumnAwareTextError for a field a run could not fill either.
-QString aiTestPrompt(const ColumnAwareEncoder &encoder);
+QString aiTrialPrompt(const ColumnAwareEncoder &encoder);
 
 } // namespace plenwick

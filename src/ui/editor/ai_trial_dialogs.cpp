@@ -1,4 +1,4 @@
-#include "ui/editor/ai_test_dialogs.h"
+#include "ui/editor/ai_trial_dialogs.h"
 
 #include "ui/kit/alert_dialog.h"
 
@@ -6,10 +6,10 @@ using namespace Qt::StringLiterals;
 
 namespace plenwick {
 
-QCoro::Task<void> showAiTestError(QWidget *context, AiTestError kind)
+QCoro::Task<void> showAiTrialError(QWidget *context, AiTrialError kind)
 {
     AlertOptions options;
-    if (kind == AiTestError::signedOut) {
+    if (kind == AiTrialError::signedOut) {
         options.title = u"Please Log in"_s;
         options.text = u"You don't have enough token, please log in or sign up. (New user will "
                        "get 5000 tokens)"_s;
