@@ -117,6 +117,8 @@ BENCHMARK_CAPTURE(parseMillionTextsIn, dmy_berlin, u"{::dd}/{::MM}/{::yyyy}"_s)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(parseMillionTextsIn, dmy_hm_berlin, u"{::dd}.{::MM}.{::yyyy} {::HH}:{::mm}"_s)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(parseMillionTextsIn, short_dmy_berlin, u"{::d}/{::M}/{::yyyy}"_s)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(wallClockOfMillionMoments)->Unit(benchmark::kMillisecond);
 BENCHMARK(serialMillionNumbers)->Unit(benchmark::kMillisecond);
 
