@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(XlsxReader, XlsxHostileCases,
         HostileCase { "large small part",
             [] {
                 return test::zipParts(replaced(
-                    basicParts(), "xl/workbook.xml", std::string(4096, ' ') + "<workbook/>"));
+                    basicParts(), "xl/workbook.xml", repeated(" ", 4096).append("<workbook/>")));
             },
             smallParts(), "too large" },
         HostileCase { "too many entries", [] { return valid(); }, fewEntries(), "too many parts" },
