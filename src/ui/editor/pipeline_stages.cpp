@@ -10,6 +10,7 @@
 #include "ui/kit/push_widget.h"
 #include "ui/kit/reorderable_list.h"
 #include "ui/kit/theme.h"
+#include "ui/models/stage_kind_texts.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -238,7 +239,7 @@ void PipelineStages::sync(std::optional<StageTrial> testCtx)
         const PipelineStage &stage = stages[size_t(i)];
         const bool valid = stage.ctx && stage.valid(*stage.ctx);
         card(i)->sync(stage.name,
-            stage.config ? QString::fromUtf16(stageTypeInfo(stage.type).label) : QString(),
+            stage.config ? QString::fromUtf16(stageKindTexts(stage.type).label) : QString(),
             stage.description, valid);
     }
 }

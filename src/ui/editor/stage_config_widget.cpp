@@ -9,6 +9,7 @@
 #include "ui/kit/switch_button.h"
 #include "ui/kit/tab_controller.h"
 #include "ui/kit/theme.h"
+#include "ui/models/stage_kind_texts.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -300,7 +301,7 @@ void StageConfigWidget::refresh()
     m_select->setVisible(!hasConfig);
     m_typeRow->setVisible(hasConfig);
     if (hasConfig)
-        m_typeText->setText(u"Type: "_s + QString::fromUtf16(stageTypeInfo(stage.type).label));
+        m_typeText->setText(u"Type: "_s + QString::fromUtf16(stageKindTexts(stage.type).label));
     m_saveAsRow->setVisible(hasConfig);
     {
         const QSignalBlocker blocker(m_saveAs);
