@@ -85,8 +85,8 @@ QCoro::Task<SaveResult> stayOpen()
 
 } // namespace
 
-StageConfigWidget::StageConfigWidget(
-    const PipelineStage *stage, StageSave onSave, StageContext ctx, int mode, QWidget *parent) :
+StageConfigWidget::StageConfigWidget(const PipelineStage *stage, StageSave onSave, StageContext ctx,
+    StageSettingsMode mode, QWidget *parent) :
     QWidget(parent),
     m_model(stage, std::move(ctx), mode), m_onSave(std::move(onSave))
 {
@@ -340,8 +340,8 @@ void StageConfigWidget::refresh()
     m_scaffold->refresh();
 }
 
-QCoro::Task<void> openStageSettings(
-    QWidget *context, const PipelineStage *stage, StageContext ctx, int mode, StageSave onSave)
+QCoro::Task<void> openStageSettings(QWidget *context, const PipelineStage *stage, StageContext ctx,
+    StageSettingsMode mode, StageSave onSave)
 {
     const bool wide = ctx.wide;
     auto *page = new StageConfigWidget(stage, std::move(onSave), std::move(ctx), mode);

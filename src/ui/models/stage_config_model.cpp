@@ -26,8 +26,10 @@ PipelineStage workingCopyOf(const PipelineStage &stage)
     return copy;
 }
 
-StageConfigModel::StageConfigModel(const PipelineStage *edited, StageContext ctx, int mode) :
-    m_stage(edited ? workingCopyOf(*edited) : PipelineStage()), m_ctx(std::move(ctx)), m_mode(mode)
+StageConfigModel::StageConfigModel(
+    const PipelineStage *edited, StageContext ctx, StageSettingsMode mode) :
+    m_stage(edited ? workingCopyOf(*edited) : PipelineStage()),
+    m_ctx(std::move(ctx)), m_mode(mode)
 {
 }
 
