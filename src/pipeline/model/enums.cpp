@@ -4,14 +4,6 @@ namespace plenwick {
 
 namespace {
 
-constexpr StageTypeInfo stageTypes[] = {
-    { u"Filter", u"filter records with given conditions", u"bb:gg:oo", u"bb:gg" },
-    { u"Sort", u"sort rows base on conditions", u"bb:gg:oo", u"oo:gg:bb" },
-    { u"Add Column", u"add a new column to table", u"bb:gg:oo", u"bb:gg:oo|v2" },
-    { u"Update Column", u"update column to table", u"bb:gg:oo", u"bc:gh:op" },
-    { u"Group", u"group rows", u"bb:bg:bo", u"bb|v3" },
-};
-
 constexpr InvalidOpInfo invalidOps[] = {
     { u"Stop execution", ColumnType::number },
     { u"Skip row", ColumnType::number },
@@ -41,11 +33,6 @@ constexpr ImageSizeInfo imageSizes[] = {
 constexpr const char16_t *webhookMethodNames[] = { u"GET", u"POST", u"PUT", u"PATCH", u"DELETE" };
 
 } // namespace
-
-const StageTypeInfo &stageTypeInfo(StageType type)
-{
-    return stageTypes[size_t(type)];
-}
 
 const InvalidOpInfo &invalidOpInfo(InvalidOp op)
 {

@@ -67,14 +67,6 @@ template <> struct EnumNames<WebhookValueType> {
 };
 
 // What the editor shows for each value; tables in declaration order.
-struct StageTypeInfo {
-    const char16_t *label;
-    const char16_t *description;
-    const char16_t *picture;
-    const char16_t *resultPicture;
-};
-const StageTypeInfo &stageTypeInfo(StageType type);
-
 struct InvalidOpInfo {
     const char16_t *label;
     ColumnType columnType; // the column type the value is offered for

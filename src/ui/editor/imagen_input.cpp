@@ -123,7 +123,7 @@ ImagenInput::ImagenInput(
 void ImagenInput::tabChanged(int index)
 {
     m_stack->setCurrentIndex(index);
-    if (index == 1) {
+    if (ColumnPageTab(index) == ColumnPageTab::test) {
         dropFocus();
         m_configTest->setFocus(Qt::OtherFocusReason);
         m_configTest->sync();

@@ -123,7 +123,7 @@ PipelineEdit::PipelineEdit(PipelineEditOptions options, QWidget *parent) :
         .wide = m_options.wide,
         .tabs = { u"Input"_s, u"Stages"_s, u"Output"_s },
         .body = m_tabs,
-        .actions = actionsOf(0),
+        .actions = actionsOf(EditorTab::input),
         .title = m_options.title.value_or(QString()),
         .tabController = m_tabController,
         .tabBarElevation = 0,
@@ -175,13 +175,14 @@ void PipelineEdit::setDetail(std::shared_ptr<PipelineDetail> detail)
                 self->changed();
         },
         m_ctx);
-    m_tabs->insertWidget(0, m_input);
+    m_tabs->insertWidget(int(EditorTab::input), m_input);
     m_tabs->removeWidget(oldInput);
     oldInput->deleteLater();
-    for (int i : { 1, 2 }) {
+    for (const EditorTab tab : { EditorTab::stages, EditorTab::output }) {
+        const int i = int(tab);
         QWidget *old = m_tabs->widget(i);
         QWidget *fresh = nullptr;
-        if (i == 1) {
+        if (tab == EditorTab::stages) {
             m_stages = makeStages();
             fresh = m_stages;
         } else {
@@ -210,9 +211,9 @@ void PipelineEdit::refresh()
     m_stagesInvalid = chain.stagesInvalid;
     m_outputsInvalid = chain.outputsInvalid;
     const QColor red = QColor::fromRgba(currentColorScheme().error);
-    m_scaffold->setTabTitleColor(1, m_stagesInvalid ? red : QColor());
-    m_scaffold->setTabTitleColor(2, m_outputsInvalid ? red : QColor());
-    m_scaffold->setActions(actionsOf(m_tabIndex));
+    m_scaffold->setTabTitleColor(int(EditorTab::stages), m_stagesInvalid ? red : QColor());
+    m_scaffold->setTabTitleColor(int(EditorTab::output), m_outputsInvalid ? red : QColor());
+    m_scaffold->setActions(actionsOf(EditorTab(m_tabIndex)));
     m_input->sync(m_ctx);
     m_output->sync(m_ctx);
     m_stages->sync(m_testCtx);
@@ -230,7 +231,8 @@ PipelineOutput *PipelineEdit::makeOutput()
 
 void PipelineEdit::syncBanner()
 {
-    const bool shown = m_tabController->index() == 1 && m_testCtx.has_value();
+    const bool shown
+        = EditorTab(m_tabController->index()) == EditorTab::stages && m_testCtx.has_value();
     if (shown) {
         const FileNameParts parts = splitFileName(m_testCtx->fileName);
         const QString stem
@@ -280,7 +282,7 @@ void PipelineEdit::changed()
         m_options.refresh();
 }
 
-std::vector<ScaffoldAction> PipelineEdit::actionsOf(int tabIndex)
+std::vector<ScaffoldAction> PipelineEdit::actionsOf(EditorTab tab)
 {
     QPointer self(this);
     const auto act = [self](void (PipelineEdit::*flow)(QWidget *)) {
@@ -289,8 +291,8 @@ std::vector<ScaffoldAction> PipelineEdit::actionsOf(int tabIndex)
                 (self->*flow)(context);
         };
     };
-    switch (tabIndex) {
-    case 0:
+    switch (tab) {
+    case EditorTab::input:
         return {
             { u"Add column"_s,
                 [self](QWidget *context) {
@@ -304,11 +306,12 @@ std::vector<ScaffoldAction> PipelineEdit::actionsOf(int tabIndex)
                 } },
             { u"Load columns from file"_s, act(&PipelineEdit::loadColumns) },
         };
-    case 1:
+    case EditorTab::stages:
         return { { u"Add stage"_s, act(&PipelineEdit::addStage) } };
-    default:
-        return { { u"Add output"_s, act(&PipelineEdit::addOutput) } };
+    case EditorTab::output:
+        break;
     }
+    return { { u"Add output"_s, act(&PipelineEdit::addOutput) } };
 }
 
 QCoro::Task<void> PipelineEdit::saveNew(
@@ -366,8 +369,8 @@ void PipelineEdit::addStage(QWidget *context)
     QPointer self(this);
     const auto detail = m_options.detail;
     // The main context: a save-as name clashes with every side table and the main table.
-    openStageSettings(
-        context, nullptr, m_ctx, 0, [self, detail](QWidget *page, PipelineStage stage) {
+    openStageSettings(context, nullptr, m_ctx, StageSettingsMode::add,
+        [self, detail](QWidget *page, PipelineStage stage) {
             const StageType type = stage.type;
             return saveNewOn(
                 self, page, [detail, stage] { detail->stages.push_back(stage); }, type);

@@ -38,6 +38,9 @@ struct PipelineEditOptions {
     std::function<void()> refresh;
 };
 
+// The editor page's tabs, in the order they show.
+enum class EditorTab { input, stages, output };
+
 // The editor page: the Input, Stages and Output tabs of one pipeline with the actions of
 // the current tab. Every refresh derives the stage-context chain anew, colours the "Stages"
 // and "Output" titles red while a stage or an output is invalid and re-syncs the tabs.
@@ -76,7 +79,7 @@ public:
         std::optional<StageType> addedStage = std::nullopt);
 
 private:
-    std::vector<ScaffoldAction> actionsOf(int tabIndex);
+    std::vector<ScaffoldAction> actionsOf(EditorTab tab);
     void addEntry(QWidget *context, bool variable);
     void loadColumns(QWidget *context);
     void addStage(QWidget *context);

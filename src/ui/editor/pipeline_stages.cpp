@@ -10,6 +10,7 @@
 #include "ui/kit/push_widget.h"
 #include "ui/kit/reorderable_list.h"
 #include "ui/kit/theme.h"
+#include "ui/models/stage_kind_texts.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -42,7 +43,7 @@ StageContext stageContextOf(
 // Each flow runs in a frame of its own with its values, not in a lambda whose captures
 // could go while it waits.
 QCoro::Task<void> openThenChange(QPointer<PipelineStages> tab, QWidget *context,
-    std::optional<PipelineStage> stage, StageContext ctx, int mode, StageSave onSave,
+    std::optional<PipelineStage> stage, StageContext ctx, StageSettingsMode mode, StageSave onSave,
     std::function<void()> onChanged)
 {
     co_await openStageSettings(context, stage ? &*stage : nullptr, std::move(ctx), mode, onSave);
@@ -238,7 +239,7 @@ void PipelineStages::sync(std::optional<StageTrial> testCtx)
         const PipelineStage &stage = stages[size_t(i)];
         const bool valid = stage.ctx && stage.valid(*stage.ctx);
         card(i)->sync(stage.name,
-            stage.config ? QString::fromUtf16(stageTypeInfo(stage.type).label) : QString(),
+            stage.config ? QString::fromUtf16(stageKindTexts(stage.type).label) : QString(),
             stage.description, valid);
     }
 }
@@ -284,8 +285,8 @@ void PipelineStages::editStage(QWidget *context, int index)
                 detail->stages[size_t(index)] = saved;
         });
     };
-    openThenChange(this, context, stage, stageContextOf(*detail, stage, m_options.wide, pack), 1,
-        save, m_options.onChanged);
+    openThenChange(this, context, stage, stageContextOf(*detail, stage, m_options.wide, pack),
+        StageSettingsMode::edit, save, m_options.onChanged);
 }
 
 void PipelineStages::addStageBelow(QWidget *context, int index)
@@ -305,7 +306,8 @@ void PipelineStages::addStageBelow(QWidget *context, int index)
             },
             { .loader = false });
     };
-    openThenChange(this, context, std::nullopt, std::move(below), 0, save, m_options.onChanged);
+    openThenChange(this, context, std::nullopt, std::move(below), StageSettingsMode::add, save,
+        m_options.onChanged);
 }
 
 void PipelineStages::deleteStage(QWidget *context, int index)

@@ -204,7 +204,7 @@ PromptInput::PromptInput(
 void PromptInput::tabChanged(int index)
 {
     m_stack->setCurrentIndex(index);
-    if (index == 1) {
+    if (ColumnPageTab(index) == ColumnPageTab::test) {
         // No prompt field keeps the keyboard on the test tab.
         m_configTest->setFocus(Qt::OtherFocusReason);
         m_configTest->sync();

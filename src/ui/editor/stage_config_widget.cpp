@@ -9,6 +9,7 @@
 #include "ui/kit/switch_button.h"
 #include "ui/kit/tab_controller.h"
 #include "ui/kit/theme.h"
+#include "ui/models/stage_kind_texts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -77,8 +78,8 @@ QCoro::Task<SaveResult> stayOpen()
 
 } // namespace
 
-StageConfigWidget::StageConfigWidget(
-    const PipelineStage *stage, StageSave onSave, StageContext ctx, int mode, QWidget *parent) :
+StageConfigWidget::StageConfigWidget(const PipelineStage *stage, StageSave onSave, StageContext ctx,
+    StageSettingsMode mode, QWidget *parent) :
     QWidget(parent),
     m_model(stage, std::move(ctx), mode), m_onSave(std::move(onSave))
 {
@@ -293,7 +294,7 @@ void StageConfigWidget::refresh()
     m_select->setVisible(!hasConfig);
     m_typeRow->setVisible(hasConfig);
     if (hasConfig)
-        m_typeText->setText(u"Type: "_s + QString::fromUtf16(stageTypeInfo(stage.type).label));
+        m_typeText->setText(u"Type: "_s + QString::fromUtf16(stageKindTexts(stage.type).label));
     m_saveAsRow->setVisible(hasConfig);
     {
         const QSignalBlocker blocker(m_saveAs);
@@ -332,8 +333,8 @@ void StageConfigWidget::refresh()
     m_scaffold->refresh();
 }
 
-QCoro::Task<void> openStageSettings(
-    QWidget *context, const PipelineStage *stage, StageContext ctx, int mode, StageSave onSave)
+QCoro::Task<void> openStageSettings(QWidget *context, const PipelineStage *stage, StageContext ctx,
+    StageSettingsMode mode, StageSave onSave)
 {
     const bool wide = ctx.wide;
     auto *page = new StageConfigWidget(stage, std::move(onSave), std::move(ctx), mode);

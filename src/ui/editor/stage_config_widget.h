@@ -36,9 +36,9 @@ public:
     static constexpr int dialogWidth = 600;
     static constexpr int dialogMaxHeight = 800;
 
-    // `stage` none: a new stage; `mode` 0 new, 1 edit (also the opening tab).
-    StageConfigWidget(const PipelineStage *stage, StageSave onSave, StageContext ctx, int mode,
-        QWidget *parent = nullptr);
+    // `stage` none: a new stage; an edited one opens on "Stage settings".
+    StageConfigWidget(const PipelineStage *stage, StageSave onSave, StageContext ctx,
+        StageSettingsMode mode, QWidget *parent = nullptr);
 
     const StageConfigModel &model() const { return m_model; }
     int tabIndex() const;
@@ -83,7 +83,7 @@ private:
 };
 
 // Pushes the stage settings page (a dialog when ctx.wide) and completes when it closes.
-QCoro::Task<void> openStageSettings(
-    QWidget *context, const PipelineStage *stage, StageContext ctx, int mode, StageSave onSave);
+QCoro::Task<void> openStageSettings(QWidget *context, const PipelineStage *stage, StageContext ctx,
+    StageSettingsMode mode, StageSave onSave);
 
 } // namespace plenwick

@@ -4,6 +4,7 @@
 #include "ui/editor/custom_list_item_two.h"
 #include "ui/kit/adaptive_bottom_sheet.h"
 #include "ui/kit/push_widget.h"
+#include "ui/models/stage_kind_texts.h"
 
 #include <QVBoxLayout>
 #include <memory>
@@ -28,7 +29,7 @@ QWidget *makeStageTypeSelector(std::function<void(StageType, QWidget *card)> onT
     layout->setSpacing(cardSpacing);
     for (size_t i = 0; i < EnumNames<StageType>::names.size(); ++i) {
         const auto type = StageType(i);
-        const StageTypeInfo &info = stageTypeInfo(type);
+        const StageKindTexts &info = stageKindTexts(type);
         auto *card = new CustomListItemTwo(QString::fromUtf16(info.picture),
             QString::fromUtf16(info.resultPicture), QString::fromUtf16(info.label), {}, content);
         card->setObjectName(u"stage_type_"_s + QString::fromLatin1(enumName(type)));

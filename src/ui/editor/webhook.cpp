@@ -53,7 +53,7 @@ void Webhook::tabChanged(int index)
     m_stack->setCurrentIndex(index);
     // The reply belongs to one visit of the tab.
     m_tester->reset();
-    if (index == 0)
+    if (ColumnPageTab(index) == ColumnPageTab::setup)
         m_settings->sync();
 }
 

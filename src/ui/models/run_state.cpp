@@ -39,20 +39,21 @@ RowState RunState::rowState(int row) const
 QStringList RunState::actions() const
 {
     switch (runState) {
-    case -1:
-    case 0:
+    case Phase::ready:
+    case Phase::running:
         return { u"run_cancel"_s, u"run_start"_s };
-    case 1:
+    case Phase::finished:
         return { u"run_next"_s };
-    default:
+    case Phase::outputsListed:
         return { u"run_save_all"_s, u"run_done"_s };
     }
+    return {};
 }
 
 void RunState::start()
 {
     currentStage = 0;
-    runState = 0;
+    runState = Phase::running;
 }
 
 void RunState::addOutput(const QString &name, FileSaverPtr saver, bool testMode)
@@ -64,7 +65,7 @@ void RunState::addOutput(const QString &name, FileSaverPtr saver, bool testMode)
 void RunState::finish()
 {
     ++currentStage;
-    runState = 1;
+    runState = Phase::finished;
 }
 
 QString runRowTitle(int row, const QString &name)

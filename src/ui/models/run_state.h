@@ -5,6 +5,7 @@
 #include "pipeline/model/stage_reporter.h"
 #include "pipeline/output/handed_over.h"
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -22,10 +23,20 @@ QString rowStateName(RowState state); // "waiting", "running", "done"
 // The run dialog's state. Rows 0 to n-1 are the shown stages, row n is "Prepare output";
 // a row below `currentStage` is finished.
 struct RunState {
+    Q_GADGET
+public:
+    // Where the run stands; the dialog's actions follow it.
+    enum class Phase {
+        ready, // nothing started: Cancel and Start
+        running, // the stages run: Cancel, Start disabled
+        finished, // every stage ran: Next
+        outputsListed, // the output files are listed: Save all and Done
+    };
+    Q_ENUM(Phase)
+
     // -1: nothing started.
     int currentStage = -1;
-    // -1 ready, 0 running, 1 finished, 2 the output files are listed.
-    int runState = -1;
+    Phase runState = Phase::ready;
     // The output files by name, in the order the run reported them.
     HandedOver outputs;
     // One reporter per stage of the pipeline, whatever the dialog shows.
@@ -41,7 +52,7 @@ struct RunState {
     // The action keys of the current runState, in the order they show: "run_cancel",
     // "run_start", "run_next", "run_save_all", "run_done".
     QStringList actions() const;
-    bool startEnabled() const { return runState == -1; }
+    bool startEnabled() const { return runState == Phase::ready; }
 
     void start();
     // k stages have been executed so far.
@@ -50,7 +61,7 @@ struct RunState {
     void addOutput(const QString &name, FileSaverPtr saver, bool testMode);
     // The run completed: every row, "Prepare output" included, is finished.
     void finish();
-    void showOutputs() { runState = 2; }
+    void showOutputs() { runState = Phase::outputsListed; }
 };
 
 // The text of a row: its number, three blanks and its name.

@@ -1,6 +1,7 @@
 #include "ui/models/stage_config_model.h"
 
 #include "pipeline/stages/stage_kinds.h"
+#include "ui/models/stage_kind_texts.h"
 
 using namespace Qt::StringLiterals;
 
@@ -25,14 +26,16 @@ PipelineStage workingCopyOf(const PipelineStage &stage)
     return copy;
 }
 
-StageConfigModel::StageConfigModel(const PipelineStage *edited, StageContext ctx, int mode) :
-    m_stage(edited ? workingCopyOf(*edited) : PipelineStage()), m_ctx(std::move(ctx)), m_mode(mode)
+StageConfigModel::StageConfigModel(
+    const PipelineStage *edited, StageContext ctx, StageSettingsMode mode) :
+    m_stage(edited ? workingCopyOf(*edited) : PipelineStage()),
+    m_ctx(std::move(ctx)), m_mode(mode)
 {
 }
 
 QString StageConfigModel::kindKey() const
 {
-    return hasConfig() ? QString::fromUtf16(stageTypeInfo(m_stage.type).label) : u"unknown"_s;
+    return hasConfig() ? QString::fromUtf16(stageKindTexts(m_stage.type).label) : u"unknown"_s;
 }
 
 int StageConfigModel::allowedTab(int index) const
@@ -65,7 +68,8 @@ PipelineStage StageConfigModel::finished() const
 {
     PipelineStage done = m_stage;
     if (done.name.isEmpty())
-        done.name = hasConfig() ? QString::fromUtf16(stageTypeInfo(done.type).label) : u"Unknown"_s;
+        done.name
+            = hasConfig() ? QString::fromUtf16(stageKindTexts(done.type).label) : u"Unknown"_s;
     return done;
 }
 

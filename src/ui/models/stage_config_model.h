@@ -14,6 +14,10 @@ namespace plenwick {
 // sort without keys, a new text column to add or update, a group in aggregation mode.
 std::shared_ptr<StageConfig> freshStageConfig(StageType type);
 
+// Whether the stage settings page adds a new stage or edits one; an edited stage opens on
+// "Stage settings".
+enum class StageSettingsMode { add, edit };
+
 // The stage settings page's state: a working copy of the stage, edited in place and handed
 // over only on Save, so Cancel leaves the pipeline's stage untouched. A stage without a
 // config has no kind yet ("Stage settings" cannot be entered, Save stays off).
@@ -22,13 +26,13 @@ public:
     static constexpr int basicTab = 0;
     static constexpr int settingsTab = 1;
 
-    // `edited` none: a new stage. `mode` 0 (new) or 1 (edit) is also the opening tab.
-    StageConfigModel(const PipelineStage *edited, StageContext ctx, int mode);
+    // `edited` none: a new stage. The mode picks the opening tab.
+    StageConfigModel(const PipelineStage *edited, StageContext ctx, StageSettingsMode mode);
 
     PipelineStage &stage() { return m_stage; }
     const PipelineStage &stage() const { return m_stage; }
     const StageContext &ctx() const { return m_ctx; }
-    int initialTab() const { return m_mode == 1 ? settingsTab : basicTab; }
+    int initialTab() const { return m_mode == StageSettingsMode::edit ? settingsTab : basicTab; }
 
     bool hasConfig() const { return m_stage.config != nullptr; }
     // The kind's label, "unknown" without a config (the key of the kind editor's body).
@@ -55,7 +59,7 @@ public:
 private:
     PipelineStage m_stage;
     StageContext m_ctx;
-    int m_mode;
+    StageSettingsMode m_mode;
 };
 
 // The copy the page edits: the envelope's fields and a deep copy of the config.

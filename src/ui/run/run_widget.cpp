@@ -197,7 +197,7 @@ RunWidget::RunWidget(PipelineDetail detail, std::shared_ptr<RuntimeConfig> confi
 RunWidget::~RunWidget()
 {
     // A run still going stops as on Cancel; its reports no longer reach here.
-    if (m_session->state.ctx && m_session->state.runState == 0)
+    if (m_session->state.ctx && m_session->state.runState == RunState::Phase::running)
         m_session->state.ctx->requestStop();
 }
 
@@ -351,7 +351,7 @@ void RunWidget::resync()
         widgets.progress->setValue(std::clamp(reporter.progress, 0.0, 1.0));
         widgets.progress->setProperty("trackShown", rowState == RowState::running);
     }
-    if (state.runState == 2) {
+    if (state.runState == RunState::Phase::outputsListed) {
         buildOutputs();
         m_pages->setCurrentWidget(m_outputList);
     } else {

@@ -36,7 +36,7 @@ using OnRunContext = std::function<void(std::shared_ptr<RuntimeContext>)>;
 // the stages up to `stopAt`, keeps no files, and "Next" closes it.
 class RunWidget : public QWidget {
     Q_OBJECT
-    Q_PROPERTY(int runState READ runState)
+    Q_PROPERTY(plenwick::RunState::Phase runState READ runState)
     Q_PROPERTY(int currentStage READ currentStage)
 public:
     RunWidget(PipelineDetail detail, std::shared_ptr<RuntimeConfig> config,
@@ -45,7 +45,7 @@ public:
     ~RunWidget() override;
 
     const RunState &state() const;
-    int runState() const { return state().runState; }
+    RunState::Phase runState() const { return state().runState; }
     int currentStage() const { return state().currentStage; }
     int shownStageCount() const { return m_shown; }
     // The rows the dialog was opened with.

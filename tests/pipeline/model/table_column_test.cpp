@@ -144,7 +144,6 @@ TEST(Enumerations, NamesAndTextForms)
     EXPECT_EQ(enumText(WebhookMethod::delete_), u"WebhookMethod.delete"_s);
     EXPECT_EQ(enumFromName<InvalidOp>("setEmptyD"), InvalidOp::setEmptyD);
     EXPECT_FALSE(enumFromName<InvalidOp>("SetEmptyD"));
-    EXPECT_EQ(QString::fromUtf16(stageTypeInfo(StageType::group).resultPicture), u"bb|v3"_s);
     EXPECT_EQ(invalidOpInfo(InvalidOp::stopD).columnType, ColumnType::date);
     EXPECT_EQ(imageSizeInfo(ImageSize::sz).width, 1173);
     EXPECT_EQ(shareInputTypeLabel(ShareInputType::empty), u"Empty Table (User input row count)"_s);

@@ -68,7 +68,7 @@ protected:
         stage.name = u"Greeting"_s;
         stage.config = std::move(config);
         StageContext ctx(table.columns, GetParam().wide, nullptr, table.variables);
-        openStageSettings(navigator.get(), &stage, ctx, 1,
+        openStageSettings(navigator.get(), &stage, ctx, StageSettingsMode::edit,
             [](QWidget *, PipelineStage) -> QCoro::Task<void> { co_return; });
         settle();
     }

@@ -52,8 +52,8 @@ protected:
         stage.config = std::move(config);
         navigator = test::makeNavigator(wide ? QSize(1200, 900) : QSize(420, 800));
         StageContext context(table.columns, wide, nullptr, table.variables);
-        outcome = test::watch(openStageSettings(navigator.get(), &stage, context, 1,
-            [this](QWidget *, PipelineStage done) -> QCoro::Task<void> {
+        outcome = test::watch(openStageSettings(navigator.get(), &stage, context,
+            StageSettingsMode::edit, [this](QWidget *, PipelineStage done) -> QCoro::Task<void> {
                 saved.push_back(done);
                 co_return;
             }));

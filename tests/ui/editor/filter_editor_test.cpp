@@ -45,7 +45,7 @@ protected:
     void openFilter(std::vector<FilterCondition> children)
     {
         stage = filterStage(std::move(children));
-        open(&stage, 1, GetParam());
+        open(&stage, StageSettingsMode::edit, GetParam());
         ASSERT_TRUE(page);
     }
     FilterCondition &root() const

@@ -27,7 +27,7 @@ protected:
         sort = std::make_shared<SortConfig>();
         sort->conditions = std::move(keys);
         stage.config = sort;
-        open(&stage, 1, GetParam());
+        open(&stage, StageSettingsMode::edit, GetParam());
         ASSERT_TRUE(page);
     }
     void openGroup(std::shared_ptr<GroupConfig> config)
@@ -35,7 +35,7 @@ protected:
         stage = {};
         stage.type = StageType::group;
         stage.config = config;
-        open(&stage, 1, GetParam());
+        open(&stage, StageSettingsMode::edit, GetParam());
         ASSERT_TRUE(page);
     }
     std::shared_ptr<SortConfig> sortCopy() const

@@ -35,7 +35,8 @@ using test::settle;
 // recorded.
 class StagePage : public testing::Test {
 protected:
-    void open(const PipelineStage *stage, int mode, bool wide = true, StageContext *ctx = nullptr)
+    void open(const PipelineStage *stage, StageSettingsMode mode, bool wide = true,
+        StageContext *ctx = nullptr)
     {
         navigator = test::makeNavigator(wide ? QSize(1200, 900) : QSize(420, 800));
         StageContext context
@@ -98,7 +99,7 @@ class DefaultNames : public StagePage, public testing::WithParamInterface<KindNa
 
 TEST_P(DefaultNames, ANewStageSavedWithoutANameIsNamedAfterItsKind)
 {
-    open(nullptr, 0);
+    open(nullptr, StageSettingsMode::add);
     EXPECT_FALSE(saveButton()->isEnabled());
     choose(GetParam().type);
     EXPECT_EQ(page->tabIndex(), 1) << "a chosen kind shows its settings";
@@ -134,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(StagePage, DefaultNames,
 
 TEST_F(StagePage, ANewStageOpensOnBasicSettingsAnExistingOneOnStageSettings)
 {
-    open(nullptr, 0);
+    open(nullptr, StageSettingsMode::add);
     EXPECT_EQ(page->tabIndex(), 0);
     EXPECT_TRUE(shown(u"select_stage_type"_s));
     EXPECT_FALSE(shown(u"save_as"_s)) << "no save-as switch without a kind";
@@ -142,7 +143,7 @@ TEST_F(StagePage, ANewStageOpensOnBasicSettingsAnExistingOneOnStageSettings)
     EXPECT_EQ(page->scaffold()->tabTitleColor(1), QColor(0x9E, 0x9E, 0x9E));
 
     const PipelineStage stage = sortStage();
-    open(&stage, 1);
+    open(&stage, StageSettingsMode::edit);
     EXPECT_EQ(page->tabIndex(), 1);
     EXPECT_TRUE(find(page, u"sort_widget"_s)->isVisibleTo(page));
     EXPECT_EQ(find<OutlinedTextField>(page, u"stage_name_input"_s)->text(), u"by score"_s);
@@ -152,7 +153,7 @@ TEST_F(StagePage, ANewStageOpensOnBasicSettingsAnExistingOneOnStageSettings)
 
 TEST_F(StagePage, StageSettingsCannotBeEnteredBeforeAKindIsChosen)
 {
-    open(nullptr, 0);
+    open(nullptr, StageSettingsMode::add);
     selectTab(1);
     EXPECT_EQ(page->tabIndex(), 0);
     EXPECT_EQ(find<QTabBar>(page, u"tab_bar"_s)->currentIndex(), 0);
@@ -162,7 +163,7 @@ TEST_F(StagePage, StageSettingsCannotBeEnteredBeforeAKindIsChosen)
 TEST_F(StagePage, ChoosingTheSameKindAgainStartsItsSettingsOver)
 {
     const PipelineStage stage = sortStage();
-    open(&stage, 1);
+    open(&stage, StageSettingsMode::edit);
     QPointer<QWidget> firstEditor = page->kindEditor();
     selectTab(0);
     choose(StageType::sort);
@@ -177,7 +178,7 @@ TEST_F(StagePage, ChoosingTheSameKindAgainStartsItsSettingsOver)
 
 TEST_F(StagePage, SaveAsOffAndOnKeepsApplyToMain)
 {
-    open(nullptr, 0);
+    open(nullptr, StageSettingsMode::add);
     choose(StageType::filter);
     selectTab(0);
     EXPECT_TRUE(saveButton()->isEnabled());
@@ -209,7 +210,7 @@ TEST_F(StagePage, CancelLeavesTheStageAsItWas)
     stage.saveAs = u"side"_s;
     stage.applyMain = false;
     const Json before = stage.toJson();
-    open(&stage, 1);
+    open(&stage, StageSettingsMode::edit);
     selectTab(0);
     test::typeInto(page, u"stage_name_input"_s, u"renamed"_s);
     test::typeInto(page, u"stage_desc_input"_s, u"other"_s);
@@ -224,7 +225,7 @@ TEST_F(StagePage, CancelLeavesTheStageAsItWas)
 
 TEST_F(StagePage, ADismissedTypeSheetChangesNothing)
 {
-    open(nullptr, 0);
+    open(nullptr, StageSettingsMode::add);
     press(u"select_stage_type"_s);
     ASSERT_TRUE(find(navigator.get(), u"stage_type_selector"_s));
     navigator->pop();
@@ -232,7 +233,7 @@ TEST_F(StagePage, ADismissedTypeSheetChangesNothing)
     EXPECT_FALSE(page->model().hasConfig());
     EXPECT_EQ(page->tabIndex(), 0);
     const PipelineStage stage = sortStage();
-    open(&stage, 1);
+    open(&stage, StageSettingsMode::edit);
     selectTab(0);
     press(u"change_stage_type"_s);
     navigator->pop();
@@ -244,7 +245,7 @@ TEST_F(StagePage, ADismissedTypeSheetChangesNothing)
 
 TEST_F(StagePage, TypingATableNameKeepsTheFieldAndItsFocusWhileSaveFollows)
 {
-    open(nullptr, 0, false);
+    open(nullptr, StageSettingsMode::add, false);
     choose(StageType::filter);
     selectTab(0);
     press(u"save_as"_s);
@@ -269,7 +270,7 @@ TEST_F(StagePage, TypingATableNameKeepsTheFieldAndItsFocusWhileSaveFollows)
 
 TEST_F(StagePage, EnterSavesOnlyWhenSavable)
 {
-    open(nullptr, 0);
+    open(nullptr, StageSettingsMode::add);
     auto *name = find<OutlinedTextField>(page, u"stage_name_input"_s);
     name->lineEdit()->setFocus();
     test::pressKey(name->lineEdit(), Qt::Key_Return);
@@ -288,7 +289,7 @@ TEST_F(StagePage, EnterSavesOnlyWhenSavable)
 TEST_F(StagePage, EscapeCancelsTheDialog)
 {
     const PipelineStage stage = sortStage();
-    open(&stage, 1);
+    open(&stage, StageSettingsMode::edit);
     test::pressKey(page, Qt::Key_Escape);
     settle();
     EXPECT_TRUE(outcome->done);
@@ -297,7 +298,7 @@ TEST_F(StagePage, EscapeCancelsTheDialog)
 
 TEST_F(StagePage, TheNameFieldsHoldTheirLimitsWhileTyping)
 {
-    open(nullptr, 0);
+    open(nullptr, StageSettingsMode::add);
     auto *name = find<OutlinedTextField>(page, u"stage_name_input"_s);
     name->lineEdit()->insert(QString(70, u'n'));
     EXPECT_EQ(page->model().stage().name.size(), 50);
@@ -350,7 +351,7 @@ TEST_P(MendedNames, AnEarlierSideTableAndTheMainTableAreRefused)
         ctx = contextBelow(detail.stages[0], *detail.stages[0].ctx);
         break;
     }
-    open(edited, edited ? 1 : 0, true, &ctx);
+    open(edited, edited ? StageSettingsMode::edit : StageSettingsMode::add, true, &ctx);
     if (!edited)
         choose(StageType::filter);
     selectTab(0);
@@ -412,7 +413,7 @@ protected:
 
 TEST_F(KindEditor, TheSameEditorFollowsRefreshesAndUpdates)
 {
-    open(nullptr, 0);
+    open(nullptr, StageSettingsMode::add);
     choose(StageType::sort);
     EXPECT_EQ(renders, 1);
     auto *field = find<QLineEdit>(page, u"test_kind_input"_s);

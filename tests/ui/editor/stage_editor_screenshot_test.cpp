@@ -44,7 +44,7 @@ protected:
         stage.name = u"Shown stage"_s;
         stage.type = type;
         stage.config = std::move(config);
-        open(&stage, 1, GetParam().wide);
+        open(&stage, StageSettingsMode::edit, GetParam().wide);
     }
     void shoot(const QString &screen)
     {

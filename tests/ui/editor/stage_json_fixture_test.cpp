@@ -49,7 +49,7 @@ protected:
 
 TEST_F(StageFixtures, AFilterStage)
 {
-    open(nullptr, 0, true);
+    open(nullptr, StageSettingsMode::add, true);
     choose(StageType::filter);
     action(u"Add condition group"_s);
     action(u"Add condition"_s);
@@ -70,7 +70,7 @@ TEST_F(StageFixtures, AFilterStage)
 
 TEST_F(StageFixtures, ASortStage)
 {
-    open(nullptr, 0, true);
+    open(nullptr, StageSettingsMode::add, true);
     choose(StageType::sort);
     action(u"Add condition"_s);
     chooseColumn(u"sort_column"_s, u"Name"_s);
@@ -83,7 +83,7 @@ TEST_F(StageFixtures, ASortStage)
 
 TEST_F(StageFixtures, AGroupStage)
 {
-    open(nullptr, 0, true);
+    open(nullptr, StageSettingsMode::add, true);
     choose(StageType::group);
     action(u"Add group column"_s);
     press(u"column_pick_nm"_s);

@@ -15,7 +15,7 @@ namespace plenwick::test {
 
 using namespace Qt::StringLiterals;
 
-void StageKindPage::open(const PipelineStage *stage, int mode, bool isWide)
+void StageKindPage::open(const PipelineStage *stage, StageSettingsMode mode, bool isWide)
 {
     wide = isWide;
     navigator = makeNavigator(wide ? QSize(1200, 900) : QSize(420, 800));

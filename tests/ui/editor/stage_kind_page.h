@@ -18,7 +18,7 @@ namespace plenwick::test {
 // table, driven by control keys; saves are recorded.
 class StageKindPage {
 public:
-    void open(const PipelineStage *stage, int mode, bool wide);
+    void open(const PipelineStage *stage, StageSettingsMode mode, bool wide);
     QWidget *top() const { return navigator->topContent(); }
     // Clicks the control called key, the top route first.
     void press(const QString &key);

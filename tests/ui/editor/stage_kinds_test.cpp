@@ -6,6 +6,7 @@
 #include "pipeline/stages/stage_registry.h"
 #include "ui/editor/stage_editors.h"
 #include "ui/models/stage_config_model.h"
+#include "ui/models/stage_kind_texts.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -58,12 +59,23 @@ TEST_P(EveryKind, ReadsBackItsFreshConfig)
     EXPECT_EQ(typeid(*viaRegistry), typeid(*fresh));
 }
 
-TEST_P(EveryKind, HasItsScreenTextsPicturesAndEditor)
+bool filled(const char16_t *text)
 {
-    const StageTypeInfo &texts = stageTypeInfo(GetParam());
-    for (const char16_t *text :
-        { texts.label, texts.description, texts.picture, texts.resultPicture })
-        EXPECT_TRUE(text && *text);
+    return text && *text;
+}
+
+TEST_P(EveryKind, HasItsScreenTextsAndPictures)
+{
+    const StageKindTexts &texts = stageKindTexts(GetParam());
+    EXPECT_EQ(texts.type, GetParam());
+    EXPECT_TRUE(filled(texts.label)) << "label";
+    EXPECT_TRUE(filled(texts.description)) << "description";
+    EXPECT_TRUE(filled(texts.picture)) << "picture";
+    EXPECT_TRUE(filled(texts.resultPicture)) << "resultPicture";
+}
+
+TEST_P(EveryKind, HasItsEditor)
+{
     const StageEditor &editor = stageEditor(GetParam());
     EXPECT_TRUE(editor.render);
     EXPECT_TRUE(editor.actions);

@@ -145,7 +145,8 @@ protected:
         if (!dialog)
             return nullptr;
         press(u"run_start"_s);
-        EXPECT_TRUE(waitUntil([dialog] { return dialog->runState() == 1; }));
+        EXPECT_TRUE(
+            waitUntil([dialog] { return dialog->runState() == RunState::Phase::finished; }));
         press(u"run_next"_s);
         EXPECT_TRUE(waitUntil([this] { return find(navigator.get(), u"table_grid"_s); }));
         return find<QTableView>(navigator.get(), u"table_grid"_s);

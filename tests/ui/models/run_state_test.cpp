@@ -36,7 +36,7 @@ TEST(RunState, RowsAreDoneBelowTheCurrentStageRunningAtItAndWaitingAbove)
 
 struct ActionsCase {
     const char *name;
-    int runState;
+    RunState::Phase runState;
     QStringList actions;
     bool startEnabled;
 };
@@ -57,10 +57,13 @@ TEST_P(RunStateActions, FollowTheRunState)
 }
 
 INSTANTIATE_TEST_SUITE_P(RunState, RunStateActions,
-    testing::Values(ActionsCase { "ready", -1, { u"run_cancel"_s, u"run_start"_s }, true },
-        ActionsCase { "running", 0, { u"run_cancel"_s, u"run_start"_s }, false },
-        ActionsCase { "finished", 1, { u"run_next"_s }, false },
-        ActionsCase { "outputs", 2, { u"run_save_all"_s, u"run_done"_s }, false }),
+    testing::Values(
+        ActionsCase { "ready", RunState::Phase::ready, { u"run_cancel"_s, u"run_start"_s }, true },
+        ActionsCase {
+            "running", RunState::Phase::running, { u"run_cancel"_s, u"run_start"_s }, false },
+        ActionsCase { "finished", RunState::Phase::finished, { u"run_next"_s }, false },
+        ActionsCase { "outputs", RunState::Phase::outputsListed,
+            { u"run_save_all"_s, u"run_done"_s }, false }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(RunState, ANameReportedAgainReplacesTheFileAndKeepsItsPlace)

@@ -66,7 +66,7 @@ StageContext tableContext()
 
 TEST(StageConfigModel, ANewStageHasNoKindUntilOneIsChosen)
 {
-    StageConfigModel model(nullptr, tableContext(), 0);
+    StageConfigModel model(nullptr, tableContext(), StageSettingsMode::add);
     EXPECT_EQ(model.initialTab(), 0);
     EXPECT_FALSE(model.hasConfig());
     EXPECT_EQ(model.kindKey(), u"unknown"_s);
@@ -91,7 +91,7 @@ TEST(StageConfigModel, TheWorkingCopyIsDeep)
     stage.config = sort;
     stage.saveAs = u"s"_s;
     stage.applyMain = false;
-    StageConfigModel model(&stage, tableContext(), 1);
+    StageConfigModel model(&stage, tableContext(), StageSettingsMode::edit);
     EXPECT_EQ(model.initialTab(), 1);
     std::static_pointer_cast<SortConfig>(model.stage().config)->conditions.clear();
     model.stage().name = u"other"_s;

@@ -11,8 +11,19 @@
 #include "ui/ui_test_support.h"
 
 #include <QLabel>
+#include <QMetaEnum>
 #include <QPushButton>
 #include <gtest/gtest.h>
+
+namespace plenwick {
+
+// A failing check names the run's phase.
+inline void PrintTo(RunState::Phase phase, std::ostream *out)
+{
+    *out << QMetaEnum::fromType<RunState::Phase>().valueToKey(int(phase));
+}
+
+} // namespace plenwick
 
 namespace plenwick::test {
 
@@ -100,8 +111,10 @@ struct DialogRun {
         press(u"run_start"_s);
         for (size_t i = 0; i < gates.size(); ++i)
             openGate(int(i));
-        ASSERT_TRUE(waitUntil([&] { return dialog && dialog->runState() == 1; }))
-            << errorText(*root).toStdString() << " state " << dialog->runState() << " stage "
+        ASSERT_TRUE(waitUntil([&] {
+            return dialog && dialog->runState() == RunState::Phase::finished;
+        })) << errorText(*root).toStdString()
+            << " state " << testing::PrintToString(dialog->runState()) << " stage "
             << dialog->currentStage() << " " << log->join(u' ').toStdString();
     }
     QStringList outputNames() const

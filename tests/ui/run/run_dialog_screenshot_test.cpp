@@ -72,7 +72,8 @@ TEST_P(RunDialogScreens, ReadyRunningOutputsTableAndSheetPicker)
     shoot(u"running"_s);
     for (int i = 1; i < 4; ++i)
         run.openGate(i);
-    ASSERT_TRUE(test::waitUntil([&] { return run.dialog->runState() == 1; }));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return run.dialog->runState() == RunState::Phase::finished; }));
     shoot(u"finished"_s);
     run.press(u"run_next"_s);
     shoot(u"outputs"_s);

@@ -126,16 +126,16 @@ TEST(RunDialog, ActionsFollowTheRunState)
     EXPECT_TRUE(run.button(u"run_start"_s)->isEnabled());
     EXPECT_FALSE(run.shows(u"run_next"_s));
     run.press(u"run_start"_s);
-    EXPECT_EQ(run.dialog->runState(), 0);
+    EXPECT_EQ(run.dialog->runState(), RunState::Phase::running);
     EXPECT_TRUE(run.shows(u"run_cancel"_s));
     EXPECT_FALSE(run.button(u"run_start"_s)->isEnabled());
     run.openGate(0);
-    EXPECT_EQ(run.dialog->runState(), 1);
+    EXPECT_EQ(run.dialog->runState(), RunState::Phase::finished);
     EXPECT_TRUE(run.shows(u"run_next"_s));
     EXPECT_FALSE(run.shows(u"run_cancel"_s));
     EXPECT_FALSE(run.shows(u"run_start"_s));
     run.press(u"run_next"_s);
-    EXPECT_EQ(run.dialog->runState(), 2);
+    EXPECT_EQ(run.dialog->runState(), RunState::Phase::outputsListed);
     EXPECT_TRUE(run.shows(u"run_save_all"_s));
     EXPECT_TRUE(run.shows(u"run_done"_s));
     EXPECT_FALSE(run.shows(u"run_next"_s));
@@ -218,7 +218,7 @@ TEST(RunDialog, AFailingStageShowsItsTextAndCancelCloses)
     run.openGate(0);
     EXPECT_EQ(test::errorText(*run.root), u"the formula cannot be evaluated"_s);
     test::dismissError(*run.root);
-    EXPECT_EQ(run.dialog->runState(), 0);
+    EXPECT_EQ(run.dialog->runState(), RunState::Phase::running);
     EXPECT_FALSE(run.button(u"run_start"_s)->isEnabled());
     EXPECT_FALSE(run.log->contains(u"Stage B:start"_s));
     run.press(u"run_cancel"_s);

@@ -322,7 +322,7 @@ TEST_F(RunJourney, FromTheTileToDoneTheFilesAgreeWithTheHeadlessTool)
     EXPECT_EQ(shell.wakeLock->held, 1);
 
     test::pressKey(dialog, u"run_start"_s);
-    ASSERT_TRUE(test::waitUntil([&] { return dialog->runState() == 1; }))
+    ASSERT_TRUE(test::waitUntil([&] { return dialog->runState() == RunState::Phase::finished; }))
         << test::errorText(*root).toStdString();
     test::pressKey(dialog, u"run_next"_s);
     const QDir saved(work.filePath(u"saved"_s));

@@ -477,7 +477,7 @@ TEST(PipelineShare, DoneReturnsToTheShareRouteAndReloads)
     }));
     EXPECT_EQ(dialog->property("rowCount").toLongLong(), 4);
     press(dialog, u"run_start"_s);
-    ASSERT_TRUE(test::waitUntil([&] { return dialog->runState() == 1; }));
+    ASSERT_TRUE(test::waitUntil([&] { return dialog->runState() == RunState::Phase::finished; }));
     press(dialog, u"run_next"_s);
     press(dialog, u"run_done"_s);
     ASSERT_TRUE(test::waitUntil([&] { return shareFetches(world.service, 0) == 2; }));

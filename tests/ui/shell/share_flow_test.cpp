@@ -48,7 +48,7 @@ void runToDone(Plenwick &root)
     auto *dialog = qobject_cast<RunWidget *>(root.navigator()->topContent());
     ASSERT_TRUE(dialog);
     pressKey(dialog, u"run_start"_s);
-    ASSERT_TRUE(test::waitUntil([&] { return dialog->runState() == 1; }))
+    ASSERT_TRUE(test::waitUntil([&] { return dialog->runState() == RunState::Phase::finished; }))
         << test::errorText(root).toStdString();
     pressKey(dialog, u"run_next"_s);
     pressKey(dialog, u"run_done"_s);
