@@ -52,9 +52,9 @@ QCoro::Task<StageTrialOutcome> StageTrial::run(std::shared_ptr<StageTrial> testC
     testCtx->rctx.reset();
     const OnRunContext onContext
         = [testCtx](std::shared_ptr<RuntimeContext> rctx) { testCtx->rctx = std::move(rctx); };
-    const QVariant closed = co_await openRunDialog(page, detail, testCtx->config,
+    const RunDialogEnd closed = co_await openRunDialog(page, detail, testCtx->config,
         std::move(built.rows), *stageCtx.servicePack, stageCtx.wide, stageIndex, true, onContext);
-    if (closed == QVariant(u"Cancel"_s) || !testCtx->rctx)
+    if (closed == RunDialogEnd::cancelled || !testCtx->rctx)
         co_return outcome;
     outcome.headers = headersOf(*testCtx->rctx);
     outcome.rows = std::make_shared<std::vector<TableRow>>(std::move(testCtx->rctx->rows));

@@ -6,7 +6,6 @@
 #include "ui/run/run_widget.h"
 
 #include <QCoro/QCoroTask>
-#include <QVariant>
 #include <QWidget>
 #include <memory>
 #include <optional>
@@ -17,9 +16,9 @@ namespace plenwick {
 class ServicePack;
 
 // Opens the run dialog (RunWidget, objectName "run_dialog") for the built rows as a modal
-// dialog that a tap outside does not close; completes when it closes, with "Cancel" when it
-// was cancelled.
-QCoro::Task<QVariant> openRunDialog(QWidget *context, PipelineDetail detail,
+// dialog that a tap outside does not close; completes when it closes, saying whether it was
+// cancelled.
+QCoro::Task<RunDialogEnd> openRunDialog(QWidget *context, PipelineDetail detail,
     std::shared_ptr<RuntimeConfig> config, std::vector<TableRow> rows, ServicePack &pack, bool wide,
     std::optional<int> stopAt, bool testMode, OnRunContext onContext = {});
 

@@ -418,7 +418,7 @@ void RunWidget::cancel()
     if (m_session->state.ctx)
         m_session->state.ctx->requestStop();
     if (auto *navigator = Navigator::of(this))
-        navigator->closeRouteOf(this, u"Cancel"_s);
+        navigator->closeRouteOf(this, QVariant::fromValue(RunDialogEnd::cancelled));
 }
 
 void RunWidget::done()

@@ -26,6 +26,10 @@ class ResyncScheduler;
 class ServicePack;
 struct RunSession;
 
+// How the run dialog closed: by Cancel, or any other way (Next of a stage test, Done, the
+// navigator going away).
+enum class RunDialogEnd { closed, cancelled };
+
 // Receives the run's context once it is made (a stage test reads the resulting rows).
 using OnRunContext = std::function<void(std::shared_ptr<RuntimeContext>)>;
 

@@ -54,7 +54,7 @@ TEST(RunDialogCancel, AbortsAWebHookRequestThatIsNeverAnswered)
     run.button(u"run_cancel"_s)->click();
     settle();
     EXPECT_FALSE(run.dialog);
-    EXPECT_EQ(run.outcome->value.toString(), u"Cancel"_s);
+    EXPECT_EQ(run.outcome->value.value<RunDialogEnd>(), RunDialogEnd::cancelled);
     // The run ends with the column taken out, as a cancel between rows leaves it, without
     // waiting for the time-out or the sleep.
     ASSERT_TRUE(test::waitUntil([&] { return !context->columnMap.contains(u"hooked"_s); }));

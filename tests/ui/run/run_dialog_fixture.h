@@ -29,6 +29,16 @@ namespace plenwick::test {
 
 using namespace Qt::StringLiterals;
 
+// The run dialog's answer as the QVariant an Outcome records.
+inline QCoro::Task<QVariant> answerOf(QCoro::Task<RunDialogEnd> dialog)
+{
+    co_return QVariant::fromValue(co_await std::move(dialog));
+}
+inline std::shared_ptr<Outcome> watch(QCoro::Task<RunDialogEnd> dialog)
+{
+    return watch(answerOf(std::move(dialog)));
+}
+
 inline ExportConfig csvOfTrack(const QString &fileName, const QString &format = u"csv"_s)
 {
     ExportConfig output(mainTableName, format);

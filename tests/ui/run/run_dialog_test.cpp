@@ -177,7 +177,7 @@ TEST(RunDialog, TestModeKeepsNoOutputsAndNextCloses)
     run.press(u"run_next"_s);
     EXPECT_FALSE(run.dialog);
     EXPECT_TRUE(run.outcome->done);
-    EXPECT_FALSE(run.outcome->value.isValid());
+    EXPECT_EQ(run.outcome->value.value<RunDialogEnd>(), RunDialogEnd::closed);
     EXPECT_EQ(run.shell.wakeLock->held, 0);
 }
 
@@ -223,7 +223,7 @@ TEST(RunDialog, AFailingStageShowsItsTextAndCancelCloses)
     EXPECT_FALSE(run.log->contains(u"Stage B:start"_s));
     run.press(u"run_cancel"_s);
     EXPECT_FALSE(run.dialog);
-    EXPECT_EQ(run.outcome->value.toString(), u"Cancel"_s);
+    EXPECT_EQ(run.outcome->value.value<RunDialogEnd>(), RunDialogEnd::cancelled);
 }
 
 TEST(RunDialog, CancelWhileRunningClosesAtOnceAndNoLaterStageStarts)
@@ -233,7 +233,7 @@ TEST(RunDialog, CancelWhileRunningClosesAtOnceAndNoLaterStageStarts)
     run.press(u"run_start"_s);
     run.press(u"run_cancel"_s);
     EXPECT_FALSE(run.dialog);
-    EXPECT_EQ(run.outcome->value.toString(), u"Cancel"_s);
+    EXPECT_EQ(run.outcome->value.value<RunDialogEnd>(), RunDialogEnd::cancelled);
     EXPECT_EQ(run.root->navigator()->depth(), 1);
     // The request in flight ends; nothing after it starts, and nothing touches the dialog.
     run.gates[0]->report(0.5, 3);
@@ -275,7 +275,7 @@ TEST(RunDialog, CancelInsideARunningStageStopsItsRowLoopAndTakesTheColumnOut)
     run.button(u"run_cancel"_s)->click();
     settle();
     EXPECT_FALSE(run.dialog);
-    EXPECT_EQ(run.outcome->value.toString(), u"Cancel"_s);
+    EXPECT_EQ(run.outcome->value.value<RunDialogEnd>(), RunDialogEnd::cancelled);
     // The request in flight is aborted; no row after it asks.
     const size_t asked = server.requests().size();
     ASSERT_TRUE(test::waitUntil([&] { return !context->columnMap.contains(u"hooked"_s); }));
