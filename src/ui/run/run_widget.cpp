@@ -107,13 +107,13 @@ QCoro::Task<void> runDetached(std::shared_ptr<RunSession> session, QPointer<RunW
 } // namespace
 
 RunWidget::RunWidget(PipelineDetail detail, std::shared_ptr<RuntimeConfig> config,
-    std::vector<TableRow> rows, ServicePack &pack, bool wide, std::optional<int> stopAt,
-    bool testMode, OnRunContext onContext, QWidget *parent) :
+    std::vector<TableRow> rows, ServicePack &pack, bool wide, RunOptions options, QWidget *parent) :
     QWidget(parent),
     m_session(std::make_shared<RunSession>()),
     m_config(config ? std::move(config) : std::make_shared<RuntimeConfig>()), m_pack(pack),
-    m_awake(pack.displayWakeLock(), u"A pipeline is running"_s), m_wide(wide), m_testMode(testMode),
-    m_rowCount(qlonglong(rows.size())), m_name(detail.name), m_variables(runVariablesOf(*m_config))
+    m_awake(pack.displayWakeLock(), u"A pipeline is running"_s), m_wide(wide),
+    m_testMode(options.testMode), m_rowCount(qlonglong(rows.size())), m_name(detail.name),
+    m_variables(runVariablesOf(*m_config))
 {
     setObjectName(u"run_dialog"_s);
     setProperty("rowCount", m_rowCount);
@@ -131,10 +131,10 @@ RunWidget::RunWidget(PipelineDetail detail, std::shared_ptr<RuntimeConfig> confi
                 self->m_scheduler->markDirty();
         });
     session.state.ctx = makeRunContext(detail, *m_config, std::move(rows), &pack);
-    if (onContext)
-        onContext(session.state.ctx);
+    if (options.onContext)
+        options.onContext(session.state.ctx);
     session.detail = std::move(detail);
-    m_shown = RunState::shownStageCount(int(session.detail.stages.size()), stopAt);
+    m_shown = RunState::shownStageCount(int(session.detail.stages.size()), options.stopAt);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
