@@ -89,8 +89,14 @@ QCoro::Task<void> runDetached(std::shared_ptr<RunSession> session, QPointer<RunW
     RuntimeContext &ctx = *session->state.ctx;
     std::optional<QString> failure;
     try {
-        QCoro::Task<void> run = runPipeline(page, ctx, onStageDone, session->detail,
-            session->state.run, onFile, testMode, stageCount);
+        RunPipelineOptions options {
+            .onStageDone = onStageDone,
+            .onFile = onFile,
+            .testMode = testMode,
+            .stageCount = stageCount,
+        };
+        QCoro::Task<void> run
+            = runPipeline(page, ctx, session->detail, session->state.run, std::move(options));
         co_await std::move(run);
     } catch (const std::exception &error) {
         failure = QString::fromUtf8(error.what());
