@@ -252,16 +252,15 @@ Json runHeadless(const RunArguments &arguments)
     }
     total.start();
     stage.start();
-    runToEnd(runPipeline(
-        page, ctx,
-        [&](int done) {
-            stages.push_back({ { "index", done - 1 }, { "ms", millisecondsOf(stage) } });
-            stage.restart();
-        },
-        detail, reporters,
-        [&handedOver](
-            const QString &name, FileSaverPtr saver) { handedOver.add(name, std::move(saver)); },
-        false, int(detail.stages.size())));
+    runToEnd(runPipeline(page, ctx, detail, reporters,
+        { .onStageDone =
+                [&](int done) {
+                    stages.push_back({ { "index", done - 1 }, { "ms", millisecondsOf(stage) } });
+                    stage.restart();
+                },
+            .onFile = [&handedOver](const QString &name,
+                          FileSaverPtr saver) { handedOver.add(name, std::move(saver)); },
+            .stageCount = int(detail.stages.size()) }));
     const double mainExportsMs = millisecondsOf(stage);
 
     const QDir folder(arguments.outputFolder);

@@ -57,14 +57,13 @@ QCoro::Task<void> runStages(PageContext &context, RuntimeContext &ctx,
 
 } // namespace
 
-QCoro::Task<void> runPipeline(PageContext &context, RuntimeContext &ctx,
-    std::function<void(int)> onStageDone, PipelineDetail &detail,
-    std::vector<StageReporter> &reporters, OnFile onFile, bool testMode, int stageCount)
+QCoro::Task<void> runPipeline(PageContext &context, RuntimeContext &ctx, PipelineDetail &detail,
+    std::vector<StageReporter> &reporters, RunPipelineOptions options)
 {
     ctx.variables = typeRunVariables(detail.input.variables, ctx.variables);
     try {
-        co_await runStages(
-            context, ctx, onStageDone, detail, reporters, onFile, testMode, stageCount);
+        co_await runStages(context, ctx, options.onStageDone, detail, reporters, options.onFile,
+            options.testMode, options.stageCount);
     } catch (const RunStopped &) {
         // The user cancelled: the run ends without a word, whatever stage it was in.
     }

@@ -13,6 +13,17 @@ class RuntimeContext;
 class StageReporter;
 struct PipelineDetail;
 
+// What a run reports as it goes, and how far it goes.
+struct RunPipelineOptions {
+    // After each stage, with the number of stages run so far.
+    std::function<void(int)> onStageDone;
+    // Every output file, as below.
+    OnFile onFile;
+    bool testMode = false;
+    // How many of the stages run, from the first.
+    int stageCount = 0;
+};
+
 // Runs `detail` over the table of `ctx`:
 // 1. the variables are typed (typeRunVariables) and replace `ctx.variables`;
 // 2. the first `stageCount` stages run in order, each with `reporters[j]`; after a stage
@@ -29,8 +40,7 @@ struct PipelineDetail;
 // In test mode nothing is written and the last stage that runs is not restored, so `ctx` holds
 // the tested stage's result. Any failure stops the run and reaches the caller; files already
 // handed over stay handed over. The caller keeps every argument alive until the task completes.
-QCoro::Task<void> runPipeline(PageContext &context, RuntimeContext &ctx,
-    std::function<void(int)> onStageDone, PipelineDetail &detail,
-    std::vector<StageReporter> &reporters, OnFile onFile, bool testMode, int stageCount);
+QCoro::Task<void> runPipeline(PageContext &context, RuntimeContext &ctx, PipelineDetail &detail,
+    std::vector<StageReporter> &reporters, RunPipelineOptions options);
 
 } // namespace plenwick

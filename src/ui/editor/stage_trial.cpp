@@ -50,10 +50,14 @@ QCoro::Task<StageTrialOutcome> StageTrial::run(std::shared_ptr<StageTrial> testC
     }
     outcome.built = true;
     testCtx->rctx.reset();
-    const OnRunContext onContext
-        = [testCtx](std::shared_ptr<RuntimeContext> rctx) { testCtx->rctx = std::move(rctx); };
+    const RunOptions trialRun {
+        .stopAt = stageIndex,
+        .testMode = true,
+        .onContext
+        = [testCtx](std::shared_ptr<RuntimeContext> rctx) { testCtx->rctx = std::move(rctx); },
+    };
     const RunDialogEnd closed = co_await openRunDialog(page, detail, testCtx->config,
-        std::move(built.rows), *stageCtx.servicePack, stageCtx.wide, stageIndex, true, onContext);
+        std::move(built.rows), *stageCtx.servicePack, stageCtx.wide, trialRun);
     if (closed == RunDialogEnd::cancelled || !testCtx->rctx)
         co_return outcome;
     outcome.headers = headersOf(*testCtx->rctx);

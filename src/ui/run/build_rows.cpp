@@ -55,8 +55,8 @@ QCoro::Task<SaveResult> openRunWithBuiltRows(QWidget *page, RunWizard wizard)
         co_await showError(self, *built.failure);
         co_return SaveResult::stayOpen;
     }
-    openRunDialog(self, wizard.detail, wizard.config, std::move(built.rows), *wizard.pack,
-        wizard.wide, std::nullopt, false);
+    openRunDialog(
+        self, wizard.detail, wizard.config, std::move(built.rows), *wizard.pack, wizard.wide);
     co_return SaveResult::close;
 }
 

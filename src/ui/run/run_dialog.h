@@ -20,6 +20,6 @@ class ServicePack;
 // cancelled.
 QCoro::Task<RunDialogEnd> openRunDialog(QWidget *context, PipelineDetail detail,
     std::shared_ptr<RuntimeConfig> config, std::vector<TableRow> rows, ServicePack &pack, bool wide,
-    std::optional<int> stopAt, bool testMode, OnRunContext onContext = {});
+    RunOptions options = {});
 
 } // namespace plenwick

@@ -91,8 +91,14 @@ QCoro::Task<void> runDetached(std::shared_ptr<RunSession> session, QPointer<RunW
     RuntimeContext &ctx = *session->state.ctx;
     std::optional<QString> failure;
     try {
-        QCoro::Task<void> run = runPipeline(page, ctx, onStageDone, session->detail,
-            session->state.run, onFile, testMode, stageCount);
+        RunPipelineOptions options {
+            .onStageDone = onStageDone,
+            .onFile = onFile,
+            .testMode = testMode,
+            .stageCount = stageCount,
+        };
+        QCoro::Task<void> run
+            = runPipeline(page, ctx, session->detail, session->state.run, std::move(options));
         co_await std::move(run);
     } catch (const std::exception &error) {
         failure = QString::fromUtf8(error.what());
@@ -109,13 +115,13 @@ QCoro::Task<void> runDetached(std::shared_ptr<RunSession> session, QPointer<RunW
 } // namespace
 
 RunWidget::RunWidget(PipelineDetail detail, std::shared_ptr<RuntimeConfig> config,
-    std::vector<TableRow> rows, ServicePack &pack, bool wide, std::optional<int> stopAt,
-    bool testMode, OnRunContext onContext, QWidget *parent) :
+    std::vector<TableRow> rows, ServicePack &pack, bool wide, RunOptions options, QWidget *parent) :
     QWidget(parent),
     m_session(std::make_shared<RunSession>()),
     m_config(config ? std::move(config) : std::make_shared<RuntimeConfig>()), m_pack(pack),
-    m_awake(pack.displayWakeLock(), u"A pipeline is running"_s), m_wide(wide), m_testMode(testMode),
-    m_rowCount(qlonglong(rows.size())), m_name(detail.name), m_variables(runVariablesOf(*m_config))
+    m_awake(pack.displayWakeLock(), u"A pipeline is running"_s), m_wide(wide),
+    m_testMode(options.testMode), m_rowCount(qlonglong(rows.size())), m_name(detail.name),
+    m_variables(runVariablesOf(*m_config))
 {
     setObjectName(u"run_dialog"_s);
     setProperty("rowCount", m_rowCount);
@@ -133,10 +139,10 @@ RunWidget::RunWidget(PipelineDetail detail, std::shared_ptr<RuntimeConfig> confi
                 self->m_scheduler->markDirty();
         });
     session.state.ctx = makeRunContext(detail, *m_config, std::move(rows), &pack);
-    if (onContext)
-        onContext(session.state.ctx);
+    if (options.onContext)
+        options.onContext(session.state.ctx);
     session.detail = std::move(detail);
-    m_shown = RunState::shownStageCount(int(session.detail.stages.size()), stopAt);
+    m_shown = RunState::shownStageCount(int(session.detail.stages.size()), options.stopAt);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -33,19 +33,26 @@ enum class RunDialogEnd { closed, cancelled };
 // Receives the run's context once it is made (a stage test reads the resulting rows).
 using OnRunContext = std::function<void(std::shared_ptr<RuntimeContext>)>;
 
+// What sets a run apart from a plain one. A stage test (`testMode`) runs the stages up to
+// `stopAt`, keeps no files, and "Next" closes the dialog.
+struct RunOptions {
+    std::optional<int> stopAt;
+    bool testMode = false;
+    OnRunContext onContext;
+};
+
 // The last step of every run (objectName "run_dialog"): lists the stages, runs them on
 // "Start" with each row's progress and AI tokens, then lists the output files to view and
 // save, and "Done" returns to where the run started and deletes the temporary files. It
-// keeps the display awake from construction to destruction. A stage test (`testMode`) runs
-// the stages up to `stopAt`, keeps no files, and "Next" closes it.
+// keeps the display awake from construction to destruction.
 class RunWidget : public QWidget {
     Q_OBJECT
     Q_PROPERTY(plenwick::RunState::Phase runState READ runState)
     Q_PROPERTY(int currentStage READ currentStage)
 public:
     RunWidget(PipelineDetail detail, std::shared_ptr<RuntimeConfig> config,
-        std::vector<TableRow> rows, ServicePack &pack, bool wide, std::optional<int> stopAt,
-        bool testMode, OnRunContext onContext = {}, QWidget *parent = nullptr);
+        std::vector<TableRow> rows, ServicePack &pack, bool wide, RunOptions options = {},
+        QWidget *parent = nullptr);
     ~RunWidget() override;
 
     const RunState &state() const;

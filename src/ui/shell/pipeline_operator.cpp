@@ -272,8 +272,7 @@ QCoro::Task<void> PipelineOperator::runWith(QWidget *context, std::shared_ptr<Ru
     }
     if (!page)
         co_return;
-    openRunDialog(
-        page, *m_detail, config, std::move(built.rows), m_pack, m_wide, std::nullopt, false);
+    openRunDialog(page, *m_detail, config, std::move(built.rows), m_pack, m_wide);
 }
 
 void PipelineOperator::edit(QWidget *context)

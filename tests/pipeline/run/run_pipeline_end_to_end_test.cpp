@@ -91,12 +91,10 @@ protected:
         ctx.rows = std::move(rows);
         std::vector<StageReporter> reporters;
         RecordingPageContext page;
-        runTask(runPipeline(
-            page, ctx, nullptr, detail, reporters,
-            [this](const QString &name, FileSaverPtr saver) {
+        runTask(runPipeline(page, ctx, detail, reporters,
+            { .onFile = [this](const QString &name, FileSaverPtr saver) {
                 files.emplace_back(name, std::move(saver));
-            },
-            false, 0));
+            } }));
         for (const auto &[name, saver] : files)
             runTask(saver->process());
     }

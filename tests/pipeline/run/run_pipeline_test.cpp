@@ -87,9 +87,11 @@ struct PipelineRun {
                 + (saver->extension() == u"csv" ? u" "_s + csvSummary(*saver) : QString()));
             files.emplace_back(name, std::move(saver));
         };
-        runTask(runPipeline(
-            page, ctx, [this](int done) { stagesDone.push_back(done); }, detail, reporters, onFile,
-            testMode, stageCount));
+        runTask(runPipeline(page, ctx, detail, reporters,
+            { .onStageDone = [this](int done) { stagesDone.push_back(done); },
+                .onFile = onFile,
+                .testMode = testMode,
+                .stageCount = stageCount }));
     }
 
     QStringList fileNames() const
@@ -281,7 +283,7 @@ TEST(RunPipeline, AStopWhileTheExportsAreWrittenWritesNoMoreAndHandsOverNoWorkbo
         run.ctx.requestStop();
     };
     EXPECT_NO_THROW(
-        runTask(runPipeline(run.page, run.ctx, {}, run.detail, run.reporters, onFile, false, 0)));
+        runTask(runPipeline(run.page, run.ctx, run.detail, run.reporters, { .onFile = onFile })));
     EXPECT_EQ(run.fileNames(), QStringList { u"one.csv"_s });
 }
 

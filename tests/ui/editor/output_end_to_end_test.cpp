@@ -116,12 +116,10 @@ protected:
         std::vector<StageReporter> reporters;
         std::vector<std::pair<QString, FileSaverPtr>> files;
         RecordingPageContext page;
-        runTask(runPipeline(
-            page, ctx, nullptr, document, reporters,
-            [&files](const QString &name, FileSaverPtr saver) {
+        runTask(runPipeline(page, ctx, document, reporters,
+            { .onFile = [&files](const QString &name, FileSaverPtr saver) {
                 files.emplace_back(name, std::move(saver));
-            },
-            false, 0));
+            } }));
         for (const auto &[name, saver] : files)
             runTask(saver->process());
         return files;

@@ -151,8 +151,8 @@ TEST_F(EditorStages, FilterSortAndGroupRunAsStored)
     ctx.rows = std::move(rows);
     std::vector<StageReporter> reporters(3);
     RecordingPageContext page;
-    runTask(runPipeline(
-        page, ctx, nullptr, document, reporters, [](const QString &, FileSaverPtr) {}, false, 3));
+    runTask(runPipeline(page, ctx, document, reporters,
+        { .onFile = [](const QString &, FileSaverPtr) {}, .stageCount = 3 }));
 
     // Ann and Dan (20) pass both tests; sorted by Amount, descending, then summed per name.
     ASSERT_EQ(ctx.rows.size(), 2u);

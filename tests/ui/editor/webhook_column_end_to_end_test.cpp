@@ -145,8 +145,8 @@ TEST_F(WebhookColumn, MadeTriedStoredAndRunOnePerRow)
         ctx.rows.push_back(TableRow(ValueList { Value(QString::fromUtf16(name)) }));
     std::vector<StageReporter> reporters(1);
     RecordingPageContext page;
-    runTask(runPipeline(
-        page, ctx, nullptr, document, reporters, [](const QString &, FileSaverPtr) {}, false, 1));
+    runTask(runPipeline(page, ctx, document, reporters,
+        { .onFile = [](const QString &, FileSaverPtr) {}, .stageCount = 1 }));
     EXPECT_EQ(server.requests().size(), tried + 3) << "one request per row";
     ASSERT_EQ(ctx.rows.size(), 3u);
     QStringList filled;

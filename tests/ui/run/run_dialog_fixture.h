@@ -84,8 +84,9 @@ struct DialogRun {
         std::vector<TableRow> rows;
         for (const QString &track : { u"one"_s, u"two"_s, u"three"_s })
             rows.push_back(TableRow({ Value(track) }));
-        outcome = watch(openRunDialog(listOf(*root), detail, config, std::move(rows),
-            *shell.servicePack, false, stopAt, testMode, std::move(onContext)));
+        outcome = watch(
+            openRunDialog(listOf(*root), detail, config, std::move(rows), *shell.servicePack, false,
+                { .stopAt = stopAt, .testMode = testMode, .onContext = std::move(onContext) }));
         test::settle();
         dialog = qobject_cast<RunWidget *>(root->navigator()->topContent());
         ASSERT_TRUE(dialog);

@@ -265,8 +265,9 @@ TEST(RunDialog, CancelInsideARunningStageStopsItsRowLoopAndTakesTheColumnOut)
         rows.push_back(TableRow({ Value(u"track %1"_s.arg(i)) }));
     std::shared_ptr<RuntimeContext> context;
     run.outcome = test::watch(openRunDialog(test::listOf(*run.root), run.detail, run.config,
-        std::move(rows), *run.shell.servicePack, false, std::nullopt, false,
-        [&context](std::shared_ptr<RuntimeContext> ctx) { context = std::move(ctx); }));
+        std::move(rows), *run.shell.servicePack, false,
+        { .onContext
+            = [&context](std::shared_ptr<RuntimeContext> ctx) { context = std::move(ctx); } }));
     settle();
     run.dialog = qobject_cast<RunWidget *>(run.root->navigator()->topContent());
     ASSERT_TRUE(run.dialog && context);

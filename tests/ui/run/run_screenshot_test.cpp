@@ -157,8 +157,8 @@ TEST_P(RunScreens, ActionsSharingPickerAndLoaders)
     shoot(u"date_picker"_s);
     pickTime(list, { 13, 22 });
     shoot(u"time_picker"_s);
-    openRunDialog(list, withVariables, variableConfig, std::vector<TableRow>(3), *shell.servicePack,
-        c.wide, std::nullopt, false);
+    openRunDialog(
+        list, withVariables, variableConfig, std::vector<TableRow>(3), *shell.servicePack, c.wide);
     shoot(u"run_dialog"_s);
 }
 

@@ -115,12 +115,10 @@ Output runSample(size_t index, const QString &kind,
     std::vector<StageReporter> reporters(detail.stages.size());
     RecordingPageContext page;
     std::vector<std::pair<QString, FileSaverPtr>> files;
-    runTask(runPipeline(
-        page, ctx, nullptr, detail, reporters,
-        [&files](const QString &name, FileSaverPtr saver) {
-            files.emplace_back(name, std::move(saver));
-        },
-        false, int(detail.stages.size())));
+    runTask(runPipeline(page, ctx, detail, reporters,
+        { .onFile = [&files](const QString &name,
+                        FileSaverPtr saver) { files.emplace_back(name, std::move(saver)); },
+            .stageCount = int(detail.stages.size()) }));
     EXPECT_TRUE(page.errors.empty()) << page.errors.front().toStdString();
     EXPECT_EQ(files.size(), 1u);
     if (files.empty())
@@ -283,12 +281,10 @@ TEST_P(SampleRuns, SortGroupTopTenKeepsTheUnmappedColumns)
     std::vector<StageReporter> reporters(2);
     RecordingPageContext page;
     std::vector<std::pair<QString, FileSaverPtr>> files;
-    runTask(runPipeline(
-        page, ctx, nullptr, sample.detail, reporters,
-        [&files](const QString &name, FileSaverPtr saver) {
-            files.emplace_back(name, std::move(saver));
-        },
-        false, 2));
+    runTask(runPipeline(page, ctx, sample.detail, reporters,
+        { .onFile = [&files](const QString &name,
+                        FileSaverPtr saver) { files.emplace_back(name, std::move(saver)); },
+            .stageCount = 2 }));
     ASSERT_EQ(files.size(), 1u);
     const Output output = readOutput(files[0].first, files[0].second->content());
     EXPECT_EQ(output.name, u"result.xlsx"_s);
