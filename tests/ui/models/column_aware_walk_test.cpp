@@ -36,8 +36,9 @@ TEST_P(ColumnAwareWalks, RewritesFields)
     const WalkCase &c = GetParam();
     const std::optional<QString> rewritten = rewriteColumnAwareFields(c.text, markField);
     ASSERT_EQ(rewritten.has_value(), c.rewritten.has_value());
-    if (rewritten)
+    if (rewritten) {
         EXPECT_EQ(rewritten->toStdString(), c.rewritten->toStdString());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(ColumnAware, ColumnAwareWalks,
