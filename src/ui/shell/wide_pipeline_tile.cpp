@@ -40,6 +40,10 @@ WidePipelineTile::WidePipelineTile(QWidget *parent) : QFrame(parent)
     QFont bold = m_name->font();
     bold.setBold(true);
     m_name->setFont(bold);
+    // A long name wraps within the pane instead of widening it past its buttons; a word too
+    // long for a line is cut at the pane's edge.
+    m_name->setWordWrap(true);
+    m_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     texts->addWidget(m_name);
     m_description = new ElidedLabel(QString(), descriptionLines, this);
     m_description->setObjectName(u"tile_description"_s);

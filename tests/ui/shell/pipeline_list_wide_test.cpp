@@ -14,6 +14,8 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -86,6 +88,37 @@ TEST(PipelineListWide, TilesWithTheirButtons)
     EXPECT_FALSE(share->isEnabled()) << "signed out";
     EXPECT_EQ(share->toolTip(), u"Share pipeline(Login required)"_s);
     EXPECT_TRUE(wideOf(*root)->editor());
+}
+
+// A name longer than the pane wraps (or, as one word, is cut) inside it: the pane never
+// scrolls sideways, and the Add button and every tile button stay in view.
+TEST(PipelineListWide, LongNamesStayInsideThePane)
+{
+    const QString names[] = {
+        u"Monthly revenue by region and product line, with returns netted out"_s,
+        QString(120, u'W'),
+    };
+    for (const QString &name : names) {
+        test::Shell shell;
+        PipelineDetail detail = test::runnablePipeline(name);
+        auto root = wideRoot(shell, { detail });
+        auto *pane = find<QScrollArea>(root.get(), u"pipeline_pane"_s);
+        ASSERT_TRUE(pane);
+        EXPECT_FALSE(pane->horizontalScrollBar()->isVisible()) << name.toStdString();
+        const QRect view = pane->viewport()->rect();
+        QWidget *add = find(root.get(), u"add_pipeline"_s);
+        ASSERT_TRUE(add);
+        EXPECT_TRUE(view.contains(QRect(add->mapTo(pane->viewport(), QPoint()), add->size())))
+            << name.toStdString();
+        for (const QString &key :
+            { u"run_button"_s, u"rename_button"_s, u"share_button"_s, u"delete_button"_s }) {
+            QToolButton *button = tileButton(*root, detail.id, key);
+            ASSERT_TRUE(button) << key.toStdString();
+            EXPECT_TRUE(
+                view.contains(QRect(button->mapTo(pane->viewport(), QPoint()), button->size())))
+                << key.toStdString() << " " << name.toStdString();
+        }
+    }
 }
 
 TEST(PipelineListWide, DeletingTheFirstSelectsTheNewFirst)
