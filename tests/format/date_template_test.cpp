@@ -282,7 +282,7 @@ TEST(ParseDT, LongDigitRunsInFractionalSecondsDoNotFit)
 INSTANTIATE_TEST_SUITE_P(Zones, DateTemplateZone, testing::Values(u"UTC"_s, u"Europe/Berlin"_s),
     [](const auto &info) { return info.param.toStdString().substr(0, 3); });
 
-struct CodeCase {
+struct DateTemplateCodeCase {
     QString dateTemplate;
     QString locale;
     QString code;
@@ -290,7 +290,7 @@ struct CodeCase {
 
 TEST(ToEcmaFmtCode, FieldsAndLiterals)
 {
-    const std::vector<CodeCase> cases = {
+    const std::vector<DateTemplateCodeCase> cases = {
         { u""_s, u""_s, u"yyyy-mm-dd h:mm:ss"_s },
         { u""_s, u"de-DE"_s, u"yyyy-mm-dd h:mm:ss"_s },
         { u"{::yyyy}-{::MM}"_s, u""_s, u"yyyy\"-\"mm"_s },
@@ -322,7 +322,7 @@ TEST(ToEcmaFmtCode, FieldsAndLiterals)
         // A character outside the basic plane stays whole inside its quotes.
         { u"{::d}\U0001F600"_s, u""_s, u"d\"\U0001F600\""_s },
     };
-    for (const CodeCase &c : cases)
+    for (const DateTemplateCodeCase &c : cases)
         EXPECT_EQ(toEcmaFmtCode(c.dateTemplate, c.locale), c.code)
             << c.dateTemplate.toStdString() << " " << c.locale.toStdString();
 }

@@ -17,7 +17,7 @@ struct Preset {
 };
 
 // The date format picker's rows and what each shows for the sample date in en-US.
-const Preset presets[] = {
+const Preset formatDtPresets[] = {
     { u"{::yyyy}-{::MM}-{::dd}T{::HH}:{::mm}:{::ss}"_s, u"1990-07-23T13:22:59"_s },
     { u"{::MMMM} {::dd} {::yyyy}"_s, u"July 23 1990"_s },
     { u"{::yyyy}-{::MM}-{::dd} {::HH}:{::mm}:{::ss}"_s, u"1990-07-23 13:22:59"_s },
@@ -43,14 +43,14 @@ protected:
 
 TEST_P(FormatDTZone, PresetsShowTheSampleDate)
 {
-    for (const Preset &preset : presets) {
+    for (const Preset &preset : formatDtPresets) {
         SCOPED_TRACE(preset.dateTemplate.toStdString());
         EXPECT_EQ(
             formatDT(preset.dateTemplate, u"en-US"_s).toStdString(), preset.sample.toStdString());
         EXPECT_EQ(
             formatDT(preset.dateTemplate, QString()).toStdString(), preset.sample.toStdString());
     }
-    EXPECT_EQ(formatDT(presets[1].dateTemplate, u"de-DE"_s).toStdString(), "Juli 23 1990");
+    EXPECT_EQ(formatDT(formatDtPresets[1].dateTemplate, u"de-DE"_s).toStdString(), "Juli 23 1990");
 }
 
 // The spreadsheet code renders what the template renders directly.
@@ -63,7 +63,7 @@ TEST_P(FormatDTZone, MatchesFormatDTXInEnglishAndGerman)
         u"[{::yyyy}] @ \"{::MM}\""_s };
     for (const QString &locale : { u"en-US"_s, u"de-DE"_s }) {
         std::vector<QString> templates;
-        for (const Preset &preset : presets)
+        for (const Preset &preset : formatDtPresets)
             templates.push_back(preset.dateTemplate);
         templates.insert(templates.end(), std::begin(others), std::end(others));
         for (const QString &dateTemplate : templates) {

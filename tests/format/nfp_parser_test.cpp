@@ -2,10 +2,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace plenwick;
-using namespace plenwick::nfp;
 using namespace Qt::StringLiterals;
 
+namespace plenwick::nfp {
 namespace {
 
 // The sections of a code in their diagnostic text forms, joined by spaces.
@@ -204,3 +203,4 @@ TEST(Parser, MarkerPatternsAtTheOffset)
 }
 
 } // namespace
+} // namespace plenwick::nfp

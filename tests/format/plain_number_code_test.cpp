@@ -47,12 +47,12 @@ QString throughSections(const Value &value, const QString &code, CellType cellTy
     return formatThroughSections(value, code, cellType);
 }
 
-struct CodeCase {
+struct PlainNumberCodeCase {
     QString code;
     bool plain;
 };
 
-const std::vector<CodeCase> codeCases = {
+const std::vector<PlainNumberCodeCase> codeCases = {
     { u"0.00"_s, true },
     { u"0%"_s, true },
     { u"0.000"_s, true },
@@ -84,7 +84,7 @@ const std::vector<CodeCase> codeCases = {
 
 TEST(PlainNumberCode, OnlyPlaceholdersPointsSeparatorsAndPercents)
 {
-    for (const CodeCase &c : codeCases)
+    for (const PlainNumberCodeCase &c : codeCases)
         EXPECT_EQ(PlainNumberCode::of(fmtCache().sections(c.code)).has_value(), c.plain)
             << c.code.toStdString();
 }
@@ -92,7 +92,7 @@ TEST(PlainNumberCode, OnlyPlaceholdersPointsSeparatorsAndPercents)
 TEST(PlainNumberCode, RendersAsTheSections)
 {
     const std::vector<double> values = numbers();
-    for (const CodeCase &c : codeCases) {
+    for (const PlainNumberCodeCase &c : codeCases) {
         for (const CellType cellType : { CellType::number, CellType::date }) {
             for (const double x : values) {
                 const Value value(x);
@@ -115,7 +115,7 @@ TEST(PlainNumberCode, NotANumberAndIntegersAsTheSections)
         Value(int64_t(9'007'199'254'740'993)),
         Value(std::numeric_limits<int64_t>::min()),
     };
-    for (const CodeCase &c : codeCases) {
+    for (const PlainNumberCodeCase &c : codeCases) {
         for (const Value &value : values) {
             EXPECT_EQ(format(value, c.code, CellType::number).toStdString(),
                 throughSections(value, c.code, CellType::number).toStdString())
@@ -137,14 +137,14 @@ TEST(PlainNumberCode, PartLengthsAsInTheDefaultText)
     }
 }
 
-struct GeneralCase {
+struct PlainNumberGeneralCase {
     QString code;
     bool general;
 };
 
 TEST(PlainNumberCode, GeneralInAnyCase)
 {
-    const std::vector<GeneralCase> cases = {
+    const std::vector<PlainNumberGeneralCase> cases = {
         { u"General"_s, true },
         { u"general"_s, true },
         { u"GENERAL"_s, true },
@@ -156,7 +156,7 @@ TEST(PlainNumberCode, GeneralInAnyCase)
     };
     // General shows 1234.56789 here, the default text 1234.56789012345.
     const double x = 1234.56789012345;
-    for (const GeneralCase &c : cases) {
+    for (const PlainNumberGeneralCase &c : cases) {
         const QString text = format(Value(x), c.code, CellType::number);
         EXPECT_EQ(text == generalFmtNum(x), c.general)
             << c.code.toStdString() << " " << text.toStdString();

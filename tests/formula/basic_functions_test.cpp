@@ -12,7 +12,7 @@ namespace {
 
 using ErrorKind = EvaluationError::Kind;
 
-const double nan = std::numeric_limits<double>::quiet_NaN();
+const double basicFunctionsNan = std::numeric_limits<double>::quiet_NaN();
 const int64_t twoTo53 = int64_t(1) << 53;
 
 DateTime local(int64_t microseconds)
@@ -52,8 +52,8 @@ INSTANTIATE_TEST_SUITE_P(Functions, EqualCases,
     testing::Values(EqualCase { "integer and double", 1, 1.0, true },
         EqualCase { "two doubles", 2.5, 2.5, true }, EqualCase { "different numbers", 1, 2, false },
         EqualCase { "negative zero", 0.0, -0.0, true },
-        EqualCase { "NaN and itself", nan, nan, false },
-        EqualCase { "NaN and an integer", nan, 0, false },
+        EqualCase { "NaN and itself", basicFunctionsNan, basicFunctionsNan, false },
+        EqualCase { "NaN and an integer", basicFunctionsNan, 0, false },
         EqualCase { "large integer and its rounded double", twoTo53 + 1, double(twoTo53), false },
         EqualCase { "large integer and its exact double", twoTo53, double(twoTo53), true },
         EqualCase { "equal texts", u"abc"_s, u"abc"_s, true },
@@ -119,9 +119,10 @@ INSTANTIATE_TEST_SUITE_P(Functions, OrderCases,
         OrderCase { "double and integer", 2.5, 2, R { true, false, true, false } },
         OrderCase { "beyond double precision", twoTo53 + 1, double(twoTo53),
             R { true, false, true, false } },
-        OrderCase { "NaN on the left", nan, 1, R { false, false, false, false } },
-        OrderCase { "NaN on the right", 1.0, nan, R { false, false, false, false } },
-        OrderCase { "NaN and NaN", nan, nan, R { false, false, false, false } },
+        OrderCase { "NaN on the left", basicFunctionsNan, 1, R { false, false, false, false } },
+        OrderCase { "NaN on the right", 1.0, basicFunctionsNan, R { false, false, false, false } },
+        OrderCase {
+            "NaN and NaN", basicFunctionsNan, basicFunctionsNan, R { false, false, false, false } },
         OrderCase { "infinity", std::numeric_limits<double>::infinity(),
             std::numeric_limits<int64_t>::max(), R { true, false, true, false } },
         OrderCase { "later date", local(2000), local(1000), R { true, false, true, false } },

@@ -9,8 +9,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const double nan = std::numeric_limits<double>::quiet_NaN();
-const double infinity = std::numeric_limits<double>::infinity();
+const double castNan = std::numeric_limits<double>::quiet_NaN();
+const double castInfinity = std::numeric_limits<double>::infinity();
 
 struct StrCase {
     Value value;
@@ -30,8 +30,8 @@ INSTANTIATE_TEST_SUITE_P(Cast, CastStr,
     testing::Values(StrCase { 3.0, u"3"_s }, StrCase { 3.25, u"3.25"_s }, StrCase { -0.0, u"-0"_s },
         StrCase { 100.0, u"100"_s }, StrCase { 1e21, u"1e+21"_s }, StrCase { 1e-7, u"1e-7"_s },
         StrCase { 0.1 + 0.2, u"0.30000000000000004"_s },
-        StrCase { 1e20, u"100000000000000000000"_s }, StrCase { nan, u"NaN"_s },
-        StrCase { -infinity, u"-Infinity"_s }, StrCase { 3, u"3"_s },
+        StrCase { 1e20, u"100000000000000000000"_s }, StrCase { castNan, u"NaN"_s },
+        StrCase { -castInfinity, u"-Infinity"_s }, StrCase { 3, u"3"_s },
         StrCase { int64_t(-42), u"-42"_s }, StrCase { true, u"TRUE"_s },
         StrCase { false, u"FALSE"_s }, StrCase { Value(), std::nullopt },
         StrCase { u"text"_s, u"text"_s },
@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(Cast, CastBool,
         BoolCase { u"TRUE"_s, { true } }, BoolCase { u"FALSE"_s, { false } },
         BoolCase { u"fAlSe"_s, { false } }, BoolCase { u"yes"_s, failed },
         BoolCase { u"1"_s, failed }, BoolCase { u""_s, failed }, BoolCase { u" true"_s, failed },
-        BoolCase { 0.5, { true } }, BoolCase { nan, { true } }, BoolCase { 0.0, { false } },
+        BoolCase { 0.5, { true } }, BoolCase { castNan, { true } }, BoolCase { 0.0, { false } },
         BoolCase { -0.0, { false } }, BoolCase { 0, { false } }, BoolCase { 7, { true } },
         BoolCase { true, { true } }, BoolCase { Value(), {} }, BoolCase { DateTime(), failed },
         BoolCase { Value::list({ true }), failed }));
@@ -94,7 +94,7 @@ const Converted<double> notANumber { std::nullopt, false };
 
 INSTANTIATE_TEST_SUITE_P(Cast, CastDouble,
     testing::Values(DoubleCase { u"1e3"_s, { 1000.0 } }, DoubleCase { u" 2.5\t"_s, { 2.5 } },
-        DoubleCase { u"1,000"_s, notANumber }, DoubleCase { u"-Infinity"_s, { -infinity } },
+        DoubleCase { u"1,000"_s, notANumber }, DoubleCase { u"-Infinity"_s, { -castInfinity } },
         DoubleCase { u".5"_s, { 0.5 } }, DoubleCase { u"5."_s, { 5.0 } },
         DoubleCase { u""_s, notANumber }, DoubleCase { u"nan"_s, notANumber },
         DoubleCase { u"0x10"_s, notANumber }, DoubleCase { true, { 1.0 } },
@@ -140,8 +140,8 @@ TEST(Cast, TruncationSaturates)
     EXPECT_EQ(truncateToInteger(-1e300), std::numeric_limits<int64_t>::min());
     EXPECT_EQ(truncateToInteger(9223372036854775808.0), std::numeric_limits<int64_t>::max());
     EXPECT_EQ(truncateToInteger(-9223372036854775808.0), std::numeric_limits<int64_t>::min());
-    EXPECT_EQ(truncateToInteger(nan), std::nullopt);
-    EXPECT_EQ(truncateToInteger(infinity), std::nullopt);
+    EXPECT_EQ(truncateToInteger(castNan), std::nullopt);
+    EXPECT_EQ(truncateToInteger(castInfinity), std::nullopt);
 }
 
 } // namespace

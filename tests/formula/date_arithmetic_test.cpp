@@ -25,8 +25,8 @@ protected:
     BerlinZone zone;
 };
 
-DateTime local(int64_t year, int month, int day, int hour = 0, int minute = 0, int second = 0,
-    int microsecond = 0)
+DateTime dateArithmeticLocal(int64_t year, int month, int day, int hour = 0, int minute = 0,
+    int second = 0, int microsecond = 0)
 {
     return *DateTime::fromFields(year, month, day, hour, minute, second, 0, microsecond);
 }
@@ -98,7 +98,8 @@ INSTANTIATE_TEST_SUITE_P(DateArithmetic, LocalDateCases,
 TEST_F(DateArithmetic, RepeatedAutumnTimeTakesItsFirstOccurrence)
 {
     // 02:30 on 2024-10-27 exists in summer time (00:30 UTC) and in winter time (01:30 UTC).
-    EXPECT_EQ(local(2024, 10, 27, 2, 30).toUtc().defaultText(), u"2024-10-27 00:30:00.000Z"_s);
+    EXPECT_EQ(dateArithmeticLocal(2024, 10, 27, 2, 30).toUtc().defaultText(),
+        u"2024-10-27 00:30:00.000Z"_s);
 }
 
 // --- month addition and DATEADD ---------------------------------------------------------
@@ -129,35 +130,35 @@ std::vector<AddCase> addCases()
     BerlinZone zone;
     using U = DateAddUnit;
     return {
-        { local(2022, 1, 1), 1, U::days, "2022-01-02 00:00:00.000" },
+        { dateArithmeticLocal(2022, 1, 1), 1, U::days, "2022-01-02 00:00:00.000" },
         // Month addition clamps the day to the target month and keeps the time of day.
-        { local(2024, 1, 31), 1, U::months, "2024-02-29 00:00:00.000" },
-        { local(2023, 1, 31), 1, U::months, "2023-02-28 00:00:00.000" },
-        { local(2024, 3, 31), -1, U::months, "2024-02-29 00:00:00.000" },
-        { local(2024, 3, 31), -13, U::months, "2023-02-28 00:00:00.000" },
-        { local(2024, 1, 31, 10, 30), 1, U::months, "2024-02-29 10:30:00.000" },
-        { local(2024, 1, 15), -2, U::months, "2023-11-15 00:00:00.000" },
-        { local(2024, 11, 15), 3, U::months, "2025-02-15 00:00:00.000" },
-        { local(2024, 5, 31), 12, U::months, "2025-05-31 00:00:00.000" },
-        { local(2024, 5, 31), -24, U::months, "2022-05-31 00:00:00.000" },
-        { local(2024, 12, 31), 2.7, U::months, "2025-02-28 00:00:00.000" },
+        { dateArithmeticLocal(2024, 1, 31), 1, U::months, "2024-02-29 00:00:00.000" },
+        { dateArithmeticLocal(2023, 1, 31), 1, U::months, "2023-02-28 00:00:00.000" },
+        { dateArithmeticLocal(2024, 3, 31), -1, U::months, "2024-02-29 00:00:00.000" },
+        { dateArithmeticLocal(2024, 3, 31), -13, U::months, "2023-02-28 00:00:00.000" },
+        { dateArithmeticLocal(2024, 1, 31, 10, 30), 1, U::months, "2024-02-29 10:30:00.000" },
+        { dateArithmeticLocal(2024, 1, 15), -2, U::months, "2023-11-15 00:00:00.000" },
+        { dateArithmeticLocal(2024, 11, 15), 3, U::months, "2025-02-15 00:00:00.000" },
+        { dateArithmeticLocal(2024, 5, 31), 12, U::months, "2025-05-31 00:00:00.000" },
+        { dateArithmeticLocal(2024, 5, 31), -24, U::months, "2022-05-31 00:00:00.000" },
+        { dateArithmeticLocal(2024, 12, 31), 2.7, U::months, "2025-02-28 00:00:00.000" },
         // Calendar months keep the wall clock across a daylight-saving change.
-        { local(2024, 3, 15, 12), 1, U::months, "2024-04-15 12:00:00.000" },
+        { dateArithmeticLocal(2024, 3, 15, 12), 1, U::months, "2024-04-15 12:00:00.000" },
         // Amounts are truncated toward zero.
-        { local(2024, 1, 10), 1.9, U::days, "2024-01-11 00:00:00.000" },
-        { local(2024, 1, 10), -1.9, U::days, "2024-01-09 00:00:00.000" },
-        { local(2024, 1, 10), 0.5, U::hours, "2024-01-10 00:00:00.000" },
-        { local(2024, 1, 10), 1, U::weeks, "2024-01-17 00:00:00.000" },
-        { local(2024, 1, 10), -90, U::minutes, "2024-01-09 22:30:00.000" },
-        { local(2024, 1, 10), 3661, U::seconds, "2024-01-10 01:01:01.000" },
+        { dateArithmeticLocal(2024, 1, 10), 1.9, U::days, "2024-01-11 00:00:00.000" },
+        { dateArithmeticLocal(2024, 1, 10), -1.9, U::days, "2024-01-09 00:00:00.000" },
+        { dateArithmeticLocal(2024, 1, 10), 0.5, U::hours, "2024-01-10 00:00:00.000" },
+        { dateArithmeticLocal(2024, 1, 10), 1, U::weeks, "2024-01-17 00:00:00.000" },
+        { dateArithmeticLocal(2024, 1, 10), -90, U::minutes, "2024-01-09 22:30:00.000" },
+        { dateArithmeticLocal(2024, 1, 10), 3661, U::seconds, "2024-01-10 01:01:01.000" },
         // Elapsed units shift the local clock across the spring and autumn changes.
-        { local(2024, 3, 30, 12), 1, U::days, "2024-03-31 13:00:00.000" },
-        { local(2024, 3, 28), 1, U::weeks, "2024-04-04 01:00:00.000" },
-        { local(2024, 3, 31, 1, 30), 1, U::hours, "2024-03-31 03:30:00.000" },
-        { local(2024, 3, 31, 1, 30), 60, U::minutes, "2024-03-31 03:30:00.000" },
-        { local(2024, 10, 26, 12), 1, U::days, "2024-10-27 11:00:00.000" },
-        { local(2024, 10, 27, 12), -1, U::days, "2024-10-26 13:00:00.000" },
-        { local(2024, 10, 27, 1, 30), 2, U::hours, "2024-10-27 02:30:00.000" },
+        { dateArithmeticLocal(2024, 3, 30, 12), 1, U::days, "2024-03-31 13:00:00.000" },
+        { dateArithmeticLocal(2024, 3, 28), 1, U::weeks, "2024-04-04 01:00:00.000" },
+        { dateArithmeticLocal(2024, 3, 31, 1, 30), 1, U::hours, "2024-03-31 03:30:00.000" },
+        { dateArithmeticLocal(2024, 3, 31, 1, 30), 60, U::minutes, "2024-03-31 03:30:00.000" },
+        { dateArithmeticLocal(2024, 10, 26, 12), 1, U::days, "2024-10-27 11:00:00.000" },
+        { dateArithmeticLocal(2024, 10, 27, 12), -1, U::days, "2024-10-26 13:00:00.000" },
+        { dateArithmeticLocal(2024, 10, 27, 1, 30), 2, U::hours, "2024-10-27 02:30:00.000" },
         // The UTC flag is kept, and UTC has no changes.
         { utc(2024, 3, 30, 12), 1, U::days, "2024-03-31 12:00:00.000Z" },
         { utc(2024, 1, 31, 10, 30), 1, U::months, "2024-02-29 10:30:00.000Z" },
@@ -167,9 +168,9 @@ std::vector<AddCase> addCases()
         { latest(), 1, U::months, "none" },
         { earliest(), -1, U::days, "none" },
         { latest(), -1, U::seconds, "275760-09-12 23:59:59.000Z" },
-        { local(2024, 1, 1), 1e300, U::seconds, "none" },
-        { local(2024, 1, 1), -1e300, U::months, "none" },
-        { local(2024, 1, 1), 1e15, U::months, "none" },
+        { dateArithmeticLocal(2024, 1, 1), 1e300, U::seconds, "none" },
+        { dateArithmeticLocal(2024, 1, 1), -1e300, U::months, "none" },
+        { dateArithmeticLocal(2024, 1, 1), 1e15, U::months, "none" },
     };
 }
 
@@ -179,9 +180,9 @@ TEST_F(DateArithmetic, AmountMustBeFinite)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    EXPECT_FALSE(dateAdd(local(2024, 1, 1), nan, DateAddUnit::days));
-    EXPECT_FALSE(dateAdd(local(2024, 1, 1), inf, DateAddUnit::months));
-    EXPECT_FALSE(dateAdd(local(2024, 1, 1), -inf, DateAddUnit::seconds));
+    EXPECT_FALSE(dateAdd(dateArithmeticLocal(2024, 1, 1), nan, DateAddUnit::days));
+    EXPECT_FALSE(dateAdd(dateArithmeticLocal(2024, 1, 1), inf, DateAddUnit::months));
+    EXPECT_FALSE(dateAdd(dateArithmeticLocal(2024, 1, 1), -inf, DateAddUnit::seconds));
 }
 
 // --- month difference and DATEBETWEEN ---------------------------------------------------
@@ -211,22 +212,22 @@ std::vector<MonthDifferenceCase> monthDifferenceCases()
 {
     BerlinZone zone;
     return {
-        { local(2024, 3, 15), local(2024, 1, 15), 2.0 },
+        { dateArithmeticLocal(2024, 3, 15), dateArithmeticLocal(2024, 1, 15), 2.0 },
         // a's day is smaller: the difference of b and a, negated. The anchor Jan 31 + 2
         // months is Mar 31; Mar 1 lies 30 of the 31 days from Feb 29 back before it.
-        { local(2024, 3, 1), local(2024, 1, 31), 32.0 / 31 },
-        { local(2024, 1, 31), local(2024, 3, 1), -32.0 / 31 },
+        { dateArithmeticLocal(2024, 3, 1), dateArithmeticLocal(2024, 1, 31), 32.0 / 31 },
+        { dateArithmeticLocal(2024, 1, 31), dateArithmeticLocal(2024, 3, 1), -32.0 / 31 },
         // Jan 31 + 1 month is Feb 29 itself.
-        { local(2024, 2, 29), local(2024, 1, 31), 1.0 },
-        { local(2024, 1, 31), local(2024, 2, 29), -1.0 },
+        { dateArithmeticLocal(2024, 2, 29), dateArithmeticLocal(2024, 1, 31), 1.0 },
+        { dateArithmeticLocal(2024, 1, 31), dateArithmeticLocal(2024, 2, 29), -1.0 },
         // 23 months back from Dec 31 is Jan 31; Jan 1 lies 30 of 31 days before it.
-        { local(2023, 12, 31), local(2022, 1, 1), 23 + 30.0 / 31 },
-        { local(2022, 1, 1), local(2023, 12, 31), -(23 + 30.0 / 31) },
-        { local(2024, 2, 15), local(2024, 1, 1), 1 + 14.0 / 31 },
-        { local(2024, 1, 1), local(2024, 2, 15), -(1 + 14.0 / 31) },
-        { local(2024, 1, 16), local(2024, 1, 1), 15.0 / 31 },
-        { local(2024, 4, 15), local(2024, 3, 15), 1.0 },
-        { local(2024, 1, 1, 12), local(2024, 1, 1), 0.5 / 31 },
+        { dateArithmeticLocal(2023, 12, 31), dateArithmeticLocal(2022, 1, 1), 23 + 30.0 / 31 },
+        { dateArithmeticLocal(2022, 1, 1), dateArithmeticLocal(2023, 12, 31), -(23 + 30.0 / 31) },
+        { dateArithmeticLocal(2024, 2, 15), dateArithmeticLocal(2024, 1, 1), 1 + 14.0 / 31 },
+        { dateArithmeticLocal(2024, 1, 1), dateArithmeticLocal(2024, 2, 15), -(1 + 14.0 / 31) },
+        { dateArithmeticLocal(2024, 1, 16), dateArithmeticLocal(2024, 1, 1), 15.0 / 31 },
+        { dateArithmeticLocal(2024, 4, 15), dateArithmeticLocal(2024, 3, 15), 1.0 },
+        { dateArithmeticLocal(2024, 1, 1, 12), dateArithmeticLocal(2024, 1, 1), 0.5 / 31 },
         { utc(2024, 3, 1), utc(2024, 1, 31), 32.0 / 31 },
     };
 }
@@ -261,41 +262,44 @@ std::vector<BetweenCase> betweenCases()
     BerlinZone zone;
     using U = DateBetweenUnit;
     return {
-        { local(2022, 1, 3), local(2022, 1, 1), U::days, 2 },
-        { local(2022, 1, 1), local(2022, 1, 3), U::days, -2 },
-        { local(2022, 1, 1, 12), local(2022, 1, 1), U::days, 0 },
-        { local(2022, 1, 1), local(2022, 1, 1, 12), U::days, 0 },
-        { local(2022, 1, 1, 12), local(2022, 1, 1), U::hours, 12 },
-        { local(2022, 1, 1, 12, 30), local(2022, 1, 1), U::minutes, 750 },
-        { local(2022, 1, 1, 0, 0, 59, 999999), local(2022, 1, 1), U::seconds, 59 },
-        { local(2022, 1, 1), local(2022, 1, 1, 0, 0, 59, 999999), U::seconds, -59 },
-        { local(2022, 1, 15), local(2022, 1, 1), U::weeks, 2 },
-        { local(2022, 1, 14), local(2022, 1, 1), U::weeks, 1 },
-        { local(2022, 1, 1), local(2022, 1, 14), U::weeks, -1 },
-        { local(2022, 1, 1), local(2022, 1, 7), U::weeks, 0 },
+        { dateArithmeticLocal(2022, 1, 3), dateArithmeticLocal(2022, 1, 1), U::days, 2 },
+        { dateArithmeticLocal(2022, 1, 1), dateArithmeticLocal(2022, 1, 3), U::days, -2 },
+        { dateArithmeticLocal(2022, 1, 1, 12), dateArithmeticLocal(2022, 1, 1), U::days, 0 },
+        { dateArithmeticLocal(2022, 1, 1), dateArithmeticLocal(2022, 1, 1, 12), U::days, 0 },
+        { dateArithmeticLocal(2022, 1, 1, 12), dateArithmeticLocal(2022, 1, 1), U::hours, 12 },
+        { dateArithmeticLocal(2022, 1, 1, 12, 30), dateArithmeticLocal(2022, 1, 1), U::minutes,
+            750 },
+        { dateArithmeticLocal(2022, 1, 1, 0, 0, 59, 999999), dateArithmeticLocal(2022, 1, 1),
+            U::seconds, 59 },
+        { dateArithmeticLocal(2022, 1, 1), dateArithmeticLocal(2022, 1, 1, 0, 0, 59, 999999),
+            U::seconds, -59 },
+        { dateArithmeticLocal(2022, 1, 15), dateArithmeticLocal(2022, 1, 1), U::weeks, 2 },
+        { dateArithmeticLocal(2022, 1, 14), dateArithmeticLocal(2022, 1, 1), U::weeks, 1 },
+        { dateArithmeticLocal(2022, 1, 1), dateArithmeticLocal(2022, 1, 14), U::weeks, -1 },
+        { dateArithmeticLocal(2022, 1, 1), dateArithmeticLocal(2022, 1, 7), U::weeks, 0 },
         // Elapsed time: the day of the spring change has 23 hours, the autumn one 25.
-        { local(2024, 4, 1), local(2024, 3, 31), U::days, 0 },
-        { local(2024, 4, 1), local(2024, 3, 31), U::hours, 23 },
-        { local(2024, 10, 28), local(2024, 10, 27), U::days, 1 },
-        { local(2024, 10, 28), local(2024, 10, 27), U::hours, 25 },
-        { local(2024, 4, 7), local(2024, 3, 31), U::weeks, 0 },
+        { dateArithmeticLocal(2024, 4, 1), dateArithmeticLocal(2024, 3, 31), U::days, 0 },
+        { dateArithmeticLocal(2024, 4, 1), dateArithmeticLocal(2024, 3, 31), U::hours, 23 },
+        { dateArithmeticLocal(2024, 10, 28), dateArithmeticLocal(2024, 10, 27), U::days, 1 },
+        { dateArithmeticLocal(2024, 10, 28), dateArithmeticLocal(2024, 10, 27), U::hours, 25 },
+        { dateArithmeticLocal(2024, 4, 7), dateArithmeticLocal(2024, 3, 31), U::weeks, 0 },
         // The month algorithm's worked cases.
-        { local(2024, 3, 15), local(2024, 1, 15), U::months, 2 },
-        { local(2024, 3, 1), local(2024, 1, 31), U::months, 1 },
-        { local(2024, 2, 29), local(2024, 1, 31), U::months, 1 },
-        { local(2024, 1, 31), local(2024, 3, 1), U::months, -1 },
-        { local(2023, 12, 31), local(2022, 1, 1), U::years, 1 },
-        { local(2022, 1, 1), local(2023, 12, 31), U::years, -1 },
-        { local(2023, 12, 31), local(2022, 1, 1), U::months, 23 },
-        { local(2024, 1, 1), local(2021, 1, 1), U::years, 3 },
-        { local(2024, 1, 16), local(2024, 1, 1), U::months, 0 },
+        { dateArithmeticLocal(2024, 3, 15), dateArithmeticLocal(2024, 1, 15), U::months, 2 },
+        { dateArithmeticLocal(2024, 3, 1), dateArithmeticLocal(2024, 1, 31), U::months, 1 },
+        { dateArithmeticLocal(2024, 2, 29), dateArithmeticLocal(2024, 1, 31), U::months, 1 },
+        { dateArithmeticLocal(2024, 1, 31), dateArithmeticLocal(2024, 3, 1), U::months, -1 },
+        { dateArithmeticLocal(2023, 12, 31), dateArithmeticLocal(2022, 1, 1), U::years, 1 },
+        { dateArithmeticLocal(2022, 1, 1), dateArithmeticLocal(2023, 12, 31), U::years, -1 },
+        { dateArithmeticLocal(2023, 12, 31), dateArithmeticLocal(2022, 1, 1), U::months, 23 },
+        { dateArithmeticLocal(2024, 1, 1), dateArithmeticLocal(2021, 1, 1), U::years, 3 },
+        { dateArithmeticLocal(2024, 1, 16), dateArithmeticLocal(2024, 1, 1), U::months, 0 },
         // Equal dates give 0, never -0.
-        { local(2024, 5, 5), local(2024, 5, 5), U::months, 0 },
-        { local(2024, 5, 5), local(2024, 5, 5), U::years, 0 },
-        { local(2024, 5, 5), local(2024, 5, 5), U::days, 0 },
-        { local(2024, 1, 1), local(2024, 1, 16), U::months, 0 },
+        { dateArithmeticLocal(2024, 5, 5), dateArithmeticLocal(2024, 5, 5), U::months, 0 },
+        { dateArithmeticLocal(2024, 5, 5), dateArithmeticLocal(2024, 5, 5), U::years, 0 },
+        { dateArithmeticLocal(2024, 5, 5), dateArithmeticLocal(2024, 5, 5), U::days, 0 },
+        { dateArithmeticLocal(2024, 1, 1), dateArithmeticLocal(2024, 1, 16), U::months, 0 },
         // A local and a UTC date-time of one instant are the same moment.
-        { local(2024, 1, 1, 1), utc(2024, 1, 1), U::seconds, 0 },
+        { dateArithmeticLocal(2024, 1, 1, 1), utc(2024, 1, 1), U::seconds, 0 },
         { latest(), earliest(), U::days, 200'000'000 },
     };
 }
@@ -327,11 +331,11 @@ std::vector<StartOfCase> startOfCases()
 {
     BerlinZone zone;
     using U = StartOfUnit;
-    const DateTime wednesday = local(2024, 1, 10, 15, 30, 45, 123456);
-    const DateTime saturday = local(2024, 1, 13, 9);
-    const DateTime sunday = local(2024, 1, 14, 9);
+    const DateTime wednesday = dateArithmeticLocal(2024, 1, 10, 15, 30, 45, 123456);
+    const DateTime saturday = dateArithmeticLocal(2024, 1, 13, 9);
+    const DateTime sunday = dateArithmeticLocal(2024, 1, 14, 9);
     return {
-        { local(2022, 1, 3), U::months, "2022-01-01 00:00:00.000" },
+        { dateArithmeticLocal(2022, 1, 3), U::months, "2022-01-01 00:00:00.000" },
         { wednesday, U::years, "2024-01-01 00:00:00.000" },
         { wednesday, U::months, "2024-01-01 00:00:00.000" },
         { wednesday, U::weeks, "2024-01-08 00:00:00.000" },
@@ -347,22 +351,23 @@ std::vector<StartOfCase> startOfCases()
         { sunday, U::weeks, "2024-01-08 00:00:00.000" },
         { sunday, U::weeksSun, "2024-01-14 00:00:00.000" },
         { sunday, U::weeksSat, "2024-01-13 00:00:00.000" },
-        { local(2024, 1, 8), U::weeks, "2024-01-08 00:00:00.000" },
-        { local(2024, 1, 12, 23, 59, 59, 999999), U::weeksSat, "2024-01-06 00:00:00.000" },
+        { dateArithmeticLocal(2024, 1, 8), U::weeks, "2024-01-08 00:00:00.000" },
+        { dateArithmeticLocal(2024, 1, 12, 23, 59, 59, 999999), U::weeksSat,
+            "2024-01-06 00:00:00.000" },
         // Weeks step back whole calendar days: the 23-hour 2024-03-31 inside the week does
         // not pull the start onto Saturday the 30th.
-        { local(2024, 4, 1, 0, 30), U::weeksSun, "2024-03-31 00:00:00.000" },
-        { local(2024, 4, 1, 0, 30), U::weeksSat, "2024-03-30 00:00:00.000" },
-        { local(2024, 4, 1, 0, 30), U::weeks, "2024-04-01 00:00:00.000" },
-        { local(2024, 4, 6, 23, 30), U::weeks, "2024-04-01 00:00:00.000" },
-        { local(2024, 4, 2, 0, 30), U::weeks, "2024-04-01 00:00:00.000" },
-        { local(2024, 3, 31, 23, 30), U::weeks, "2024-03-25 00:00:00.000" },
-        { local(2024, 10, 28, 0, 30), U::weeksSun, "2024-10-27 00:00:00.000" },
-        { local(2024, 10, 29, 23, 30), U::weeks, "2024-10-28 00:00:00.000" },
-        { local(2024, 11, 2, 23, 30), U::weeksSun, "2024-10-27 00:00:00.000" },
-        { local(2024, 3, 31, 12), U::days, "2024-03-31 00:00:00.000" },
-        { local(2024, 10, 27, 12), U::days, "2024-10-27 00:00:00.000" },
-        { local(2024, 3, 31, 3, 15), U::hours, "2024-03-31 03:00:00.000" },
+        { dateArithmeticLocal(2024, 4, 1, 0, 30), U::weeksSun, "2024-03-31 00:00:00.000" },
+        { dateArithmeticLocal(2024, 4, 1, 0, 30), U::weeksSat, "2024-03-30 00:00:00.000" },
+        { dateArithmeticLocal(2024, 4, 1, 0, 30), U::weeks, "2024-04-01 00:00:00.000" },
+        { dateArithmeticLocal(2024, 4, 6, 23, 30), U::weeks, "2024-04-01 00:00:00.000" },
+        { dateArithmeticLocal(2024, 4, 2, 0, 30), U::weeks, "2024-04-01 00:00:00.000" },
+        { dateArithmeticLocal(2024, 3, 31, 23, 30), U::weeks, "2024-03-25 00:00:00.000" },
+        { dateArithmeticLocal(2024, 10, 28, 0, 30), U::weeksSun, "2024-10-27 00:00:00.000" },
+        { dateArithmeticLocal(2024, 10, 29, 23, 30), U::weeks, "2024-10-28 00:00:00.000" },
+        { dateArithmeticLocal(2024, 11, 2, 23, 30), U::weeksSun, "2024-10-27 00:00:00.000" },
+        { dateArithmeticLocal(2024, 3, 31, 12), U::days, "2024-03-31 00:00:00.000" },
+        { dateArithmeticLocal(2024, 10, 27, 12), U::days, "2024-10-27 00:00:00.000" },
+        { dateArithmeticLocal(2024, 3, 31, 3, 15), U::hours, "2024-03-31 03:00:00.000" },
         // The UTC flag is kept and UTC fields are used.
         { utc(2024, 1, 10, 23, 30), U::days, "2024-01-10 00:00:00.000Z" },
         { utc(2024, 1, 10, 23, 30), U::weeks, "2024-01-08 00:00:00.000Z" },
@@ -381,7 +386,7 @@ TEST_F(DateArithmetic, StartOfHourStaysInTheRepeatedAutumnHour)
 {
     // 02:40 winter time on 2024-10-27 (01:40 UTC) starts its hour at 02:00 winter time.
     const DateTime second = *DateTime::fromMicroseconds(
-        local(2024, 10, 27, 2, 40).microsecondsSinceEpoch() + 3'600'000'000);
+        dateArithmeticLocal(2024, 10, 27, 2, 40).microsecondsSinceEpoch() + 3'600'000'000);
     EXPECT_EQ(second.toUtc().defaultText(), u"2024-10-27 01:40:00.000Z"_s);
     EXPECT_EQ(
         startOf(second, StartOfUnit::hours)->toUtc().defaultText(), u"2024-10-27 01:00:00.000Z"_s);
@@ -394,7 +399,7 @@ TEST(DateArithmeticZones, MissingMidnightStartsTheDayAtTheChange)
     // Santiago moved its clocks from 24:00 to 01:00 on 2023-09-02, so 2023-09-03 00:00 does
     // not exist there.
     ASSERT_TRUE(LocalZone::setCurrent(u"America/Santiago"_s));
-    const auto start = startOf(local(2023, 9, 3, 12), StartOfUnit::days);
+    const auto start = startOf(dateArithmeticLocal(2023, 9, 3, 12), StartOfUnit::days);
     EXPECT_EQ(text(start), "2023-09-03 01:00:00.000");
     LocalZone::reset();
 }
@@ -403,12 +408,16 @@ TEST(DateArithmeticZones, MissingMidnightStartsTheDayAtTheChange)
 
 TEST_F(DateArithmetic, CompareDaysUsesEachDatesOwnZone)
 {
-    EXPECT_EQ(compareDays(local(2024, 1, 1, 8), local(2024, 1, 1, 20)), 0);
-    EXPECT_EQ(compareDays(local(2024, 1, 2, 1), local(2024, 1, 1, 23)), 1);
-    EXPECT_EQ(compareDays(local(2024, 1, 1, 23), local(2024, 1, 2, 1)), -1);
+    EXPECT_EQ(
+        compareDays(dateArithmeticLocal(2024, 1, 1, 8), dateArithmeticLocal(2024, 1, 1, 20)), 0);
+    EXPECT_EQ(
+        compareDays(dateArithmeticLocal(2024, 1, 2, 1), dateArithmeticLocal(2024, 1, 1, 23)), 1);
+    EXPECT_EQ(
+        compareDays(dateArithmeticLocal(2024, 1, 1, 23), dateArithmeticLocal(2024, 1, 2, 1)), -1);
     // 23:30 UTC is already the next day in Berlin, but a UTC date-time has UTC fields.
-    EXPECT_EQ(compareDays(utc(2024, 1, 1, 23, 30), local(2024, 1, 1, 12)), 0);
-    EXPECT_EQ(compareDays(utc(2024, 1, 1, 23, 30).toLocal(), local(2024, 1, 1, 12)), 1);
+    EXPECT_EQ(compareDays(utc(2024, 1, 1, 23, 30), dateArithmeticLocal(2024, 1, 1, 12)), 0);
+    EXPECT_EQ(
+        compareDays(utc(2024, 1, 1, 23, 30).toLocal(), dateArithmeticLocal(2024, 1, 1, 12)), 1);
 }
 
 // The calendar days as the date fields give them: what compareDays must agree with.
@@ -425,17 +434,17 @@ TEST_F(DateArithmetic, CompareDaysAgreesWithTheDateFields)
 {
     const int64_t edge = DateTime::maxMicroseconds - 12 * 3'600'000'000LL;
     const std::vector<DateTime> moments = {
-        local(2024, 1, 1),
-        local(2024, 1, 1, 23, 59, 59),
+        dateArithmeticLocal(2024, 1, 1),
+        dateArithmeticLocal(2024, 1, 1, 23, 59, 59),
         utc(2024, 1, 1),
         utc(2023, 12, 31, 23),
-        local(1969, 12, 31, 23, 30),
+        dateArithmeticLocal(1969, 12, 31, 23, 30),
         utc(1969, 12, 31, 23, 59, 59),
-        local(1970, 1, 1),
-        local(-4712, 3, 1, 5),
+        dateArithmeticLocal(1970, 1, 1),
+        dateArithmeticLocal(-4712, 3, 1, 5),
         utc(-1, 2, 29),
-        local(2024, 3, 31, 2, 30),
-        local(9999, 12, 31),
+        dateArithmeticLocal(2024, 3, 31, 2, 30),
+        dateArithmeticLocal(9999, 12, 31),
         *DateTime::fromMicroseconds(edge, true),
         *DateTime::fromMicroseconds(-edge, true),
         *DateTime::fromMicroseconds(edge),

@@ -55,17 +55,18 @@ protected:
 
 const std::string invalid = "EvaluateException invalid";
 
-struct FormulaCase {
+struct DateFunctionsFormulaCase {
     QString formula;
     std::string expected;
 };
 
-void PrintTo(const FormulaCase &c, std::ostream *os)
+void PrintTo(const DateFunctionsFormulaCase &c, std::ostream *os)
 {
     *os << c.formula.toStdString() << " -> " << c.expected;
 }
 
-class DateFormulaCases : public DateFunctions, public testing::WithParamInterface<FormulaCase> {};
+class DateFormulaCases : public DateFunctions,
+                         public testing::WithParamInterface<DateFunctionsFormulaCase> {};
 
 TEST_P(DateFormulaCases, Evaluate)
 {
@@ -73,219 +74,291 @@ TEST_P(DateFormulaCases, Evaluate)
 }
 
 INSTANTIATE_TEST_SUITE_P(Date, DateFormulaCases,
-    testing::Values(FormulaCase { u"DATE(2022, 1, 1)"_s, "2022-01-01 00:00:00.000" },
-        FormulaCase { u"DATE(2024, 2, 30)"_s, "2024-03-01 00:00:00.000" },
-        FormulaCase { u"DATE(2023, 13, 1)"_s, "2024-01-01 00:00:00.000" },
-        FormulaCase { u"DATE(2023, 3, 0)"_s, "2023-02-28 00:00:00.000" },
-        FormulaCase { u"DATE(2023, 0, 1)"_s, "2022-12-01 00:00:00.000" },
-        FormulaCase { u"DATE(2023, -1, 1)"_s, "2022-11-01 00:00:00.000" },
-        FormulaCase { u"DATE(2023, 1, -1.5)"_s, "2022-12-30 00:00:00.000" },
-        FormulaCase { u"DATE(2023, 1, 1, 24)"_s, "2023-01-02 00:00:00.000" },
-        FormulaCase { u"DATE(2023, 1, 1, -1)"_s, "2022-12-31 23:00:00.000" },
-        FormulaCase { u"DATE(2023, 1, 1, 0, -1)"_s, "2022-12-31 23:59:00.000" },
-        FormulaCase { u"DATE(2023, 1, 1, 0, 0, -1)"_s, "2022-12-31 23:59:59.000" },
-        FormulaCase { u"DATE(2023, 1, 1, 17, 12, 26)"_s, "2023-01-01 17:12:26.000" },
-        FormulaCase { u"DATE(2023.9)"_s, "2023-01-01 00:00:00.000" },
-        FormulaCase { u"DATE(-2023.9)"_s, "-2023-01-01 00:00:00.000" },
-        FormulaCase { u"DATE(LEN(\"abcd\"))"_s, "0004-01-01 00:00:00.000" },
-        FormulaCase { u"DATE(2024, 3, 31, 2, 30)"_s, "2024-03-31 03:30:00.000" },
-        FormulaCase { u"DATE(275760, 9, 13, 2)"_s, "275760-09-13 02:00:00.000" },
-        FormulaCase { u"DATE(275760, 9, 13, 2, 0, 1)"_s, "range error" },
-        FormulaCase { u"DATE(-271821, 4, 19)"_s, "range error" },
-        FormulaCase { u"DATE(1000000000000000)"_s, "range error" },
-        FormulaCase { u"DATE(2023, 1, 1, 1000000000000000000000000)"_s, "range error" },
-        FormulaCase { u"DATE(\"2023\")"_s, "type error" },
-        FormulaCase { u"DATE(TRUE)"_s, "type error" },
-        FormulaCase { u"DATE(VAR(\"nothing\"))"_s, "type error" },
-        FormulaCase { u"DATE(2023, DATE(2023))"_s, "type error" },
-        FormulaCase { u"DATE(0 / 0)"_s, "number-conversion error" },
-        FormulaCase { u"DATE(2023, 1 / 0)"_s, "number-conversion error" },
-        FormulaCase { u"DATE()"_s, invalid },
-        FormulaCase { u"DATE(1, 2, 3, 4, 5, 6, 7)"_s, invalid }));
+    testing::Values(DateFunctionsFormulaCase { u"DATE(2022, 1, 1)"_s, "2022-01-01 00:00:00.000" },
+        DateFunctionsFormulaCase { u"DATE(2024, 2, 30)"_s, "2024-03-01 00:00:00.000" },
+        DateFunctionsFormulaCase { u"DATE(2023, 13, 1)"_s, "2024-01-01 00:00:00.000" },
+        DateFunctionsFormulaCase { u"DATE(2023, 3, 0)"_s, "2023-02-28 00:00:00.000" },
+        DateFunctionsFormulaCase { u"DATE(2023, 0, 1)"_s, "2022-12-01 00:00:00.000" },
+        DateFunctionsFormulaCase { u"DATE(2023, -1, 1)"_s, "2022-11-01 00:00:00.000" },
+        DateFunctionsFormulaCase { u"DATE(2023, 1, -1.5)"_s, "2022-12-30 00:00:00.000" },
+        DateFunctionsFormulaCase { u"DATE(2023, 1, 1, 24)"_s, "2023-01-02 00:00:00.000" },
+        DateFunctionsFormulaCase { u"DATE(2023, 1, 1, -1)"_s, "2022-12-31 23:00:00.000" },
+        DateFunctionsFormulaCase { u"DATE(2023, 1, 1, 0, -1)"_s, "2022-12-31 23:59:00.000" },
+        DateFunctionsFormulaCase { u"DATE(2023, 1, 1, 0, 0, -1)"_s, "2022-12-31 23:59:59.000" },
+        DateFunctionsFormulaCase { u"DATE(2023, 1, 1, 17, 12, 26)"_s, "2023-01-01 17:12:26.000" },
+        DateFunctionsFormulaCase { u"DATE(2023.9)"_s, "2023-01-01 00:00:00.000" },
+        DateFunctionsFormulaCase { u"DATE(-2023.9)"_s, "-2023-01-01 00:00:00.000" },
+        DateFunctionsFormulaCase { u"DATE(LEN(\"abcd\"))"_s, "0004-01-01 00:00:00.000" },
+        DateFunctionsFormulaCase { u"DATE(2024, 3, 31, 2, 30)"_s, "2024-03-31 03:30:00.000" },
+        DateFunctionsFormulaCase { u"DATE(275760, 9, 13, 2)"_s, "275760-09-13 02:00:00.000" },
+        DateFunctionsFormulaCase { u"DATE(275760, 9, 13, 2, 0, 1)"_s, "range error" },
+        DateFunctionsFormulaCase { u"DATE(-271821, 4, 19)"_s, "range error" },
+        DateFunctionsFormulaCase { u"DATE(1000000000000000)"_s, "range error" },
+        DateFunctionsFormulaCase {
+            u"DATE(2023, 1, 1, 1000000000000000000000000)"_s, "range error" },
+        DateFunctionsFormulaCase { u"DATE(\"2023\")"_s, "type error" },
+        DateFunctionsFormulaCase { u"DATE(TRUE)"_s, "type error" },
+        DateFunctionsFormulaCase { u"DATE(VAR(\"nothing\"))"_s, "type error" },
+        DateFunctionsFormulaCase { u"DATE(2023, DATE(2023))"_s, "type error" },
+        DateFunctionsFormulaCase { u"DATE(0 / 0)"_s, "number-conversion error" },
+        DateFunctionsFormulaCase { u"DATE(2023, 1 / 0)"_s, "number-conversion error" },
+        DateFunctionsFormulaCase { u"DATE()"_s, invalid },
+        DateFunctionsFormulaCase { u"DATE(1, 2, 3, 4, 5, 6, 7)"_s, invalid }));
 
 INSTANTIATE_TEST_SUITE_P(NowAndFields, DateFormulaCases,
-    testing::Values(FormulaCase { u"NOW()"_s, "2023-01-01 12:22:23.250" },
-        FormulaCase { u"TODAY()"_s, "2023-01-01 00:00:00.000" },
-        FormulaCase { u"YEAR(DATE(2023, 1, 1))"_s, "2023" },
-        FormulaCase { u"MONTH(DATE(2023, 1, 1))"_s, "1" },
-        FormulaCase { u"DAY(DATE(2023, 1, 1))"_s, "1" },
-        FormulaCase { u"WEEKDAY(DATE(2023, 1, 1))"_s, "7" },
-        FormulaCase { u"WEEKDAY(DATE(2024, 4, 1))"_s, "1" },
-        FormulaCase { u"HOUR(DATE(2023, 1, 1, 17, 12))"_s, "17" },
-        FormulaCase { u"MINUTE(DATE(2023, 1, 1, 17, 12))"_s, "12" },
-        FormulaCase { u"SECOND(DATE(2023, 1, 1, 17, 12, 26))"_s, "26" },
-        FormulaCase { u"MONTH(DATE(2023, 14, 1))"_s, "2" },
-        FormulaCase { u"YEAR(NOW())"_s, "2023" }, FormulaCase { u"HOUR(NOW())"_s, "12" },
+    testing::Values(DateFunctionsFormulaCase { u"NOW()"_s, "2023-01-01 12:22:23.250" },
+        DateFunctionsFormulaCase { u"TODAY()"_s, "2023-01-01 00:00:00.000" },
+        DateFunctionsFormulaCase { u"YEAR(DATE(2023, 1, 1))"_s, "2023" },
+        DateFunctionsFormulaCase { u"MONTH(DATE(2023, 1, 1))"_s, "1" },
+        DateFunctionsFormulaCase { u"DAY(DATE(2023, 1, 1))"_s, "1" },
+        DateFunctionsFormulaCase { u"WEEKDAY(DATE(2023, 1, 1))"_s, "7" },
+        DateFunctionsFormulaCase { u"WEEKDAY(DATE(2024, 4, 1))"_s, "1" },
+        DateFunctionsFormulaCase { u"HOUR(DATE(2023, 1, 1, 17, 12))"_s, "17" },
+        DateFunctionsFormulaCase { u"MINUTE(DATE(2023, 1, 1, 17, 12))"_s, "12" },
+        DateFunctionsFormulaCase { u"SECOND(DATE(2023, 1, 1, 17, 12, 26))"_s, "26" },
+        DateFunctionsFormulaCase { u"MONTH(DATE(2023, 14, 1))"_s, "2" },
+        DateFunctionsFormulaCase { u"YEAR(NOW())"_s, "2023" },
+        DateFunctionsFormulaCase { u"HOUR(NOW())"_s, "12" },
         // Texts are read with the default date template.
-        FormulaCase { u"YEAR(\"2023-05-01T10:20:30\")"_s, "2023" },
-        FormulaCase { u"MONTH(\"2023-05-01T10:20:30\")"_s, "5" },
-        FormulaCase { u"HOUR(\"2023-05-01T10:20:30\")"_s, "10" },
-        FormulaCase { u"SECOND(\"2023-05-01T10:20:30\")"_s, "30" },
-        FormulaCase { u"YEAR(\"1 May 2023\")"_s, invalid },
-        FormulaCase { u"YEAR(\"\")"_s, invalid }, FormulaCase { u"YEAR(45000)"_s, invalid },
-        FormulaCase { u"DAY(TRUE)"_s, invalid },
-        FormulaCase { u"YEAR(VAR(\"nothing\"))"_s, "missing-value error" },
+        DateFunctionsFormulaCase { u"YEAR(\"2023-05-01T10:20:30\")"_s, "2023" },
+        DateFunctionsFormulaCase { u"MONTH(\"2023-05-01T10:20:30\")"_s, "5" },
+        DateFunctionsFormulaCase { u"HOUR(\"2023-05-01T10:20:30\")"_s, "10" },
+        DateFunctionsFormulaCase { u"SECOND(\"2023-05-01T10:20:30\")"_s, "30" },
+        DateFunctionsFormulaCase { u"YEAR(\"1 May 2023\")"_s, invalid },
+        DateFunctionsFormulaCase { u"YEAR(\"\")"_s, invalid },
+        DateFunctionsFormulaCase { u"YEAR(45000)"_s, invalid },
+        DateFunctionsFormulaCase { u"DAY(TRUE)"_s, invalid },
+        DateFunctionsFormulaCase { u"YEAR(VAR(\"nothing\"))"_s, "missing-value error" },
         // A UTC date-time shows its UTC fields.
-        FormulaCase { u"DAY(VAR(\"utc\"))"_s, "10" }, FormulaCase { u"HOUR(VAR(\"utc\"))"_s, "23" },
-        FormulaCase { u"WEEKDAY(VAR(\"utc\"))"_s, "3" }));
+        DateFunctionsFormulaCase { u"DAY(VAR(\"utc\"))"_s, "10" },
+        DateFunctionsFormulaCase { u"HOUR(VAR(\"utc\"))"_s, "23" },
+        DateFunctionsFormulaCase { u"WEEKDAY(VAR(\"utc\"))"_s, "3" }));
 
 INSTANTIATE_TEST_SUITE_P(DateAdd, DateFormulaCases,
-    testing::Values(
-        FormulaCase { u"DATEADD(DATE(2022, 1, 1), 1, \"days\")"_s, "2022-01-02 00:00:00.000" },
-        FormulaCase { u"DATEADD(DATE(2024, 1, 31), 1, \"months\")"_s, "2024-02-29 00:00:00.000" },
-        FormulaCase { u"DATEADD(DATE(2023, 1, 31), 1, \"months\")"_s, "2023-02-28 00:00:00.000" },
-        FormulaCase { u"DATEADD(DATE(2024, 3, 31), -1, \"months\")"_s, "2024-02-29 00:00:00.000" },
-        FormulaCase { u"DATEADD(DATE(2024, 3, 31), -13, \"months\")"_s, "2023-02-28 00:00:00.000" },
-        FormulaCase {
+    testing::Values(DateFunctionsFormulaCase { u"DATEADD(DATE(2022, 1, 1), 1, \"days\")"_s,
+                        "2022-01-02 00:00:00.000" },
+        DateFunctionsFormulaCase {
+            u"DATEADD(DATE(2024, 1, 31), 1, \"months\")"_s, "2024-02-29 00:00:00.000" },
+        DateFunctionsFormulaCase {
+            u"DATEADD(DATE(2023, 1, 31), 1, \"months\")"_s, "2023-02-28 00:00:00.000" },
+        DateFunctionsFormulaCase {
+            u"DATEADD(DATE(2024, 3, 31), -1, \"months\")"_s, "2024-02-29 00:00:00.000" },
+        DateFunctionsFormulaCase {
+            u"DATEADD(DATE(2024, 3, 31), -13, \"months\")"_s, "2023-02-28 00:00:00.000" },
+        DateFunctionsFormulaCase {
             u"DATEADD(DATE(2024, 1, 31, 10, 30), 1, \"months\")"_s, "2024-02-29 10:30:00.000" },
-        FormulaCase { u"DATEADD(DATE(2024, 1, 10), 1.9, \"days\")"_s, "2024-01-11 00:00:00.000" },
-        FormulaCase { u"DATEADD(DATE(2024, 1, 10), -1.9, \"days\")"_s, "2024-01-09 00:00:00.000" },
-        FormulaCase { u"DATEADD(DATE(2024, 1, 10), 1, \"weeks\")"_s, "2024-01-17 00:00:00.000" },
-        FormulaCase { u"DATEADD(DATE(2024, 1, 10), 90, \"minutes\")"_s, "2024-01-10 01:30:00.000" },
-        FormulaCase { u"DATEADD(DATE(2024, 1, 10), -1, \"seconds\")"_s, "2024-01-09 23:59:59.000" },
-        FormulaCase { u"DATEADD(DATE(2022, 1, 1), \"2\", \"days\")"_s, "2022-01-03 00:00:00.000" },
-        FormulaCase { u"DATEADD(DATE(2022, 1, 1), TRUE, \"days\")"_s, "2022-01-02 00:00:00.000" },
-        FormulaCase {
+        DateFunctionsFormulaCase {
+            u"DATEADD(DATE(2024, 1, 10), 1.9, \"days\")"_s, "2024-01-11 00:00:00.000" },
+        DateFunctionsFormulaCase {
+            u"DATEADD(DATE(2024, 1, 10), -1.9, \"days\")"_s, "2024-01-09 00:00:00.000" },
+        DateFunctionsFormulaCase {
+            u"DATEADD(DATE(2024, 1, 10), 1, \"weeks\")"_s, "2024-01-17 00:00:00.000" },
+        DateFunctionsFormulaCase {
+            u"DATEADD(DATE(2024, 1, 10), 90, \"minutes\")"_s, "2024-01-10 01:30:00.000" },
+        DateFunctionsFormulaCase {
+            u"DATEADD(DATE(2024, 1, 10), -1, \"seconds\")"_s, "2024-01-09 23:59:59.000" },
+        DateFunctionsFormulaCase {
+            u"DATEADD(DATE(2022, 1, 1), \"2\", \"days\")"_s, "2022-01-03 00:00:00.000" },
+        DateFunctionsFormulaCase {
+            u"DATEADD(DATE(2022, 1, 1), TRUE, \"days\")"_s, "2022-01-02 00:00:00.000" },
+        DateFunctionsFormulaCase {
             u"DATEADD(\"2022-01-01T10:00:00\", 1, \"hours\")"_s, "2022-01-01 11:00:00.000" },
         // Elapsed days shift the clock across the changes; calendar months do not.
-        FormulaCase { u"DATEADD(DATE(2024, 3, 30, 12), 1, \"days\")"_s, "2024-03-31 13:00:00.000" },
-        FormulaCase {
+        DateFunctionsFormulaCase {
+            u"DATEADD(DATE(2024, 3, 30, 12), 1, \"days\")"_s, "2024-03-31 13:00:00.000" },
+        DateFunctionsFormulaCase {
             u"DATEADD(DATE(2024, 10, 26, 12), 1, \"days\")"_s, "2024-10-27 11:00:00.000" },
-        FormulaCase {
+        DateFunctionsFormulaCase {
             u"DATEADD(DATE(2024, 3, 31, 1, 30), 1, \"hours\")"_s, "2024-03-31 03:30:00.000" },
-        FormulaCase {
+        DateFunctionsFormulaCase {
             u"DATEADD(DATE(2024, 3, 15, 12), 1, \"months\")"_s, "2024-04-15 12:00:00.000" },
         // The UTC flag is kept.
-        FormulaCase { u"DATEADD(VAR(\"utc\"), 1, \"days\")"_s, "2024-01-11 23:30:00.000Z" },
-        FormulaCase { u"DATEADD(VAR(\"utc\"), 1, \"months\")"_s, "2024-02-10 23:30:00.000Z" },
-        FormulaCase { u"DATEADD(DATE(2022, 1, 1), 1, \"years\")"_s, invalid },
-        FormulaCase { u"DATEADD(DATE(2022, 1, 1), 1, \"Days\")"_s, invalid },
-        FormulaCase { u"DATEADD(DATE(2022, 1, 1), 1, \"weeks-sun\")"_s, invalid },
-        FormulaCase { u"DATEADD(DATE(2022, 1, 1), 1, VAR(\"nothing\"))"_s, invalid },
-        FormulaCase { u"DATEADD(DATE(2022, 1, 1), \"x\", \"days\")"_s, invalid },
-        FormulaCase { u"DATEADD(1, 1, \"days\")"_s, invalid },
-        FormulaCase { u"DATEADD(VAR(\"nothing\"), 1, \"days\")"_s, "missing-value error" },
-        FormulaCase {
+        DateFunctionsFormulaCase {
+            u"DATEADD(VAR(\"utc\"), 1, \"days\")"_s, "2024-01-11 23:30:00.000Z" },
+        DateFunctionsFormulaCase {
+            u"DATEADD(VAR(\"utc\"), 1, \"months\")"_s, "2024-02-10 23:30:00.000Z" },
+        DateFunctionsFormulaCase { u"DATEADD(DATE(2022, 1, 1), 1, \"years\")"_s, invalid },
+        DateFunctionsFormulaCase { u"DATEADD(DATE(2022, 1, 1), 1, \"Days\")"_s, invalid },
+        DateFunctionsFormulaCase { u"DATEADD(DATE(2022, 1, 1), 1, \"weeks-sun\")"_s, invalid },
+        DateFunctionsFormulaCase { u"DATEADD(DATE(2022, 1, 1), 1, VAR(\"nothing\"))"_s, invalid },
+        DateFunctionsFormulaCase { u"DATEADD(DATE(2022, 1, 1), \"x\", \"days\")"_s, invalid },
+        DateFunctionsFormulaCase { u"DATEADD(1, 1, \"days\")"_s, invalid },
+        DateFunctionsFormulaCase {
+            u"DATEADD(VAR(\"nothing\"), 1, \"days\")"_s, "missing-value error" },
+        DateFunctionsFormulaCase {
             u"DATEADD(DATE(2022, 1, 1), VAR(\"nothing\"), \"days\")"_s, "missing-value error" },
-        FormulaCase { u"DATEADD(DATE(2022, 1, 1), 0 / 0, \"days\")"_s, "number-conversion error" },
-        FormulaCase {
+        DateFunctionsFormulaCase {
+            u"DATEADD(DATE(2022, 1, 1), 0 / 0, \"days\")"_s, "number-conversion error" },
+        DateFunctionsFormulaCase {
             u"DATEADD(DATE(2022, 1, 1), 1 / 0, \"months\")"_s, "number-conversion error" },
-        FormulaCase { u"DATEADD(DATE(275760, 9, 13), 1, \"days\")"_s, "range error" },
-        FormulaCase { u"DATEADD(DATE(2022, 1, 1), 1000000000000000000000000, \"seconds\")"_s,
+        DateFunctionsFormulaCase { u"DATEADD(DATE(275760, 9, 13), 1, \"days\")"_s, "range error" },
+        DateFunctionsFormulaCase {
+            u"DATEADD(DATE(2022, 1, 1), 1000000000000000000000000, \"seconds\")"_s,
             "range error" }));
 
 INSTANTIATE_TEST_SUITE_P(DateBetween, DateFormulaCases,
     testing::Values(
-        FormulaCase { u"DATEBETWEEN(DATE(2022, 1, 3), DATE(2022, 1, 1), \"days\")"_s, "2.0" },
-        FormulaCase { u"DATEBETWEEN(DATE(2022, 1, 1), DATE(2022, 1, 3), \"days\")"_s, "-2.0" },
-        FormulaCase { u"DATEBETWEEN(DATE(2022, 1, 1, 12), DATE(2022, 1, 1), \"days\")"_s, "0.0" },
-        FormulaCase { u"DATEBETWEEN(DATE(2022, 1, 1), DATE(2022, 1, 1, 12), \"days\")"_s, "0.0" },
-        FormulaCase { u"DATEBETWEEN(DATE(2022, 1, 1, 12), DATE(2022, 1, 1), \"hours\")"_s, "12.0" },
-        FormulaCase {
+        DateFunctionsFormulaCase {
+            u"DATEBETWEEN(DATE(2022, 1, 3), DATE(2022, 1, 1), \"days\")"_s, "2.0" },
+        DateFunctionsFormulaCase {
+            u"DATEBETWEEN(DATE(2022, 1, 1), DATE(2022, 1, 3), \"days\")"_s, "-2.0" },
+        DateFunctionsFormulaCase {
+            u"DATEBETWEEN(DATE(2022, 1, 1, 12), DATE(2022, 1, 1), \"days\")"_s, "0.0" },
+        DateFunctionsFormulaCase {
+            u"DATEBETWEEN(DATE(2022, 1, 1), DATE(2022, 1, 1, 12), \"days\")"_s, "0.0" },
+        DateFunctionsFormulaCase {
+            u"DATEBETWEEN(DATE(2022, 1, 1, 12), DATE(2022, 1, 1), \"hours\")"_s, "12.0" },
+        DateFunctionsFormulaCase {
             u"DATEBETWEEN(DATE(2022, 1, 1, 12), DATE(2022, 1, 1), \"minutes\")"_s, "720.0" },
-        FormulaCase {
+        DateFunctionsFormulaCase {
             u"DATEBETWEEN(DATE(2022, 1, 1, 0, 1), DATE(2022, 1, 1), \"seconds\")"_s, "60.0" },
-        FormulaCase { u"DATEBETWEEN(DATE(2022, 1, 15), DATE(2022, 1, 1), \"weeks\")"_s, "2.0" },
-        FormulaCase { u"DATEBETWEEN(DATE(2022, 1, 1), DATE(2022, 1, 14), \"weeks\")"_s, "-1.0" },
-        FormulaCase { u"DATEBETWEEN(DATE(2024, 3, 15), DATE(2024, 1, 15), \"months\")"_s, "2.0" },
-        FormulaCase { u"DATEBETWEEN(DATE(2024, 3, 1), DATE(2024, 1, 31), \"months\")"_s, "1.0" },
-        FormulaCase { u"DATEBETWEEN(DATE(2024, 2, 29), DATE(2024, 1, 31), \"months\")"_s, "1.0" },
-        FormulaCase { u"DATEBETWEEN(DATE(2024, 1, 31), DATE(2024, 3, 1), \"months\")"_s, "-1.0" },
-        FormulaCase { u"DATEBETWEEN(DATE(2023, 12, 31), DATE(2022, 1, 1), \"months\")"_s, "23.0" },
-        FormulaCase { u"DATEBETWEEN(DATE(2023, 12, 31), DATE(2022, 1, 1), \"years\")"_s, "1.0" },
-        FormulaCase { u"DATEBETWEEN(DATE(2022, 1, 1), DATE(2023, 12, 31), \"years\")"_s, "-1.0" },
+        DateFunctionsFormulaCase {
+            u"DATEBETWEEN(DATE(2022, 1, 15), DATE(2022, 1, 1), \"weeks\")"_s, "2.0" },
+        DateFunctionsFormulaCase {
+            u"DATEBETWEEN(DATE(2022, 1, 1), DATE(2022, 1, 14), \"weeks\")"_s, "-1.0" },
+        DateFunctionsFormulaCase {
+            u"DATEBETWEEN(DATE(2024, 3, 15), DATE(2024, 1, 15), \"months\")"_s, "2.0" },
+        DateFunctionsFormulaCase {
+            u"DATEBETWEEN(DATE(2024, 3, 1), DATE(2024, 1, 31), \"months\")"_s, "1.0" },
+        DateFunctionsFormulaCase {
+            u"DATEBETWEEN(DATE(2024, 2, 29), DATE(2024, 1, 31), \"months\")"_s, "1.0" },
+        DateFunctionsFormulaCase {
+            u"DATEBETWEEN(DATE(2024, 1, 31), DATE(2024, 3, 1), \"months\")"_s, "-1.0" },
+        DateFunctionsFormulaCase {
+            u"DATEBETWEEN(DATE(2023, 12, 31), DATE(2022, 1, 1), \"months\")"_s, "23.0" },
+        DateFunctionsFormulaCase {
+            u"DATEBETWEEN(DATE(2023, 12, 31), DATE(2022, 1, 1), \"years\")"_s, "1.0" },
+        DateFunctionsFormulaCase {
+            u"DATEBETWEEN(DATE(2022, 1, 1), DATE(2023, 12, 31), \"years\")"_s, "-1.0" },
         // Equal dates and parts of a unit below zero give 0, not -0.
-        FormulaCase { u"DATEBETWEEN(DATE(2024, 5, 5), DATE(2024, 5, 5), \"months\")"_s, "0.0" },
-        FormulaCase { u"DATEBETWEEN(DATE(2024, 5, 5), DATE(2024, 5, 5), \"years\")"_s, "0.0" },
-        FormulaCase { u"DATEBETWEEN(DATE(2024, 1, 1), DATE(2024, 1, 16), \"months\")"_s, "0.0" },
+        DateFunctionsFormulaCase {
+            u"DATEBETWEEN(DATE(2024, 5, 5), DATE(2024, 5, 5), \"months\")"_s, "0.0" },
+        DateFunctionsFormulaCase {
+            u"DATEBETWEEN(DATE(2024, 5, 5), DATE(2024, 5, 5), \"years\")"_s, "0.0" },
+        DateFunctionsFormulaCase {
+            u"DATEBETWEEN(DATE(2024, 1, 1), DATE(2024, 1, 16), \"months\")"_s, "0.0" },
         // Elapsed time across the changes: a 23-hour and a 25-hour day.
-        FormulaCase { u"DATEBETWEEN(DATE(2024, 4, 1), DATE(2024, 3, 31), \"days\")"_s, "0.0" },
-        FormulaCase { u"DATEBETWEEN(DATE(2024, 4, 1), DATE(2024, 3, 31), \"hours\")"_s, "23.0" },
-        FormulaCase { u"DATEBETWEEN(DATE(2024, 10, 28), DATE(2024, 10, 27), \"days\")"_s, "1.0" },
-        FormulaCase { u"DATEBETWEEN(DATE(2024, 10, 28), DATE(2024, 10, 27), \"hours\")"_s, "25.0" },
-        FormulaCase {
+        DateFunctionsFormulaCase {
+            u"DATEBETWEEN(DATE(2024, 4, 1), DATE(2024, 3, 31), \"days\")"_s, "0.0" },
+        DateFunctionsFormulaCase {
+            u"DATEBETWEEN(DATE(2024, 4, 1), DATE(2024, 3, 31), \"hours\")"_s, "23.0" },
+        DateFunctionsFormulaCase {
+            u"DATEBETWEEN(DATE(2024, 10, 28), DATE(2024, 10, 27), \"days\")"_s, "1.0" },
+        DateFunctionsFormulaCase {
+            u"DATEBETWEEN(DATE(2024, 10, 28), DATE(2024, 10, 27), \"hours\")"_s, "25.0" },
+        DateFunctionsFormulaCase {
             u"DATEBETWEEN(\"2022-01-03T00:00:00\", DATE(2022, 1, 1), \"days\")"_s, "2.0" },
-        FormulaCase { u"DATEBETWEEN(VAR(\"utc\"), DATE(2024, 1, 11), \"minutes\")"_s, "30.0" },
-        FormulaCase {
+        DateFunctionsFormulaCase {
+            u"DATEBETWEEN(VAR(\"utc\"), DATE(2024, 1, 11), \"minutes\")"_s, "30.0" },
+        DateFunctionsFormulaCase {
             u"DATEBETWEEN(DATE(2022, 1, 1), DATE(2022, 1, 1), \"weeks-sun\")"_s, invalid },
-        FormulaCase { u"DATEBETWEEN(DATE(2022, 1, 1), DATE(2022, 1, 1), \"Days\")"_s, invalid },
-        FormulaCase { u"DATEBETWEEN(DATE(2022, 1, 1), \"x\", \"days\")"_s, invalid },
-        FormulaCase { u"DATEBETWEEN(DATE(2022, 1, 1), 3, \"days\")"_s, invalid },
-        FormulaCase {
+        DateFunctionsFormulaCase {
+            u"DATEBETWEEN(DATE(2022, 1, 1), DATE(2022, 1, 1), \"Days\")"_s, invalid },
+        DateFunctionsFormulaCase { u"DATEBETWEEN(DATE(2022, 1, 1), \"x\", \"days\")"_s, invalid },
+        DateFunctionsFormulaCase { u"DATEBETWEEN(DATE(2022, 1, 1), 3, \"days\")"_s, invalid },
+        DateFunctionsFormulaCase {
             u"DATEBETWEEN(VAR(\"nothing\"), DATE(2022, 1, 1), \"days\")"_s, "missing-value error" },
-        FormulaCase { u"DATEBETWEEN(DATE(2022, 1, 1), VAR(\"nothing\"), \"days\")"_s,
+        DateFunctionsFormulaCase { u"DATEBETWEEN(DATE(2022, 1, 1), VAR(\"nothing\"), \"days\")"_s,
             "missing-value error" }));
 
 INSTANTIATE_TEST_SUITE_P(StartOf, DateFormulaCases,
-    testing::Values(
-        FormulaCase { u"STARTOF(DATE(2022, 1, 3), \"months\")"_s, "2022-01-01 00:00:00.000" },
-        FormulaCase {
+    testing::Values(DateFunctionsFormulaCase { u"STARTOF(DATE(2022, 1, 3), \"months\")"_s,
+                        "2022-01-01 00:00:00.000" },
+        DateFunctionsFormulaCase {
             u"STARTOF(DATE(2024, 1, 10, 15, 30, 45), \"years\")"_s, "2024-01-01 00:00:00.000" },
-        FormulaCase {
+        DateFunctionsFormulaCase {
             u"STARTOF(DATE(2024, 1, 10, 15, 30, 45), \"weeks\")"_s, "2024-01-08 00:00:00.000" },
-        FormulaCase {
+        DateFunctionsFormulaCase {
             u"STARTOF(DATE(2024, 1, 10, 15, 30, 45), \"weeks-sun\")"_s, "2024-01-07 00:00:00.000" },
-        FormulaCase {
+        DateFunctionsFormulaCase {
             u"STARTOF(DATE(2024, 1, 10, 15, 30, 45), \"weeks-sat\")"_s, "2024-01-06 00:00:00.000" },
-        FormulaCase {
+        DateFunctionsFormulaCase {
             u"STARTOF(DATE(2024, 1, 10, 15, 30, 45), \"days\")"_s, "2024-01-10 00:00:00.000" },
-        FormulaCase {
+        DateFunctionsFormulaCase {
             u"STARTOF(DATE(2024, 1, 10, 15, 30, 45), \"hours\")"_s, "2024-01-10 15:00:00.000" },
-        FormulaCase {
+        DateFunctionsFormulaCase {
             u"STARTOF(DATE(2024, 1, 10, 15, 30, 45), \"minutes\")"_s, "2024-01-10 15:30:00.000" },
-        FormulaCase { u"STARTOF(NOW(), \"seconds\")"_s, "2023-01-01 12:22:23.000" },
-        FormulaCase { u"STARTOF(DATE(2024, 1, 14, 9), \"weeks\")"_s, "2024-01-08 00:00:00.000" },
-        FormulaCase {
+        DateFunctionsFormulaCase { u"STARTOF(NOW(), \"seconds\")"_s, "2023-01-01 12:22:23.000" },
+        DateFunctionsFormulaCase {
+            u"STARTOF(DATE(2024, 1, 14, 9), \"weeks\")"_s, "2024-01-08 00:00:00.000" },
+        DateFunctionsFormulaCase {
             u"STARTOF(DATE(2024, 1, 14, 9), \"weeks-sun\")"_s, "2024-01-14 00:00:00.000" },
-        FormulaCase {
+        DateFunctionsFormulaCase {
             u"STARTOF(DATE(2024, 1, 13, 9), \"weeks-sat\")"_s, "2024-01-13 00:00:00.000" },
-        FormulaCase {
+        DateFunctionsFormulaCase {
             u"STARTOF(DATE(2024, 1, 13, 9), \"weeks-sun\")"_s, "2024-01-07 00:00:00.000" },
         // Whole calendar days back, though the 23-hour 2024-03-31 lies in between.
-        FormulaCase {
+        DateFunctionsFormulaCase {
             u"STARTOF(DATE(2024, 4, 1, 0, 30), \"weeks-sun\")"_s, "2024-03-31 00:00:00.000" },
-        FormulaCase {
+        DateFunctionsFormulaCase {
             u"STARTOF(DATE(2024, 4, 1, 0, 30), \"weeks-sat\")"_s, "2024-03-30 00:00:00.000" },
-        FormulaCase {
+        DateFunctionsFormulaCase {
             u"STARTOF(DATE(2024, 10, 28, 0, 30), \"weeks-sun\")"_s, "2024-10-27 00:00:00.000" },
-        FormulaCase { u"STARTOF(\"2024-01-10T15:30:00\", \"days\")"_s, "2024-01-10 00:00:00.000" },
+        DateFunctionsFormulaCase {
+            u"STARTOF(\"2024-01-10T15:30:00\", \"days\")"_s, "2024-01-10 00:00:00.000" },
         // The UTC flag is kept and the UTC fields count.
-        FormulaCase { u"STARTOF(VAR(\"utc\"), \"days\")"_s, "2024-01-10 00:00:00.000Z" },
-        FormulaCase { u"STARTOF(VAR(\"utc\"), \"weeks\")"_s, "2024-01-08 00:00:00.000Z" },
-        FormulaCase { u"STARTOF(VAR(\"utc\"), \"hours\")"_s, "2024-01-10 23:00:00.000Z" },
-        FormulaCase { u"STARTOF(DATE(2024, 1, 10), \"Weeks\")"_s, invalid },
-        FormulaCase { u"STARTOF(DATE(2024, 1, 10), \"weeks-mon\")"_s, invalid },
-        FormulaCase { u"STARTOF(DATE(2024, 1, 10), VAR(\"nothing\"))"_s, invalid },
-        FormulaCase { u"STARTOF(5, \"days\")"_s, invalid },
-        FormulaCase { u"STARTOF(VAR(\"nothing\"), \"days\")"_s, "missing-value error" }));
+        DateFunctionsFormulaCase {
+            u"STARTOF(VAR(\"utc\"), \"days\")"_s, "2024-01-10 00:00:00.000Z" },
+        DateFunctionsFormulaCase {
+            u"STARTOF(VAR(\"utc\"), \"weeks\")"_s, "2024-01-08 00:00:00.000Z" },
+        DateFunctionsFormulaCase {
+            u"STARTOF(VAR(\"utc\"), \"hours\")"_s, "2024-01-10 23:00:00.000Z" },
+        DateFunctionsFormulaCase { u"STARTOF(DATE(2024, 1, 10), \"Weeks\")"_s, invalid },
+        DateFunctionsFormulaCase { u"STARTOF(DATE(2024, 1, 10), \"weeks-mon\")"_s, invalid },
+        DateFunctionsFormulaCase { u"STARTOF(DATE(2024, 1, 10), VAR(\"nothing\"))"_s, invalid },
+        DateFunctionsFormulaCase { u"STARTOF(5, \"days\")"_s, invalid },
+        DateFunctionsFormulaCase {
+            u"STARTOF(VAR(\"nothing\"), \"days\")"_s, "missing-value error" }));
 
 INSTANTIATE_TEST_SUITE_P(Comparisons, DateFormulaCases,
     testing::Values(
-        FormulaCase { u"DTEQ(DATE(2024, 1, 1, 8), DATE(2024, 1, 1, 20), FALSE)"_s, "true" },
-        FormulaCase { u"DTEQ(DATE(2024, 1, 1, 8), DATE(2024, 1, 1, 20), TRUE)"_s, "false" },
-        FormulaCase { u"DTEQ(DATE(2024, 1, 1, 8), DATE(2024, 1, 1, 8), TRUE)"_s, "true" },
-        FormulaCase { u"DTGT(DATE(2024, 1, 2, 1), DATE(2024, 1, 1, 23), FALSE)"_s, "true" },
-        FormulaCase { u"DTGT(DATE(2024, 1, 2, 1), DATE(2024, 1, 1, 23), TRUE)"_s, "true" },
-        FormulaCase { u"DTGT(DATE(2024, 1, 1, 20), DATE(2024, 1, 1, 8), FALSE)"_s, "false" },
-        FormulaCase { u"DTGT(DATE(2024, 1, 1, 20), DATE(2024, 1, 1, 8), TRUE)"_s, "true" },
-        FormulaCase { u"DTGTE(DATE(2024, 1, 1, 8), DATE(2024, 1, 1, 20), FALSE)"_s, "true" },
-        FormulaCase { u"DTGTE(DATE(2024, 1, 1, 8), DATE(2024, 1, 1, 20), TRUE)"_s, "false" },
-        FormulaCase { u"DTLT(DATE(2024, 1, 1, 8), DATE(2024, 1, 1, 20), FALSE)"_s, "false" },
-        FormulaCase { u"DTLT(DATE(2024, 1, 1, 8), DATE(2024, 1, 1, 20), TRUE)"_s, "true" },
-        FormulaCase { u"DTLT(DATE(2024, 1, 1, 23), DATE(2024, 1, 2, 1), FALSE)"_s, "true" },
-        FormulaCase { u"DTLTE(DATE(2024, 1, 1, 20), DATE(2024, 1, 1, 8), FALSE)"_s, "true" },
-        FormulaCase { u"DTLTE(DATE(2024, 1, 1, 20), DATE(2024, 1, 1, 8), TRUE)"_s, "false" },
-        FormulaCase { u"DTLTE(DATE(2024, 1, 1, 8), DATE(2024, 1, 1, 8), TRUE)"_s, "true" },
-        FormulaCase { u"DTGTE(DATE(2024, 1, 1, 8), DATE(2024, 1, 1, 8), TRUE)"_s, "true" },
+        DateFunctionsFormulaCase {
+            u"DTEQ(DATE(2024, 1, 1, 8), DATE(2024, 1, 1, 20), FALSE)"_s, "true" },
+        DateFunctionsFormulaCase {
+            u"DTEQ(DATE(2024, 1, 1, 8), DATE(2024, 1, 1, 20), TRUE)"_s, "false" },
+        DateFunctionsFormulaCase {
+            u"DTEQ(DATE(2024, 1, 1, 8), DATE(2024, 1, 1, 8), TRUE)"_s, "true" },
+        DateFunctionsFormulaCase {
+            u"DTGT(DATE(2024, 1, 2, 1), DATE(2024, 1, 1, 23), FALSE)"_s, "true" },
+        DateFunctionsFormulaCase {
+            u"DTGT(DATE(2024, 1, 2, 1), DATE(2024, 1, 1, 23), TRUE)"_s, "true" },
+        DateFunctionsFormulaCase {
+            u"DTGT(DATE(2024, 1, 1, 20), DATE(2024, 1, 1, 8), FALSE)"_s, "false" },
+        DateFunctionsFormulaCase {
+            u"DTGT(DATE(2024, 1, 1, 20), DATE(2024, 1, 1, 8), TRUE)"_s, "true" },
+        DateFunctionsFormulaCase {
+            u"DTGTE(DATE(2024, 1, 1, 8), DATE(2024, 1, 1, 20), FALSE)"_s, "true" },
+        DateFunctionsFormulaCase {
+            u"DTGTE(DATE(2024, 1, 1, 8), DATE(2024, 1, 1, 20), TRUE)"_s, "false" },
+        DateFunctionsFormulaCase {
+            u"DTLT(DATE(2024, 1, 1, 8), DATE(2024, 1, 1, 20), FALSE)"_s, "false" },
+        DateFunctionsFormulaCase {
+            u"DTLT(DATE(2024, 1, 1, 8), DATE(2024, 1, 1, 20), TRUE)"_s, "true" },
+        DateFunctionsFormulaCase {
+            u"DTLT(DATE(2024, 1, 1, 23), DATE(2024, 1, 2, 1), FALSE)"_s, "true" },
+        DateFunctionsFormulaCase {
+            u"DTLTE(DATE(2024, 1, 1, 20), DATE(2024, 1, 1, 8), FALSE)"_s, "true" },
+        DateFunctionsFormulaCase {
+            u"DTLTE(DATE(2024, 1, 1, 20), DATE(2024, 1, 1, 8), TRUE)"_s, "false" },
+        DateFunctionsFormulaCase {
+            u"DTLTE(DATE(2024, 1, 1, 8), DATE(2024, 1, 1, 8), TRUE)"_s, "true" },
+        DateFunctionsFormulaCase {
+            u"DTGTE(DATE(2024, 1, 1, 8), DATE(2024, 1, 1, 8), TRUE)"_s, "true" },
         // One instant, local and UTC: the same moment, but not the same calendar day.
-        FormulaCase { u"DTEQ(VAR(\"utc\"), DATE(2024, 1, 11, 0, 30), TRUE)"_s, "true" },
-        FormulaCase { u"DTEQ(VAR(\"utc\"), DATE(2024, 1, 11, 0, 30), FALSE)"_s, "false" },
-        FormulaCase { u"DTLT(VAR(\"utc\"), DATE(2024, 1, 11, 0, 30), FALSE)"_s, "true" },
-        FormulaCase { u"DTLT(DATE(2024, 1, 1), DATE(2024, 1, 2), \"false\")"_s, "type error" },
-        FormulaCase { u"DTLT(DATE(2024, 1, 1), DATE(2024, 1, 2), 0)"_s, "type error" },
-        FormulaCase { u"DTEQ(\"2024-01-01T00:00:00\", DATE(2024, 1, 1), TRUE)"_s, "type error" },
-        FormulaCase { u"DTEQ(DATE(2024, 1, 1), VAR(\"nothing\"), TRUE)"_s, "type error" },
-        FormulaCase { u"DTGT(1, DATE(2024, 1, 1), TRUE)"_s, "type error" }));
+        DateFunctionsFormulaCase {
+            u"DTEQ(VAR(\"utc\"), DATE(2024, 1, 11, 0, 30), TRUE)"_s, "true" },
+        DateFunctionsFormulaCase {
+            u"DTEQ(VAR(\"utc\"), DATE(2024, 1, 11, 0, 30), FALSE)"_s, "false" },
+        DateFunctionsFormulaCase {
+            u"DTLT(VAR(\"utc\"), DATE(2024, 1, 11, 0, 30), FALSE)"_s, "true" },
+        DateFunctionsFormulaCase {
+            u"DTLT(DATE(2024, 1, 1), DATE(2024, 1, 2), \"false\")"_s, "type error" },
+        DateFunctionsFormulaCase { u"DTLT(DATE(2024, 1, 1), DATE(2024, 1, 2), 0)"_s, "type error" },
+        DateFunctionsFormulaCase {
+            u"DTEQ(\"2024-01-01T00:00:00\", DATE(2024, 1, 1), TRUE)"_s, "type error" },
+        DateFunctionsFormulaCase {
+            u"DTEQ(DATE(2024, 1, 1), VAR(\"nothing\"), TRUE)"_s, "type error" },
+        DateFunctionsFormulaCase { u"DTGT(1, DATE(2024, 1, 1), TRUE)"_s, "type error" }));
 
 TEST_F(DateFunctions, EqualDatesGiveZeroWithoutSign)
 {

@@ -14,13 +14,13 @@ namespace {
 using ErrorKind = EvaluationError::Kind;
 
 // A formula and its result, compared by default text and kind.
-struct ResultCase {
+struct ListNumberFunctionsResultCase {
     const char *label;
     const char16_t *formula;
     Value expected;
 };
 
-class ListNumberResults : public FormulaCases<ResultCase> {};
+class ListNumberResults : public FormulaCases<ListNumberFunctionsResultCase> {};
 
 TEST_P(ListNumberResults, Evaluates)
 {
@@ -30,26 +30,28 @@ TEST_P(ListNumberResults, Evaluates)
 }
 
 INSTANTIATE_TEST_SUITE_P(Functions, ListNumberResults,
-    testing::Values(ResultCase { "last of values", uR"(LAST("a", "b", "c"))", u"c"_s },
-        ResultCase { "max of numbers", u"MAX(1, 2, 3)", 3.0 },
-        ResultCase { "max of one boolean", u"MAX(TRUE)", true },
-        ResultCase { "min of numbers", u"MIN(3, 1.5, 2)", 1.5 },
-        ResultCase { "max of int and double", u"MAX(2, 2.5)", 2.5 },
-        ResultCase { "count unique", u"COUNTUNIQUE(1, 1, 3)", 2.0 },
-        ResultCase { "count unique 1 and 1.0", u"COUNTUNIQUE(1, 1.0)", 1.0 },
-        ResultCase { "count unique letter case", uR"(COUNTUNIQUE("a", "A"))", 2.0 },
-        ResultCase { "sum drops texts", uR"(SUM(1, "2", "x", TRUE))", 4.0 },
-        ResultCase { "average", u"AVERAGE(1, 2, 3)", 2.0 },
-        ResultCase { "median odd", u"MEDIAN(3, 1, 2)", 2.0 },
-        ResultCase { "median even", u"MEDIAN(4, 1, 3, 2)", 2.5 },
-        ResultCase { "mod", u"MOD(5, 2)", 1.0 },
-        ResultCase { "mod negative dividend", u"MOD(-7, 3)", 2.0 },
-        ResultCase { "mod negative divisor", u"MOD(7, -3)", 1.0 },
-        ResultCase { "mod both negative", u"MOD(-7, -3)", 2.0 },
-        ResultCase { "mod fraction", u"MOD(5.5, 2)", 1.5 },
-        ResultCase { "mod exact zero", u"MOD(-4, 2)", 0.0 },
-        ResultCase { "quotient", u"QUOTIENT(4, 2)", int64_t(2) },
-        ResultCase { "quotient truncates", u"QUOTIENT(-7, 2)", int64_t(-3) }),
+    testing::Values(
+        ListNumberFunctionsResultCase { "last of values", uR"(LAST("a", "b", "c"))", u"c"_s },
+        ListNumberFunctionsResultCase { "max of numbers", u"MAX(1, 2, 3)", 3.0 },
+        ListNumberFunctionsResultCase { "max of one boolean", u"MAX(TRUE)", true },
+        ListNumberFunctionsResultCase { "min of numbers", u"MIN(3, 1.5, 2)", 1.5 },
+        ListNumberFunctionsResultCase { "max of int and double", u"MAX(2, 2.5)", 2.5 },
+        ListNumberFunctionsResultCase { "count unique", u"COUNTUNIQUE(1, 1, 3)", 2.0 },
+        ListNumberFunctionsResultCase { "count unique 1 and 1.0", u"COUNTUNIQUE(1, 1.0)", 1.0 },
+        ListNumberFunctionsResultCase {
+            "count unique letter case", uR"(COUNTUNIQUE("a", "A"))", 2.0 },
+        ListNumberFunctionsResultCase { "sum drops texts", uR"(SUM(1, "2", "x", TRUE))", 4.0 },
+        ListNumberFunctionsResultCase { "average", u"AVERAGE(1, 2, 3)", 2.0 },
+        ListNumberFunctionsResultCase { "median odd", u"MEDIAN(3, 1, 2)", 2.0 },
+        ListNumberFunctionsResultCase { "median even", u"MEDIAN(4, 1, 3, 2)", 2.5 },
+        ListNumberFunctionsResultCase { "mod", u"MOD(5, 2)", 1.0 },
+        ListNumberFunctionsResultCase { "mod negative dividend", u"MOD(-7, 3)", 2.0 },
+        ListNumberFunctionsResultCase { "mod negative divisor", u"MOD(7, -3)", 1.0 },
+        ListNumberFunctionsResultCase { "mod both negative", u"MOD(-7, -3)", 2.0 },
+        ListNumberFunctionsResultCase { "mod fraction", u"MOD(5.5, 2)", 1.5 },
+        ListNumberFunctionsResultCase { "mod exact zero", u"MOD(-4, 2)", 0.0 },
+        ListNumberFunctionsResultCase { "quotient", u"QUOTIENT(4, 2)", int64_t(2) },
+        ListNumberFunctionsResultCase { "quotient truncates", u"QUOTIENT(-7, 2)", int64_t(-3) }),
     [](const auto &info) { return caseName(info.param.label); });
 
 TEST_F(FormulaTest, ModByZeroIsNaN)
@@ -95,13 +97,13 @@ TEST_F(FormulaTest, AggregatesOfEmptyListsAndNone)
     EXPECT_EQ(call(Min(), { late, early }, context()).dateTime().microsecondsSinceEpoch(), 1000);
 }
 
-struct FailureCase {
+struct ListNumberFunctionsFailureCase {
     const char *label;
     std::function<Value(const EvalContext &)> run;
     std::optional<ErrorKind> kind; // none: EvaluateException "invalid"
 };
 
-class ListNumberFailures : public FormulaCases<FailureCase> {};
+class ListNumberFailures : public FormulaCases<ListNumberFunctionsFailureCase> {};
 
 TEST_P(ListNumberFailures, Fails)
 {
@@ -135,27 +137,39 @@ std::function<Value(const EvalContext &)> formula(const char16_t *text)
 }
 
 INSTANTIATE_TEST_SUITE_P(Functions, ListNumberFailures,
-    testing::Values(
-        FailureCase { "first of empty list", over<First>({ Value::list() }), ErrorKind::range },
-        FailureCase { "last of empty list", over<Last>({ Value::list() }), ErrorKind::range },
-        FailureCase { "max without argument", over<Max>({}), std::nullopt },
-        FailureCase { "min without argument", over<Min>({}), std::nullopt },
-        FailureCase { "count without argument", over<Count>({}), std::nullopt },
-        FailureCase { "count unique without argument", over<CountUnique>({}), std::nullopt },
-        FailureCase { "sum without argument", over<Sum>({}), std::nullopt },
-        FailureCase { "average without argument", over<Average>({}), std::nullopt },
-        FailureCase { "median without argument", over<Median>({}), std::nullopt },
-        FailureCase { "max of number and text", formula(uR"(MAX(1, "a"))"), ErrorKind::type },
-        FailureCase { "max of two booleans", formula(u"MAX(TRUE, FALSE)"), ErrorKind::type },
-        FailureCase {
+    testing::Values(ListNumberFunctionsFailureCase { "first of empty list",
+                        over<First>({ Value::list() }), ErrorKind::range },
+        ListNumberFunctionsFailureCase {
+            "last of empty list", over<Last>({ Value::list() }), ErrorKind::range },
+        ListNumberFunctionsFailureCase { "max without argument", over<Max>({}), std::nullopt },
+        ListNumberFunctionsFailureCase { "min without argument", over<Min>({}), std::nullopt },
+        ListNumberFunctionsFailureCase { "count without argument", over<Count>({}), std::nullopt },
+        ListNumberFunctionsFailureCase {
+            "count unique without argument", over<CountUnique>({}), std::nullopt },
+        ListNumberFunctionsFailureCase { "sum without argument", over<Sum>({}), std::nullopt },
+        ListNumberFunctionsFailureCase {
+            "average without argument", over<Average>({}), std::nullopt },
+        ListNumberFunctionsFailureCase {
+            "median without argument", over<Median>({}), std::nullopt },
+        ListNumberFunctionsFailureCase {
+            "max of number and text", formula(uR"(MAX(1, "a"))"), ErrorKind::type },
+        ListNumberFunctionsFailureCase {
+            "max of two booleans", formula(u"MAX(TRUE, FALSE)"), ErrorKind::type },
+        ListNumberFunctionsFailureCase {
             "average of nothing", over<Average>({ Value::list() }), ErrorKind::emptyCollection },
-        FailureCase { "median of nothing", over<Median>({ Value::list() }), ErrorKind::range },
-        FailureCase { "mod of a word", formula(uR"(MOD("x", 2))"), std::nullopt },
-        FailureCase { "mod of none", over<Mod>({ Value(), 2 }), ErrorKind::missingValue },
-        FailureCase { "quotient of none", over<Quotient>({ 4, Value() }), ErrorKind::missingValue },
-        FailureCase { "quotient by zero", formula(u"QUOTIENT(1, 0)"), ErrorKind::numberConversion },
-        FailureCase { "sequence of a word", formula(uR"(SEQUENCE("x", 1))"), std::nullopt },
-        FailureCase {
+        ListNumberFunctionsFailureCase {
+            "median of nothing", over<Median>({ Value::list() }), ErrorKind::range },
+        ListNumberFunctionsFailureCase {
+            "mod of a word", formula(uR"(MOD("x", 2))"), std::nullopt },
+        ListNumberFunctionsFailureCase {
+            "mod of none", over<Mod>({ Value(), 2 }), ErrorKind::missingValue },
+        ListNumberFunctionsFailureCase {
+            "quotient of none", over<Quotient>({ 4, Value() }), ErrorKind::missingValue },
+        ListNumberFunctionsFailureCase {
+            "quotient by zero", formula(u"QUOTIENT(1, 0)"), ErrorKind::numberConversion },
+        ListNumberFunctionsFailureCase {
+            "sequence of a word", formula(uR"(SEQUENCE("x", 1))"), std::nullopt },
+        ListNumberFunctionsFailureCase {
             "sequence of none", over<Sequence>({ Value(), 1 }), ErrorKind::missingValue }),
     [](const auto &info) { return caseName(info.param.label); });
 

@@ -39,7 +39,7 @@ protected:
     }
 };
 
-struct BetweenCase {
+struct RandomFunctionsBetweenCase {
     const char *label;
     const char16_t *formula;
     double low;
@@ -48,11 +48,12 @@ struct BetweenCase {
     bool everyValue;
 };
 
-class RandBetweenCases : public RandomFunctions, public testing::WithParamInterface<BetweenCase> {};
+class RandBetweenCases : public RandomFunctions,
+                         public testing::WithParamInterface<RandomFunctionsBetweenCase> {};
 
 TEST_P(RandBetweenCases, LowPlusAWholeNumberUpToHigh)
 {
-    const BetweenCase &c = GetParam();
+    const RandomFunctionsBetweenCase &c = GetParam();
     std::set<double> seen;
     for (const Value &result : rows(QString::fromUtf16(c.formula), 400)) {
         ASSERT_TRUE(result.isDouble());
@@ -69,16 +70,17 @@ TEST_P(RandBetweenCases, LowPlusAWholeNumberUpToHigh)
 }
 
 INSTANTIATE_TEST_SUITE_P(Functions, RandBetweenCases,
-    testing::Values(BetweenCase { "one value", u"RANDBETWEEN(1, 1)", 1, 1, true },
-        BetweenCase { "both ends included", u"RANDBETWEEN(1, 4)", 1, 4, true },
-        BetweenCase { "fractional low", u"RANDBETWEEN(1.5, 3)", 1.5, 2.5, true },
-        BetweenCase { "negative range", u"RANDBETWEEN(-3, -1)", -3, -1, true },
-        BetweenCase { "span truncated", u"RANDBETWEEN(0, 0.9)", 0, 0, true },
-        BetweenCase { "sort key", u"RANDBETWEEN(0, 99999)", 0, 99999, false },
-        BetweenCase { "largest span", u"RANDBETWEEN(0, 4294967295)", 0, 4294967295.0, false }),
+    testing::Values(RandomFunctionsBetweenCase { "one value", u"RANDBETWEEN(1, 1)", 1, 1, true },
+        RandomFunctionsBetweenCase { "both ends included", u"RANDBETWEEN(1, 4)", 1, 4, true },
+        RandomFunctionsBetweenCase { "fractional low", u"RANDBETWEEN(1.5, 3)", 1.5, 2.5, true },
+        RandomFunctionsBetweenCase { "negative range", u"RANDBETWEEN(-3, -1)", -3, -1, true },
+        RandomFunctionsBetweenCase { "span truncated", u"RANDBETWEEN(0, 0.9)", 0, 0, true },
+        RandomFunctionsBetweenCase { "sort key", u"RANDBETWEEN(0, 99999)", 0, 99999, false },
+        RandomFunctionsBetweenCase {
+            "largest span", u"RANDBETWEEN(0, 4294967295)", 0, 4294967295.0, false }),
     [](const auto &info) { return caseName(info.param.label); });
 
-struct FailureCase {
+struct RandomFunctionsFailureCase {
     const char *label;
     const char16_t *formula;
     std::optional<ErrorKind> kind; // none: EvaluateException "invalid"
@@ -86,7 +88,8 @@ struct FailureCase {
     bool keepsGenerator;
 };
 
-class RandomFailures : public RandomFunctions, public testing::WithParamInterface<FailureCase> {};
+class RandomFailures : public RandomFunctions,
+                       public testing::WithParamInterface<RandomFunctionsFailureCase> {};
 
 TEST_P(RandomFailures, Fails)
 {
@@ -107,19 +110,27 @@ TEST_P(RandomFailures, Fails)
 }
 
 INSTANTIATE_TEST_SUITE_P(Functions, RandomFailures,
-    testing::Values(FailureCase { "high below low", u"RANDBETWEEN(5, 1)", ErrorKind::range, true },
-        FailureCase { "span of minus one", u"RANDBETWEEN(0, -1)", ErrorKind::range, true },
-        FailureCase { "span of 2^32", u"RANDBETWEEN(0, 4294967296)", ErrorKind::range, true },
-        FailureCase {
+    testing::Values(RandomFunctionsFailureCase { "high below low", u"RANDBETWEEN(5, 1)",
+                        ErrorKind::range, true },
+        RandomFunctionsFailureCase {
+            "span of minus one", u"RANDBETWEEN(0, -1)", ErrorKind::range, true },
+        RandomFunctionsFailureCase {
+            "span of 2^32", u"RANDBETWEEN(0, 4294967296)", ErrorKind::range, true },
+        RandomFunctionsFailureCase {
             "infinite span", u"RANDBETWEEN(0, 1 / 0)", ErrorKind::numberConversion, false },
-        FailureCase { "NaN span", u"RANDBETWEEN(0, 0 / 0)", ErrorKind::numberConversion, false },
-        FailureCase { "word bound", uR"(RANDBETWEEN("x", 2))", std::nullopt, false },
-        FailureCase { "none bound", uR"(RANDBETWEEN(1, FIRST()))", ErrorKind::missingValue, false },
-        FailureCase { "missing bound", u"RANDBETWEEN(1)", ErrorKind::range, false },
-        FailureCase { "pick without option", u"RANDPICK()", ErrorKind::range, false },
-        FailureCase { "faker kind in capitals", uR"(FAKER("Email"))", std::nullopt, true },
-        FailureCase { "faker unknown kind", uR"(FAKER("phone"))", std::nullopt, true },
-        FailureCase { "faker none kind", u"FAKER(FIRST())", std::nullopt, true }),
+        RandomFunctionsFailureCase {
+            "NaN span", u"RANDBETWEEN(0, 0 / 0)", ErrorKind::numberConversion, false },
+        RandomFunctionsFailureCase { "word bound", uR"(RANDBETWEEN("x", 2))", std::nullopt, false },
+        RandomFunctionsFailureCase {
+            "none bound", uR"(RANDBETWEEN(1, FIRST()))", ErrorKind::missingValue, false },
+        RandomFunctionsFailureCase { "missing bound", u"RANDBETWEEN(1)", ErrorKind::range, false },
+        RandomFunctionsFailureCase {
+            "pick without option", u"RANDPICK()", ErrorKind::range, false },
+        RandomFunctionsFailureCase {
+            "faker kind in capitals", uR"(FAKER("Email"))", std::nullopt, true },
+        RandomFunctionsFailureCase {
+            "faker unknown kind", uR"(FAKER("phone"))", std::nullopt, true },
+        RandomFunctionsFailureCase { "faker none kind", u"FAKER(FIRST())", std::nullopt, true }),
     [](const auto &info) { return caseName(info.param.label); });
 
 TEST_F(RandomFunctions, RandDrawsInTheUnitInterval)

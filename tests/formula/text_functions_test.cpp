@@ -50,11 +50,11 @@ TextCase boolean(const char *label, QString formula, bool result)
 {
     return gives(label, std::move(formula), Kind::Bool, result ? u"true"_s : u"false"_s);
 }
-TextCase failsWith(const char *label, QString formula, const char16_t *message)
+TextCase textFailsWith(const char *label, QString formula, const char16_t *message)
 {
     return { label, std::move(formula), Kind::None, QString::fromUtf16(message), {}, true };
 }
-TextCase failsAs(const char *label, QString formula, ErrorKind kind)
+TextCase textFailsAs(const char *label, QString formula, ErrorKind kind)
 {
     return { label, std::move(formula), Kind::None, {}, kind };
 }
@@ -138,21 +138,21 @@ INSTANTIATE_TEST_SUITE_P(Edges, TextFunctionCases,
         text("left with a huge count", u"LEFT(\"apple\", 1000000000000000000000000000000)"_s,
             u"apple"_s),
         text("left truncates toward zero", u"LEFT(\"apple\", -0.5)"_s, u""_s),
-        failsAs("left of a negative count", u"LEFT(\"apple\", -1)"_s, ErrorKind::range),
-        failsWith("left with a word count", u"LEFT(\"apple\", \"x\")"_s, u"invalid"),
-        failsWith("left with a date count", u"LEFT(\"apple\", COLUMN(\"date\"))"_s, u"invalid"),
-        failsWith("left with a list count", u"LEFT(\"apple\", COLUMN(\"list\"))"_s, u"invalid"),
-        failsAs("left of NaN", u"LEFT(\"apple\", 0 / 0)"_s, ErrorKind::numberConversion),
-        failsAs("left of infinity", u"LEFT(\"apple\", 1 / 0)"_s, ErrorKind::numberConversion),
-        failsAs("left of a missing count", u"LEFT(\"apple\")"_s, ErrorKind::range),
+        textFailsAs("left of a negative count", u"LEFT(\"apple\", -1)"_s, ErrorKind::range),
+        textFailsWith("left with a word count", u"LEFT(\"apple\", \"x\")"_s, u"invalid"),
+        textFailsWith("left with a date count", u"LEFT(\"apple\", COLUMN(\"date\"))"_s, u"invalid"),
+        textFailsWith("left with a list count", u"LEFT(\"apple\", COLUMN(\"list\"))"_s, u"invalid"),
+        textFailsAs("left of NaN", u"LEFT(\"apple\", 0 / 0)"_s, ErrorKind::numberConversion),
+        textFailsAs("left of infinity", u"LEFT(\"apple\", 1 / 0)"_s, ErrorKind::numberConversion),
+        textFailsAs("left of a missing count", u"LEFT(\"apple\")"_s, ErrorKind::range),
         text("right", u"RIGHT(\"apple\", 3)"_s, u"ple"_s),
         text("right of zero", u"RIGHT(\"apple\", 0)"_s, u""_s),
         text("right of a negative count", u"RIGHT(\"apple\", -2)"_s, u""_s),
         text("right past the start", u"RIGHT(\"apple\", 9)"_s, u"apple"_s),
         text("right keeps an emoji whole", u"RIGHT(COLUMN(\"emojiThenLetter\"), 2)"_s,
             grinning + u"c"_s),
-        failsAs("right of NaN", u"RIGHT(\"apple\", 0 / 0)"_s, ErrorKind::numberConversion),
-        failsWith("right with a word count", u"RIGHT(\"apple\", \"x\")"_s, u"invalid"),
+        textFailsAs("right of NaN", u"RIGHT(\"apple\", 0 / 0)"_s, ErrorKind::numberConversion),
+        textFailsWith("right with a word count", u"RIGHT(\"apple\", \"x\")"_s, u"invalid"),
         text("mid", u"MID(\"apple\", 3, 2)"_s, u"pl"_s),
         text("mid from zero", u"MID(\"apple\", 0, 2)"_s, u"ap"_s),
         text("mid from one", u"MID(\"apple\", 1, 2)"_s, u"ap"_s),
@@ -160,10 +160,10 @@ INSTANTIATE_TEST_SUITE_P(Edges, TextFunctionCases,
         text("mid past the end", u"MID(\"apple\", 9, 2)"_s, u""_s),
         text("mid running past the end", u"MID(\"apple\", 4, 9)"_s, u"le"_s),
         text("mid of zero", u"MID(\"apple\", 2, 0)"_s, u""_s),
-        failsAs("mid of a negative count", u"MID(\"apple\", 2, -1)"_s, ErrorKind::range),
-        failsAs("mid from NaN", u"MID(\"apple\", 0 / 0, 1)"_s, ErrorKind::numberConversion),
-        failsWith("mid from a word", u"MID(\"apple\", \"x\", 1)"_s, u"invalid"),
-        failsAs("mid of a missing count", u"MID(\"apple\", 1)"_s, ErrorKind::range),
+        textFailsAs("mid of a negative count", u"MID(\"apple\", 2, -1)"_s, ErrorKind::range),
+        textFailsAs("mid from NaN", u"MID(\"apple\", 0 / 0, 1)"_s, ErrorKind::numberConversion),
+        textFailsWith("mid from a word", u"MID(\"apple\", \"x\", 1)"_s, u"invalid"),
+        textFailsAs("mid of a missing count", u"MID(\"apple\", 1)"_s, ErrorKind::range),
         text("left keeps a combining mark", u"LEFT(COLUMN(\"accented\"), 4)"_s, u"caf"_s + eAcute),
         text("right keeps a combining mark", u"RIGHT(COLUMN(\"accented\"), 2)"_s, eAcute + u"s"_s),
         text("mid takes a letter with its mark", u"MID(COLUMN(\"accented\"), 4, 1)"_s, eAcute),
@@ -182,19 +182,19 @@ INSTANTIATE_TEST_SUITE_P(Edges, TextFunctionCases,
         text("lower of dotted capital I in no locale", u"LOWER(\"\u0130\")"_s, u"i\u0307"_s),
         text("upper of a ligature", u"UPPER(\"\uFB01\")"_s, u"FI"_s),
         text("upper leaves emoji alone", u"UPPER(\"a"_s + grinning + u"\")"_s, u"A"_s + grinning),
-        failsWith("upper of none", u"UPPER(COLUMN(\"none\"))"_s, u"invalid"),
-        failsWith("lower of none", u"LOWER(COLUMN(\"none\"))"_s, u"invalid"),
+        textFailsWith("upper of none", u"UPPER(COLUMN(\"none\"))"_s, u"invalid"),
+        textFailsWith("lower of none", u"LOWER(COLUMN(\"none\"))"_s, u"invalid"),
         text("totext of a number", u"TOTEXT(12)"_s, u"12"_s),
         text("totext of true", u"TOTEXT(TRUE)"_s, u"TRUE"_s),
         text("totext of a list", u"TOTEXT(COLUMN(\"list\"))"_s, u"1,a"_s),
         text("totext of an integer", u"TOTEXT(COLUMN(\"int\"))"_s, u"12"_s),
-        failsWith("totext of none", u"TOTEXT(COLUMN(\"none\"))"_s, u"invalid"),
+        textFailsWith("totext of none", u"TOTEXT(COLUMN(\"none\"))"_s, u"invalid"),
         text("text of a number", u"TEXT(12.3, \"###.##\")"_s, u"12.3"_s),
         text("text of an integer", u"TEXT(COLUMN(\"int\"), \"0.00\")"_s, u"12.00"_s),
         text("text of a text", u"TEXT(\"abc\", \"0.00\")"_s, u"abc"_s),
         text(
             "text of a text through a text section", u"TEXT(\"abc\", \"0;0;0;-@-\")"_s, u"-abc-"_s),
-        failsAs("find with a missing argument", u"FIND(\"a\")"_s, ErrorKind::range)),
+        textFailsAs("find with a missing argument", u"FIND(\"a\")"_s, ErrorKind::range)),
     [](const auto &info) { return caseName(info.param.label); });
 
 // Which text each argument takes: the default text ("1.0", "true", "null", "[1, a]") or
@@ -242,8 +242,9 @@ INSTANTIATE_TEST_SUITE_P(Regex, TextFunctionCases,
         boolean("dot does not cross a line end", u"REGEXMATCH(\"a\nb\", \"a.b\")"_s, false),
         boolean("code units, not code points", u"REGEXMATCH(\""_s + grinning + u"\", \"^.{2}$\")"_s,
             true),
-        failsAs("invalid pattern", u"REGEXMATCH(\"a\", \"(\")"_s, ErrorKind::format),
-        failsAs("invalid pattern in extract", u"REGEXEXTRACT(\"a\", \"[\")"_s, ErrorKind::format)),
+        textFailsAs("invalid pattern", u"REGEXMATCH(\"a\", \"(\")"_s, ErrorKind::format),
+        textFailsAs(
+            "invalid pattern in extract", u"REGEXEXTRACT(\"a\", \"[\")"_s, ErrorKind::format)),
     [](const auto &info) { return caseName(info.param.label); });
 
 // Records the order in which arguments are evaluated: ZZLOG(x) notes x and returns it.
@@ -261,13 +262,13 @@ private:
     QStringList *m_log;
 };
 
-struct OrderCase {
+struct TextFunctionsOrderCase {
     const char *label;
     QString formula;
     QStringList order;
 };
 
-class EvaluationOrder : public FormulaCases<OrderCase> {
+class EvaluationOrder : public FormulaCases<TextFunctionsOrderCase> {
 protected:
     void SetUp() override
     {
@@ -295,27 +296,28 @@ TEST_P(EvaluationOrder, ArgumentsInTheirOrder)
 }
 
 INSTANTIATE_TEST_SUITE_P(Functions, EvaluationOrder,
-    testing::Values(
-        OrderCase { "find text first", u"FIND(ZZLOG(\"n\"), ZZLOG(\"t\"))"_s, { u"t"_s, u"n"_s } },
-        OrderCase { "starts with text first", u"STARTSWITH(ZZLOG(\"p\"), ZZLOG(\"t\"))"_s,
-            { u"t"_s, u"p"_s } },
-        OrderCase {
+    testing::Values(TextFunctionsOrderCase { "find text first",
+                        u"FIND(ZZLOG(\"n\"), ZZLOG(\"t\"))"_s, { u"t"_s, u"n"_s } },
+        TextFunctionsOrderCase { "starts with text first",
+            u"STARTSWITH(ZZLOG(\"p\"), ZZLOG(\"t\"))"_s, { u"t"_s, u"p"_s } },
+        TextFunctionsOrderCase {
             "ends with text first", u"ENDSWITH(ZZLOG(\"s\"), ZZLOG(\"t\"))"_s, { u"t"_s, u"s"_s } },
-        OrderCase {
+        TextFunctionsOrderCase {
             "split text first", u"SPLIT(ZZLOG(\"t\"), ZZLOG(\"s\"))"_s, { u"t"_s, u"s"_s } },
-        OrderCase { "split of none leaves the separator alone",
+        TextFunctionsOrderCase { "split of none leaves the separator alone",
             u"SPLIT(COLUMN(\"none\"), ZZLOG(\"s\"))"_s, {} },
-        OrderCase { "join in order", u"JOIN(ZZLOG(\"-\"), ZZLOG(\"a\"), ZZLOG(\"b\"))"_s,
-            { u"-"_s, u"a"_s, u"b"_s } },
-        OrderCase { "mid text, start, count", u"MID(ZZLOG(\"t\"), ZZLOG(1), ZZLOG(2))"_s,
-            { u"t"_s, u"1.0"_s, u"2.0"_s } },
-        OrderCase { "mid fails on its start before the count",
+        TextFunctionsOrderCase { "join in order",
+            u"JOIN(ZZLOG(\"-\"), ZZLOG(\"a\"), ZZLOG(\"b\"))"_s, { u"-"_s, u"a"_s, u"b"_s } },
+        TextFunctionsOrderCase { "mid text, start, count",
+            u"MID(ZZLOG(\"t\"), ZZLOG(1), ZZLOG(2))"_s, { u"t"_s, u"1.0"_s, u"2.0"_s } },
+        TextFunctionsOrderCase { "mid fails on its start before the count",
             u"MID(ZZLOG(\"t\"), ZZLOG(\"x\"), ZZLOG(2))"_s, { u"t"_s, u"x"_s } },
-        OrderCase { "text value first", u"TEXT(ZZLOG(1), ZZLOG(\"0\"))"_s, { u"1.0"_s, u"0"_s } },
-        OrderCase { "regex pattern first", u"REGEXMATCH(ZZLOG(\"t\"), ZZLOG(\"p\"))"_s,
+        TextFunctionsOrderCase {
+            "text value first", u"TEXT(ZZLOG(1), ZZLOG(\"0\"))"_s, { u"1.0"_s, u"0"_s } },
+        TextFunctionsOrderCase { "regex pattern first", u"REGEXMATCH(ZZLOG(\"t\"), ZZLOG(\"p\"))"_s,
             { u"p"_s, u"t"_s } },
-        OrderCase { "regex extract pattern first", u"REGEXEXTRACT(ZZLOG(\"t\"), ZZLOG(\"(\"))"_s,
-            { u"("_s, u"t"_s } }),
+        TextFunctionsOrderCase { "regex extract pattern first",
+            u"REGEXEXTRACT(ZZLOG(\"t\"), ZZLOG(\"(\"))"_s, { u"("_s, u"t"_s } }),
     [](const auto &info) { return caseName(info.param.label); });
 
 class TextFunctionRegistry : public FormulaTest {};

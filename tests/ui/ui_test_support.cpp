@@ -3,6 +3,7 @@
 #include "ui/shell/session.h"
 #include "ui/spoken_names.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QMouseEvent>
@@ -79,6 +80,15 @@ void settle()
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
     }
+}
+
+void press(QWidget *root, const QString &key)
+{
+    auto *button = find<QAbstractButton>(root, key);
+    ASSERT_TRUE(button) << key.toStdString();
+    ASSERT_TRUE(button->isEnabled()) << key.toStdString();
+    button->click();
+    settle();
 }
 
 void tapAt(QWidget *window, QPoint pos)

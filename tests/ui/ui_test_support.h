@@ -37,6 +37,9 @@ template <typename T = QWidget> T *find(QWidget *root, const QString &name)
     return root->findChild<T *>(name);
 }
 
+// Clicks the enabled button called key, then settles.
+void press(QWidget *root, const QString &key);
+
 // A navigator window with a blank home page, shown off screen.
 std::unique_ptr<Navigator> makeNavigator(QSize size = { 1000, 700 });
 

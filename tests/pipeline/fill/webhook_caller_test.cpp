@@ -18,7 +18,7 @@ using Request = LoopbackHttpServer::Request;
 namespace {
 
 // Columns "name" and "city" (cells 0 and 1) and the variable "token".
-RuntimeContext sampleContext()
+RuntimeContext webhookCallerSampleContext()
 {
     ColumnMap columns;
     for (const QString &id : { u"name"_s, u"city"_s })
@@ -66,7 +66,7 @@ protected:
     }
 
     LoopbackHttpServer server;
-    RuntimeContext context = sampleContext();
+    RuntimeContext context = webhookCallerSampleContext();
     WebhookCaller caller;
 };
 

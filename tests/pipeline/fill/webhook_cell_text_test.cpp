@@ -59,13 +59,13 @@ INSTANTIATE_TEST_SUITE_P(Webhook, WebhookCellText,
             u"$[?@.p > 5].n"_s, false, u"y"_s }),
     [](const auto &info) { return std::string(info.param.label); });
 
-struct FailureCase {
+struct WebhookCellTextFailureCase {
     const char *label;
     QByteArray body;
     QString jsonPath;
 };
 
-class WebhookCellTextFailure : public testing::TestWithParam<FailureCase> {};
+class WebhookCellTextFailure : public testing::TestWithParam<WebhookCellTextFailureCase> {};
 
 TEST_P(WebhookCellTextFailure, Throws)
 {
@@ -76,13 +76,15 @@ TEST_P(WebhookCellTextFailure, Throws)
 }
 
 INSTANTIATE_TEST_SUITE_P(Webhook, WebhookCellTextFailure,
-    testing::Values(FailureCase { "bodyNotJson", "<html>", u"$"_s },
-        FailureCase { "emptyBody", "", u"$"_s }, FailureCase { "badQuery", "{}", u"$["_s },
-        FailureCase { "queryWithoutRoot", "{}", u"a.b"_s },
+    testing::Values(WebhookCellTextFailureCase { "bodyNotJson", "<html>", u"$"_s },
+        WebhookCellTextFailureCase { "emptyBody", "", u"$"_s },
+        WebhookCellTextFailureCase { "badQuery", "{}", u"$["_s },
+        WebhookCellTextFailureCase { "queryWithoutRoot", "{}", u"a.b"_s },
         // Selections that would write the reply out many times over, or never end.
-        FailureCase { "pathNamingALargeNodeOften", "[\"" + QByteArray(65'536, 'x') + "\"]",
-            u"$[0"_s + u",0"_s.repeated(40) + u"]"_s },
-        FailureCase { "pathMultiplyingSelectors", QByteArray(16, '[') + "1" + QByteArray(16, ']'),
+        WebhookCellTextFailureCase { "pathNamingALargeNodeOften",
+            "[\"" + QByteArray(65'536, 'x') + "\"]", u"$[0"_s + u",0"_s.repeated(40) + u"]"_s },
+        WebhookCellTextFailureCase { "pathMultiplyingSelectors",
+            QByteArray(16, '[') + "1" + QByteArray(16, ']'),
             u"$"_s + u"[*,*,*,*,*,*,*,*]"_s.repeated(12) }),
     [](const auto &info) { return std::string(info.param.label); });
 

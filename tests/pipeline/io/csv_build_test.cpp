@@ -21,7 +21,7 @@ std::unique_ptr<CsvProcessorService> preprocessedCsv(const QByteArray &bytes)
 }
 
 // One cell of the file (header "h", then the cell) converted for one input column.
-struct CellCase {
+struct CsvBuildCellCase {
     const char *name;
     QByteArray cell; // as written in the file
     ColumnType type;
@@ -30,16 +30,16 @@ struct CellCase {
     BuildOutcome outcome;
 };
 
-void PrintTo(const CellCase &c, std::ostream *out)
+void PrintTo(const CsvBuildCellCase &c, std::ostream *out)
 {
     *out << c.name;
 }
 
-class CellCases : public testing::TestWithParam<CellCase> {};
+class CellCases : public testing::TestWithParam<CsvBuildCellCase> {};
 
 TEST_P(CellCases, ConvertedOrHandled)
 {
-    const CellCase &c = GetParam();
+    const CsvBuildCellCase &c = GetParam();
     const auto loader = preprocessedCsv("h\n" + c.cell + "\n");
     expectBuildOutcome(*loader, c.type, c.format, c.invalidOp, c.outcome);
 }
@@ -47,40 +47,43 @@ TEST_P(CellCases, ConvertedOrHandled)
 const QString dmy = u"{::dd}/{::MM}/{::yyyy}"_s;
 
 INSTANTIATE_TEST_SUITE_P(Csv, CellCases,
-    testing::Values(CellCase { "Number", "12.5", ColumnType::number, {}, {}, gives(12.5) },
-        CellCase { "NumberWithSpaces", "\" -1e3 \"", ColumnType::number, {}, {}, gives(-1000.0) },
-        CellCase { "NumberInvalidNoOp", "n/a", ColumnType::number, {}, {},
+    testing::Values(CsvBuildCellCase { "Number", "12.5", ColumnType::number, {}, {}, gives(12.5) },
+        CsvBuildCellCase {
+            "NumberWithSpaces", "\" -1e3 \"", ColumnType::number, {}, {}, gives(-1000.0) },
+        CsvBuildCellCase { "NumberInvalidNoOp", "n/a", ColumnType::number, {}, {},
             fails(u"#ERROR: Invald number n/a(String)"_s) },
-        CellCase { "NumberInvalidStop", "n/a", ColumnType::number, {}, InvalidOp::stop,
+        CsvBuildCellCase { "NumberInvalidStop", "n/a", ColumnType::number, {}, InvalidOp::stop,
             fails(u"#ERROR: Invald number n/a(String)"_s) },
-        CellCase {
+        CsvBuildCellCase {
             "NumberInvalidSkip", "n/a", ColumnType::number, {}, InvalidOp::skip, dropsTheRow() },
-        CellCase { "NumberInvalidSetEmpty", "n/a", ColumnType::number, {}, InvalidOp::setEmpty,
-            gives(u""_s) },
-        CellCase {
+        CsvBuildCellCase { "NumberInvalidSetEmpty", "n/a", ColumnType::number, {},
+            InvalidOp::setEmpty, gives(u""_s) },
+        CsvBuildCellCase {
             "NumberInvalidSetZero", "n/a", ColumnType::number, {}, InvalidOp::setZero, gives(0.0) },
-        CellCase { "NumberNoneIsEmpty", "", ColumnType::number, {}, InvalidOp::stop, gives(u""_s) },
-        CellCase { "NumberQuotedEmptyIsInvalid", "\"\"", ColumnType::number, {}, InvalidOp::stop,
-            fails(u"#ERROR: Invald number (String)"_s) },
-        CellCase { "Date", "2023-05-01T10:20:30", ColumnType::date, {}, {},
+        CsvBuildCellCase {
+            "NumberNoneIsEmpty", "", ColumnType::number, {}, InvalidOp::stop, gives(u""_s) },
+        CsvBuildCellCase { "NumberQuotedEmptyIsInvalid", "\"\"", ColumnType::number, {},
+            InvalidOp::stop, fails(u"#ERROR: Invald number (String)"_s) },
+        CsvBuildCellCase { "Date", "2023-05-01T10:20:30", ColumnType::date, {}, {},
             gives(local(2023, 5, 1, 10, 20, 30)) },
-        CellCase { "DateWithFormat", "05/03/2024", ColumnType::date, dmy, InvalidOp::stopD,
+        CsvBuildCellCase { "DateWithFormat", "05/03/2024", ColumnType::date, dmy, InvalidOp::stopD,
             gives(local(2024, 3, 5)) },
-        CellCase { "DateInvalidNoOp", "31/02/2020", ColumnType::date, {}, {},
+        CsvBuildCellCase { "DateInvalidNoOp", "31/02/2020", ColumnType::date, {}, {},
             fails(u"#ERROR: Invalid date 31/02/2020(String)"_s) },
-        CellCase { "DateInvalidStopD", "31/02/2020", ColumnType::date, {}, InvalidOp::stopD,
+        CsvBuildCellCase { "DateInvalidStopD", "31/02/2020", ColumnType::date, {}, InvalidOp::stopD,
             fails(u"#ERROR: Invalid date 31/02/2020(String)"_s) },
-        CellCase {
+        CsvBuildCellCase {
             "DateInvalidSkipD", "soon", ColumnType::date, dmy, InvalidOp::skipD, dropsTheRow() },
-        CellCase { "DateInvalidSetEmptyD", "soon", ColumnType::date, {}, InvalidOp::setEmptyD,
-            gives(u""_s) },
-        CellCase { "DateNoneIsEmpty", "", ColumnType::date, {}, InvalidOp::stopD, gives(u""_s) },
+        CsvBuildCellCase { "DateInvalidSetEmptyD", "soon", ColumnType::date, {},
+            InvalidOp::setEmptyD, gives(u""_s) },
+        CsvBuildCellCase {
+            "DateNoneIsEmpty", "", ColumnType::date, {}, InvalidOp::stopD, gives(u""_s) },
         // Fractional seconds of this many digits once ended the program inside the date engine.
-        CellCase { "DateFractionOfManyDigits", "07." + QByteArray(40, '1'), ColumnType::date,
-            u"{::ss}.{::SSS}"_s, InvalidOp::setEmptyD, gives(u""_s) },
-        CellCase { "Text", "12.50", ColumnType::text, {}, {}, gives(u"12.50"_s) },
-        CellCase { "TextQuotedEmpty", "\"\"", ColumnType::text, {}, {}, gives(u""_s) },
-        CellCase { "TextNone", "", ColumnType::text, {}, {}, gives(u""_s) }),
+        CsvBuildCellCase { "DateFractionOfManyDigits", "07." + QByteArray(40, '1'),
+            ColumnType::date, u"{::ss}.{::SSS}"_s, InvalidOp::setEmptyD, gives(u""_s) },
+        CsvBuildCellCase { "Text", "12.50", ColumnType::text, {}, {}, gives(u"12.50"_s) },
+        CsvBuildCellCase { "TextQuotedEmpty", "\"\"", ColumnType::text, {}, {}, gives(u""_s) },
+        CsvBuildCellCase { "TextNone", "", ColumnType::text, {}, {}, gives(u""_s) }),
     [](const auto &info) { return std::string(info.param.name); });
 
 // A row without a cell at the mapped position fails like a conversion.

@@ -28,7 +28,7 @@ LoadTableConfig loadConfig(int64_t skipRows = 0, int64_t skipColumns = 0, bool i
     return config;
 }
 
-std::unique_ptr<CsvProcessorService> preprocessedCsv(
+std::unique_ptr<CsvProcessorService> processorPreprocessedCsv(
     const QByteArray &bytes, const LoadTableConfig &config = {})
 {
     auto loader = loadedCsv(bytes);
@@ -45,7 +45,7 @@ std::vector<ValueList> dataRowsOf(const ProcessorService &loader)
     return rows;
 }
 
-bool sameValues(const std::vector<ValueList> &a, const std::vector<ValueList> &b)
+bool sameRows(const std::vector<ValueList> &a, const std::vector<ValueList> &b)
 {
     if (a.size() != b.size())
         return false;
@@ -60,7 +60,7 @@ bool sameValues(const std::vector<ValueList> &a, const std::vector<ValueList> &b
     return true;
 }
 
-std::string describe(const std::vector<ValueList> &rows)
+std::string describeRows(const std::vector<ValueList> &rows)
 {
     std::string text;
     for (const ValueList &row : rows) {
@@ -92,10 +92,10 @@ class PreprocessCases : public testing::TestWithParam<PreprocessCase> {};
 
 TEST_P(PreprocessCases, HeadersAndDataRows)
 {
-    const auto loader = preprocessedCsv(GetParam().input, GetParam().config);
+    const auto loader = processorPreprocessedCsv(GetParam().input, GetParam().config);
     EXPECT_EQ(loader->headerNames(), GetParam().headers);
     const auto rows = dataRowsOf(*loader);
-    EXPECT_TRUE(sameValues(rows, GetParam().rows)) << describe(rows);
+    EXPECT_TRUE(sameRows(rows, GetParam().rows)) << describeRows(rows);
 }
 
 INSTANTIATE_TEST_SUITE_P(Csv, PreprocessCases,
@@ -248,14 +248,14 @@ class TypeCases : public testing::TestWithParam<TypeCase> {};
 
 TEST_P(TypeCases, Guessed)
 {
-    const auto loader = preprocessedCsv(GetParam().input);
+    const auto loader = processorPreprocessedCsv(GetParam().input);
     const ColumnList columns = loader->tableColumns();
     ASSERT_FALSE(columns.empty());
     EXPECT_EQ(columns[0]->type, GetParam().type);
     EXPECT_EQ(columns[0]->name, u"h"_s);
 }
 
-QByteArrayList repeated(const QByteArray &cell, int count)
+QByteArrayList repeatedLines(const QByteArray &cell, int count)
 {
     QByteArrayList cells;
     for (int i = 0; i < count; ++i)
@@ -277,16 +277,16 @@ INSTANTIATE_TEST_SUITE_P(Csv, TypeCases,
         TypeCase { "QuotedEmptyCell", columnOf({ "1", "\"\"" }), ColumnType::text },
         TypeCase { "RowTooShort", "h,g\n1,2\n3\n", ColumnType::number },
         TypeCase { "NoDataRows", "h\n", ColumnType::text },
-        TypeCase { "WordAfterFiftyNumbers", columnOf(repeated("7", 50) + QByteArrayList { "word" }),
-            ColumnType::number },
-        TypeCase { "WordAtFifty", columnOf(repeated("7", 49) + QByteArrayList { "word" }),
+        TypeCase { "WordAfterFiftyNumbers",
+            columnOf(repeatedLines("7", 50) + QByteArrayList { "word" }), ColumnType::number },
+        TypeCase { "WordAtFifty", columnOf(repeatedLines("7", 49) + QByteArrayList { "word" }),
             ColumnType::text },
         TypeCase { "Dates", columnOf({ "2024-01-02" }), ColumnType::text }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(CsvTableColumns, OnePerHeaderWithFreshIds)
 {
-    const auto loader = preprocessedCsv("a,b,c\n1,x\n");
+    const auto loader = processorPreprocessedCsv("a,b,c\n1,x\n");
     const ColumnList columns = loader->tableColumns();
     ASSERT_EQ(columns.size(), 3u);
     EXPECT_EQ(columns[0]->name, u"a"_s);
@@ -309,7 +309,7 @@ TEST(CsvColumnData, FirstFiftyRowsAsTexts)
     QByteArray input = "a,b\n";
     for (int i = 0; i < 60; ++i)
         input += QByteArray::number(i) + (i == 3 ? "\n" : i == 4 ? ",\n" : ",v\n");
-    const auto loader = preprocessedCsv(input);
+    const auto loader = processorPreprocessedCsv(input);
     const QStringList first = loader->columnData(0);
     ASSERT_EQ(first.size(), 50);
     EXPECT_EQ(first.front(), u"0"_s);
@@ -320,14 +320,15 @@ TEST(CsvColumnData, FirstFiftyRowsAsTexts)
     EXPECT_EQ(second[3], u""_s); // no cell
     EXPECT_EQ(second[4], u""_s); // none
     EXPECT_EQ(loader->columnData(7), QStringList(50, u""_s));
-    EXPECT_EQ(preprocessedCsv("a\n1\n2\n")->columnData(0), (QStringList { u"1"_s, u"2"_s }));
+    EXPECT_EQ(
+        processorPreprocessedCsv("a\n1\n2\n")->columnData(0), (QStringList { u"1"_s, u"2"_s }));
 }
 
 // simpleBuild.
 
 TEST(CsvSimpleBuild, TextsWithNoneAsEmptyAndUnnamedSlotsNone)
 {
-    const auto loader = preprocessedCsv("a,b\n1,,x\n\"\"\n");
+    const auto loader = processorPreprocessedCsv("a,b\n1,,x\n\"\"\n");
     const auto rows = loader->simpleBuild();
     ASSERT_EQ(rows.size(), 2u);
     ASSERT_EQ(rows[0].values.size(), 3u);

@@ -14,7 +14,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // One cell (under the header "h") converted for one input column.
-struct CellCase {
+struct ExcelBuildCellCase {
     const char *name;
     std::string cell;
     ColumnType type;
@@ -23,76 +23,82 @@ struct CellCase {
     BuildOutcome outcome;
 };
 
-void PrintTo(const CellCase &c, std::ostream *out)
+void PrintTo(const ExcelBuildCellCase &c, std::ostream *out)
 {
     *out << c.name;
 }
 
-class ExcelCellCases : public testing::TestWithParam<CellCase> {};
+class ExcelCellCases : public testing::TestWithParam<ExcelBuildCellCase> {};
 
 TEST_P(ExcelCellCases, ConvertedOrHandled)
 {
-    const CellCase &c = GetParam();
+    const ExcelBuildCellCase &c = GetParam();
     // A second column keeps the row when the cell under test is empty.
     auto loader = preprocessedWorkbook({ { "t:h", "t:other" }, { c.cell, "n:1" } });
     expectBuildOutcome(*loader, c.type, c.format, c.invalidOp, c.outcome);
 }
 
-const QString dmy = u"{::dd}/{::MM}/{::yyyy}"_s;
+const QString excelBuildDmy = u"{::dd}/{::MM}/{::yyyy}"_s;
 constexpr auto text = ColumnType::text;
 constexpr auto number = ColumnType::number;
 constexpr auto date = ColumnType::date;
 
 INSTANTIATE_TEST_SUITE_P(Text, ExcelCellCases,
-    testing::Values(CellCase { "TrueInText", "b:1", text, {}, {}, gives(u"TRUE"_s) },
-        CellCase { "FalseInText", "b:0", text, {}, {}, gives(u"FALSE"_s) },
-        CellCase { "GeneralDateInText", "d:2019-03-19", text, {}, {}, gives(u"3/19/19"_s) },
-        CellCase { "StyledDateInText", "n1:43543", text, {}, {}, gives(u"2019-03-19"_s) },
-        CellCase { "GeneralTenthInText", "n:0.1", text, {}, {}, gives(u"0.1"_s) },
-        CellCase { "CodedNumberInText", "n2:1234", text, {}, {}, gives(u"1,234.00"_s) },
-        CellCase {
+    testing::Values(ExcelBuildCellCase { "TrueInText", "b:1", text, {}, {}, gives(u"TRUE"_s) },
+        ExcelBuildCellCase { "FalseInText", "b:0", text, {}, {}, gives(u"FALSE"_s) },
+        ExcelBuildCellCase {
+            "GeneralDateInText", "d:2019-03-19", text, {}, {}, gives(u"3/19/19"_s) },
+        ExcelBuildCellCase { "StyledDateInText", "n1:43543", text, {}, {}, gives(u"2019-03-19"_s) },
+        ExcelBuildCellCase { "GeneralTenthInText", "n:0.1", text, {}, {}, gives(u"0.1"_s) },
+        ExcelBuildCellCase { "CodedNumberInText", "n2:1234", text, {}, {}, gives(u"1,234.00"_s) },
+        ExcelBuildCellCase {
             "TimeInText", "n4:0.0452430555555556", text, {}, {}, gives(u"1:05:09.000000"_s) },
-        CellCase { "TextInText", "t:abc", text, {}, {}, gives(u"abc"_s) },
-        CellCase { "EmptyTextColumn", "", text, {}, {}, gives(u""_s) }));
+        ExcelBuildCellCase { "TextInText", "t:abc", text, {}, {}, gives(u"abc"_s) },
+        ExcelBuildCellCase { "EmptyTextColumn", "", text, {}, {}, gives(u""_s) }));
 
 INSTANTIATE_TEST_SUITE_P(Number, ExcelCellCases,
-    testing::Values(CellCase { "Integer", "n:12", number, {}, {}, gives(12.0) },
-        CellCase { "Double", "n2:1.5", number, {}, {}, gives(1.5) },
-        CellCase { "NumericText", "t:12.5", number, {}, {}, gives(12.5) },
-        CellCase { "TrueIsOne", "b:1", number, {}, {}, gives(1.0) },
-        CellCase { "FalseIsZero", "b:0", number, {}, {}, gives(0.0) },
-        CellCase { "EmptyNumberIsEmptyText", "", number, {}, {}, gives(u""_s) },
-        CellCase {
+    testing::Values(ExcelBuildCellCase { "Integer", "n:12", number, {}, {}, gives(12.0) },
+        ExcelBuildCellCase { "Double", "n2:1.5", number, {}, {}, gives(1.5) },
+        ExcelBuildCellCase { "NumericText", "t:12.5", number, {}, {}, gives(12.5) },
+        ExcelBuildCellCase { "TrueIsOne", "b:1", number, {}, {}, gives(1.0) },
+        ExcelBuildCellCase { "FalseIsZero", "b:0", number, {}, {}, gives(0.0) },
+        ExcelBuildCellCase { "EmptyNumberIsEmptyText", "", number, {}, {}, gives(u""_s) },
+        ExcelBuildCellCase {
             "WordFails", "t:abc", number, {}, {}, fails(u"#ERROR: Invalid number abc(String)"_s) },
-        CellCase { "DateFails", "n1:43543", number, {}, InvalidOp::stop,
+        ExcelBuildCellCase { "DateFails", "n1:43543", number, {}, InvalidOp::stop,
             fails(u"#ERROR: Invalid number 2019-03-19 00:00:00.000(DateTime)"_s) },
-        CellCase { "TimeFails", "n4:0.0452430555555556", number, {}, InvalidOp::stopD,
+        ExcelBuildCellCase { "TimeFails", "n4:0.0452430555555556", number, {}, InvalidOp::stopD,
             fails(u"#ERROR: Invalid number 1:05:09.000000(String)"_s) },
-        CellCase { "SetZero", "t:abc", number, {}, InvalidOp::setZero, gives(0.0) },
-        CellCase { "SetEmpty", "t:abc", number, {}, InvalidOp::setEmpty, gives(u""_s) },
-        CellCase { "SetEmptyD", "t:abc", number, {}, InvalidOp::setEmptyD, gives(u""_s) },
-        CellCase { "Skip", "t:abc", number, {}, InvalidOp::skip, dropsTheRow() },
-        CellCase { "SkipD", "t:abc", number, {}, InvalidOp::skipD, dropsTheRow() }));
+        ExcelBuildCellCase { "SetZero", "t:abc", number, {}, InvalidOp::setZero, gives(0.0) },
+        ExcelBuildCellCase { "SetEmpty", "t:abc", number, {}, InvalidOp::setEmpty, gives(u""_s) },
+        ExcelBuildCellCase { "SetEmptyD", "t:abc", number, {}, InvalidOp::setEmptyD, gives(u""_s) },
+        ExcelBuildCellCase { "Skip", "t:abc", number, {}, InvalidOp::skip, dropsTheRow() },
+        ExcelBuildCellCase { "SkipD", "t:abc", number, {}, InvalidOp::skipD, dropsTheRow() }));
 
 INSTANTIATE_TEST_SUITE_P(Date, ExcelCellCases,
-    testing::Values(CellCase { "DateCell", "n1:43543", date, {}, {}, gives(local(2019, 3, 19)) },
-        CellCase { "DateTimeCell", "n6:43543.5", date, {}, {}, gives(local(2019, 3, 19, 12)) },
-        CellCase { "IsoDateCell", "d:2019-03-19", date, dmy, {}, gives(local(2019, 3, 19)) },
-        CellCase {
-            "TextUnderTheTemplate", "t:19/03/2019", date, dmy, {}, gives(local(2019, 3, 19)) },
-        CellCase { "TextUnderTheDefaultTemplate", "t:2019-03-19T10:20:30", date, {}, {},
+    testing::Values(
+        ExcelBuildCellCase { "DateCell", "n1:43543", date, {}, {}, gives(local(2019, 3, 19)) },
+        ExcelBuildCellCase {
+            "DateTimeCell", "n6:43543.5", date, {}, {}, gives(local(2019, 3, 19, 12)) },
+        ExcelBuildCellCase {
+            "IsoDateCell", "d:2019-03-19", date, excelBuildDmy, {}, gives(local(2019, 3, 19)) },
+        ExcelBuildCellCase { "TextUnderTheTemplate", "t:19/03/2019", date, excelBuildDmy, {},
+            gives(local(2019, 3, 19)) },
+        ExcelBuildCellCase { "TextUnderTheDefaultTemplate", "t:2019-03-19T10:20:30", date, {}, {},
             gives(local(2019, 3, 19, 10, 20, 30)) },
-        CellCase { "DoubleFails", "n:43543.0", date, {}, {},
+        ExcelBuildCellCase { "DoubleFails", "n:43543.0", date, {}, {},
             fails(u"#ERROR: Invalid date 43543.0(double)"_s) },
-        CellCase {
+        ExcelBuildCellCase {
             "IntegerFails", "n:43543", date, {}, {}, fails(u"#ERROR: Invalid date 43543(int)"_s) },
-        CellCase {
+        ExcelBuildCellCase {
             "BooleanFails", "b:1", date, {}, {}, fails(u"#ERROR: Invalid date true(bool)"_s) },
-        CellCase { "UnreadTextFails", "t:2019-03-19", date, dmy, InvalidOp::stopD,
-            fails(u"#ERROR: Invalid date 2019-03-19(String)"_s) },
-        CellCase { "SetZeroOnADate", "t:soon", date, {}, InvalidOp::setZero, gives(0.0) },
-        CellCase { "SetEmptyOnADate", "t:soon", date, {}, InvalidOp::setEmptyD, gives(u""_s) },
-        CellCase { "EmptyDateIsEmptyText", "", date, {}, InvalidOp::stop, gives(u""_s) }));
+        ExcelBuildCellCase { "UnreadTextFails", "t:2019-03-19", date, excelBuildDmy,
+            InvalidOp::stopD, fails(u"#ERROR: Invalid date 2019-03-19(String)"_s) },
+        ExcelBuildCellCase { "SetZeroOnADate", "t:soon", date, {}, InvalidOp::setZero, gives(0.0) },
+        ExcelBuildCellCase {
+            "SetEmptyOnADate", "t:soon", date, {}, InvalidOp::setEmptyD, gives(u""_s) },
+        ExcelBuildCellCase {
+            "EmptyDateIsEmptyText", "", date, {}, InvalidOp::stop, gives(u""_s) }));
 
 TEST(ExcelBuild, ATextInADateColumnTakesTheFormatOfTheFirstStyledCell)
 {

@@ -11,7 +11,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-std::vector<std::string> repeated(const std::string &note, int count)
+std::vector<std::string> excelRepeated(const std::string &note, int count)
 {
     return std::vector<std::string>(size_t(count), note);
 }
@@ -35,7 +35,7 @@ std::vector<QStringList> previewRows(ExcelProcessorService &loader)
     return rows;
 }
 
-struct PreprocessCase {
+struct ExcelPreprocessCase {
     const char *name;
     SheetNotes sheet;
     LoadTableConfig config;
@@ -43,7 +43,7 @@ struct PreprocessCase {
     std::vector<QStringList> rows; // preview texts of the data rows
 };
 
-void PrintTo(const PreprocessCase &c, std::ostream *out)
+void PrintTo(const ExcelPreprocessCase &c, std::ostream *out)
 {
     *out << c.name;
 }
@@ -57,11 +57,11 @@ LoadTableConfig skipping(int64_t rows, int64_t columns, bool header = true)
     return config;
 }
 
-class ExcelPreprocessCases : public testing::TestWithParam<PreprocessCase> {};
+class ExcelPreprocessCases : public testing::TestWithParam<ExcelPreprocessCase> {};
 
 TEST_P(ExcelPreprocessCases, HeadersAndRows)
 {
-    const PreprocessCase &c = GetParam();
+    const ExcelPreprocessCase &c = GetParam();
     auto loader = preprocessedWorkbook(c.sheet, c.config);
     EXPECT_EQ(loader->headerNames(), c.headers);
     EXPECT_EQ(previewRows(*loader), c.rows);
@@ -88,35 +88,35 @@ std::vector<QStringList> manyRows(const QStringList &row, int count)
 }
 
 INSTANTIATE_TEST_SUITE_P(Excel, ExcelPreprocessCases,
-    testing::Values(PreprocessCase { "HeaderAndRows",
+    testing::Values(ExcelPreprocessCase { "HeaderAndRows",
                         { { "t:Name", "t:Plays" }, { "t:a", "n:1" }, { "t:b", "n:2.5" } }, {},
                         { u"Name"_s, u"Plays"_s }, { { u"a"_s, u"1"_s }, { u"b"_s, u"2.5"_s } } },
-        PreprocessCase {
+        ExcelPreprocessCase {
             "HeaderOnly", { { "t:Name", "t:Plays" } }, {}, { u"Name"_s, u"Plays"_s }, {} },
-        PreprocessCase { "HeadersRenderedThroughTheirCodes",
+        ExcelPreprocessCase { "HeadersRenderedThroughTheirCodes",
             { { "n2:1234", "n:2024", "b:1", "n1:43543" }, { "n:1", "n:2", "n:3", "n:4" } }, {},
             { u"1,234.00"_s, u"2024"_s, u"TRUE"_s, u"2019-03-19"_s },
             { { u"1"_s, u"2"_s, u"3"_s, u"4"_s } } },
-        PreprocessCase { "MissingCellsAreEmpty",
+        ExcelPreprocessCase { "MissingCellsAreEmpty",
             { { "t:a", "t:b", "t:c" }, { "n:1" }, { "", "", "n:3" } }, {},
             { u"a"_s, u"b"_s, u"c"_s }, { { u"1"_s, u""_s, u""_s }, { u""_s, u""_s, u"3"_s } } },
-        PreprocessCase { "EmptyRowsInsideTheSheetStay", { { "t:a" }, {}, { "n:2" } }, {},
+        ExcelPreprocessCase { "EmptyRowsInsideTheSheetStay", { { "t:a" }, {}, { "n:2" } }, {},
             { u"a"_s }, { { u""_s }, { u"2"_s } } },
-        PreprocessCase { "SkippedRowsAndColumns",
+        ExcelPreprocessCase { "SkippedRowsAndColumns",
             { { "t:title" }, { "t:x", "t:Name", "t:Plays" }, { "t:y", "t:a", "n:1" } },
             skipping(1, 1), { u"Name"_s, u"Plays"_s }, { { u"a"_s, u"1"_s } } },
-        PreprocessCase { "NoHeaderNamesEveryColumnUnknown",
+        ExcelPreprocessCase { "NoHeaderNamesEveryColumnUnknown",
             { { "t:a", "", "n:3" }, { "t:b", "", "n:4" } }, skipping(0, 0, false),
             { u"unknown"_s, u"unknown"_s, u"unknown"_s },
             { { u"a"_s, u""_s, u"3"_s }, { u"b"_s, u""_s, u"4"_s } } },
-        PreprocessCase { "EmptyUnnamedColumnRemovedDespiteALateValue", lateValue, {},
+        ExcelPreprocessCase { "EmptyUnnamedColumnRemovedDespiteALateValue", lateValue, {},
             { u"a"_s, u"c"_s }, manyRows({ u"1"_s, u"3"_s }, 50) },
-        PreprocessCase { "EmptyNamedColumnStays", withHeader(lateValue, "t:b"), {},
+        ExcelPreprocessCase { "EmptyNamedColumnStays", withHeader(lateValue, "t:b"), {},
             { u"a"_s, u"b"_s, u"c"_s }, manyRows({ u"1"_s, u""_s, u"3"_s }, 50) },
-        PreprocessCase { "UnnamedColumnWithValuesStays",
+        ExcelPreprocessCase { "UnnamedColumnWithValuesStays",
             { { "t:a", "", "t:c" }, { "n:1", "n:2", "n:3" } }, {}, { u"a"_s, u""_s, u"c"_s },
             { { u"1"_s, u"2"_s, u"3"_s } } },
-        PreprocessCase { "PreviewTextsByKind",
+        ExcelPreprocessCase { "PreviewTextsByKind",
             { { "t:a", "t:b", "t:c", "t:d", "t:e", "t:f", "t:g" },
                 { "n:5.0", "n:0.1", "n:1e21", "b:0", "n1:43543", "n6:43543.5",
                     "n4:0.39583333333333331" } },
@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(Excel, ExcelPreprocessCases,
             { { u"5.0"_s, u"0.1"_s, u"1e+21"_s, u"false"_s, u"2019-03-19T00:00:00.000Z"_s,
                 u"2019-03-19T12:00:00.000Z"_s, u"09:30:00"_s } } }));
 
-struct FailureCase {
+struct ExcelPreprocessFailureCase {
     const char *name;
     SheetNotes sheet;
     LoadTableConfig config;
@@ -132,16 +132,16 @@ struct FailureCase {
     QString error;
 };
 
-void PrintTo(const FailureCase &c, std::ostream *out)
+void PrintTo(const ExcelPreprocessFailureCase &c, std::ostream *out)
 {
     *out << c.name;
 }
 
-class ExcelPreprocessFailures : public testing::TestWithParam<FailureCase> {};
+class ExcelPreprocessFailures : public testing::TestWithParam<ExcelPreprocessFailureCase> {};
 
 TEST_P(ExcelPreprocessFailures, FailAndLeaveTheLoaderUsable)
 {
-    const FailureCase &c = GetParam();
+    const ExcelPreprocessFailureCase &c = GetParam();
     auto loader = loadedWorkbook(c.sheet);
     LoadTableConfig config = c.config;
     config.sheetName = c.sheetName;
@@ -162,14 +162,15 @@ TEST_P(ExcelPreprocessFailures, FailAndLeaveTheLoaderUsable)
 }
 
 INSTANTIATE_TEST_SUITE_P(Excel, ExcelPreprocessFailures,
-    testing::Values(FailureCase { "NoSuchSheet", { { "t:a" } }, {}, u"Sheet2"_s,
+    testing::Values(ExcelPreprocessFailureCase { "NoSuchSheet", { { "t:a" } }, {}, u"Sheet2"_s,
                         u"the workbook has no sheet named Sheet2"_s },
-        FailureCase { "SheetNamesCompareWithCase", { { "t:a" } }, {}, u"sheet1"_s,
+        ExcelPreprocessFailureCase { "SheetNamesCompareWithCase", { { "t:a" } }, {}, u"sheet1"_s,
             u"the workbook has no sheet named sheet1"_s },
-        FailureCase { "NoSheetChosen", { { "t:a" } }, {}, std::nullopt, u"no sheet chosen"_s },
-        FailureCase { "EmptySheet", {}, {}, u"Sheet1"_s, u"the sheet is empty"_s },
-        FailureCase { "EverythingSkipped", { { "t:a" }, { "n:1" } }, skipping(2, 0), u"Sheet1"_s,
-            u"no rows left after the skipped rows"_s }));
+        ExcelPreprocessFailureCase {
+            "NoSheetChosen", { { "t:a" } }, {}, std::nullopt, u"no sheet chosen"_s },
+        ExcelPreprocessFailureCase { "EmptySheet", {}, {}, u"Sheet1"_s, u"the sheet is empty"_s },
+        ExcelPreprocessFailureCase { "EverythingSkipped", { { "t:a" }, { "n:1" } }, skipping(2, 0),
+            u"Sheet1"_s, u"no rows left after the skipped rows"_s }));
 
 struct GuessCase {
     const char *name;
@@ -202,25 +203,26 @@ TEST_P(ExcelColumnGuesses, TypeFormatAndLocale)
 }
 
 INSTANTIATE_TEST_SUITE_P(Excel, ExcelColumnGuesses,
-    testing::Values(GuessCase { "MoreNumbersThanTexts",
-                        noteColumn("t:h", joined(repeated("n:1", 30), repeated("t:x", 20))),
-                        ColumnType::number, u""_s, u""_s },
+    testing::Values(
+        GuessCase { "MoreNumbersThanTexts",
+            noteColumn("t:h", joined(excelRepeated("n:1", 30), excelRepeated("t:x", 20))),
+            ColumnType::number, u""_s, u""_s },
         GuessCase { "TieTakesTheTextMetFirst",
-            noteColumn("t:h", joined(repeated("t:x", 25), repeated("n:1", 25))), ColumnType::text,
-            u""_s, u""_s },
+            noteColumn("t:h", joined(excelRepeated("t:x", 25), excelRepeated("n:1", 25))),
+            ColumnType::text, u""_s, u""_s },
         GuessCase { "TieTakesTheNumberMetFirst",
-            noteColumn("t:h", joined(repeated("n:1", 25), repeated("t:x", 25))), ColumnType::number,
-            u""_s, u""_s },
+            noteColumn("t:h", joined(excelRepeated("n:1", 25), excelRepeated("t:x", 25))),
+            ColumnType::number, u""_s, u""_s },
         GuessCase { "OnlyThePreviewVotes",
-            noteColumn("t:h", joined(repeated("t:x", 50), repeated("n:1", 60))), ColumnType::text,
-            u""_s, u""_s },
+            noteColumn("t:h", joined(excelRepeated("t:x", 50), excelRepeated("n:1", 60))),
+            ColumnType::text, u""_s, u""_s },
         GuessCase { "NoValuesIsANumberWithoutFormat",
-            noteColumn("t:h", joined(repeated("", 50), { "t:late" })), ColumnType::number, u""_s,
-            u""_s },
-        GuessCase { "IsoDates", noteColumn("t:h", repeated("n1:43543", 3)), ColumnType::date,
+            noteColumn("t:h", joined(excelRepeated("", 50), { "t:late" })), ColumnType::number,
+            u""_s, u""_s },
+        GuessCase { "IsoDates", noteColumn("t:h", excelRepeated("n1:43543", 3)), ColumnType::date,
             u"{::yyyy}-{::MM}-{::dd}"_s, u""_s },
-        GuessCase { "ChineseDates", noteColumn("t:h", repeated("n3:43543", 3)), ColumnType::date,
-            u"{::yyyy}年{::M}月{::d}日"_s, u"zh-CN"_s },
+        GuessCase { "ChineseDates", noteColumn("t:h", excelRepeated("n3:43543", 3)),
+            ColumnType::date, u"{::yyyy}年{::M}月{::d}日"_s, u"zh-CN"_s },
         GuessCase { "NumberCode", noteColumn("t:h", { "n2:1.5", "n2:2", "n:3" }),
             ColumnType::number, u"#,##0.00"_s, u""_s },
         GuessCase { "CodeTieTakesTheCodeMetFirst", noteColumn("t:h", { "n7:1", "n2:2" }),
@@ -286,8 +288,8 @@ INSTANTIATE_TEST_SUITE_P(Excel, ExcelDateFormatSearch,
             u"zh-CN"_s },
         // What the date-code step makes of a number code.
         SearchCase { "TheCodeNeedNotBeADateCode", { "n2:1", "n1:43543" }, u"0.00"_s, u""_s },
-        SearchCase { "OnlyThePreviewIsSearched", joined(repeated("t:x", 50), { "n1:43543" }), u""_s,
-            u""_s }));
+        SearchCase { "OnlyThePreviewIsSearched", joined(excelRepeated("t:x", 50), { "n1:43543" }),
+            u""_s, u""_s }));
 
 TEST(ExcelSimpleBuild, EveryCellShownThroughItsOwnCode)
 {

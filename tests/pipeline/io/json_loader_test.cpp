@@ -70,18 +70,18 @@ INSTANTIATE_TEST_SUITE_P(Json, JsonTextCases,
             { u"ä"_s }, { { u"€é"_s } } }),
     [](const auto &info) { return std::string(info.param.name); });
 
-struct FailureCase {
+struct JsonLoaderFailureCase {
     const char *name;
     QByteArray json;
     QString error; // empty: only checks that load fails
 };
 
-void PrintTo(const FailureCase &c, std::ostream *out)
+void PrintTo(const JsonLoaderFailureCase &c, std::ostream *out)
 {
     *out << c.name;
 }
 
-class JsonFailureCases : public testing::TestWithParam<FailureCase> {};
+class JsonFailureCases : public testing::TestWithParam<JsonLoaderFailureCase> {};
 
 TEST_P(JsonFailureCases, LoadFails)
 {
@@ -102,13 +102,15 @@ TEST_P(JsonFailureCases, LoadFails)
 const QString notArrayOfObjects = u"the file is not a JSON array of objects"_s;
 
 INSTANTIATE_TEST_SUITE_P(Json, JsonFailureCases,
-    testing::Values(FailureCase { "Object", R"({"a":1})", notArrayOfObjects },
-        FailureCase { "Number", "3", notArrayOfObjects },
-        FailureCase { "ArrayOfNumbers", "[1,2]", notArrayOfObjects },
-        FailureCase { "OneElementNotObject", R"([{"a":1},[2]])", notArrayOfObjects },
-        FailureCase { "NotJson", "[{\"a\":1},", {} }, FailureCase { "Empty", "", {} },
-        FailureCase { "TooDeep", QByteArray(600, '[') + QByteArray(600, ']'), {} },
-        FailureCase { "MalformedUtf8", "[{\"a\":\"\xC3\"}]", u"the file is not valid UTF-8"_s }),
+    testing::Values(JsonLoaderFailureCase { "Object", R"({"a":1})", notArrayOfObjects },
+        JsonLoaderFailureCase { "Number", "3", notArrayOfObjects },
+        JsonLoaderFailureCase { "ArrayOfNumbers", "[1,2]", notArrayOfObjects },
+        JsonLoaderFailureCase { "OneElementNotObject", R"([{"a":1},[2]])", notArrayOfObjects },
+        JsonLoaderFailureCase { "NotJson", "[{\"a\":1},", {} },
+        JsonLoaderFailureCase { "Empty", "", {} },
+        JsonLoaderFailureCase { "TooDeep", QByteArray(600, '[') + QByteArray(600, ']'), {} },
+        JsonLoaderFailureCase {
+            "MalformedUtf8", "[{\"a\":\"\xC3\"}]", u"the file is not valid UTF-8"_s }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(JsonLoader, OtherOperationsGiveNothing)

@@ -35,7 +35,7 @@ QByteArray csvOf(const QByteArray &header, int rows, const std::function<QByteAr
     return bytes;
 }
 
-QByteArray number(int value)
+QByteArray parallelBuildNumber(int value)
 {
     return QByteArray::number(value);
 }
@@ -139,14 +139,14 @@ TEST_P(ParallelBuildCases, SameOutcomeForOneThreeAndEightThreads)
     }
 }
 
-const QString dmy = u"{::dd}/{::MM}/{::yyyy}"_s;
+const QString parallelBuildDmy = u"{::dd}/{::MM}/{::yyyy}"_s;
 
 // 24 rows: at 3 threads the ranges start at rows 0, 8 and 16; at 8 threads every 3 rows.
 constexpr int rows = 24;
 
 QByteArray orderLine(int r)
 {
-    return "name" + number(r % 4) + "," + number(r) + ".5,"
+    return "name" + parallelBuildNumber(r % 4) + "," + parallelBuildNumber(r) + ".5,"
         + QByteArray::number(1 + r % 28).rightJustified(2, '0') + "/03/2024";
 }
 
@@ -154,8 +154,8 @@ INSTANTIATE_TEST_SUITE_P(Csv, ParallelBuildCases,
     testing::Values(ParallelCase { "QuotedLineBreaksStraddleRanges",
                         [] {
                             return csvLoader(csvOf("note,n", rows, [](int r) {
-                                return "\"line " + number(r) + "\nnext\r\nlast, \"\"quoted\"\"\","
-                                    + number(r);
+                                return "\"line " + parallelBuildNumber(r)
+                                    + "\nnext\r\nlast, \"\"quoted\"\"\"," + parallelBuildNumber(r);
                             }));
                         },
                         { { u"note"_s, ColumnType::text, {}, mapping(0) },
@@ -167,7 +167,8 @@ INSTANTIATE_TEST_SUITE_P(Csv, ParallelBuildCases,
             [] {
                 QByteArray bytes = "\xEF\xBB\xBFnote,n\r\n";
                 for (int r = 0; r < rows; ++r)
-                    bytes += "a\rb" + number(r) + "\nc," + number(r) + "\r\n";
+                    bytes += "a\rb" + parallelBuildNumber(r) + "\nc," + parallelBuildNumber(r)
+                        + "\r\n";
                 return csvLoader(bytes);
             },
             { { u"note"_s, ColumnType::text, {}, mapping(0) },
@@ -176,7 +177,8 @@ INSTANTIATE_TEST_SUITE_P(Csv, ParallelBuildCases,
             [] {
                 QByteArray bytes = "note,n\r";
                 for (int r = 0; r < rows; ++r)
-                    bytes += "\"x\r\n" + number(r) + "\"\"\"," + number(r) + "\r";
+                    bytes += "\"x\r\n" + parallelBuildNumber(r) + "\"\"\"," + parallelBuildNumber(r)
+                        + "\r";
                 return csvLoader(bytes);
             },
             { { u"note"_s, ColumnType::text, {}, mapping(0) },
@@ -185,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(Csv, ParallelBuildCases,
             [] {
                 QByteArray bytes = "note,n\n1,\"";
                 for (int r = 0; r < rows; ++r)
-                    bytes += "in, \"\"quotes\"\"\n" + number(r) + ",\n";
+                    bytes += "in, \"\"quotes\"\"\n" + parallelBuildNumber(r) + ",\n";
                 bytes += "\"\n2,x\n3,y";
                 return csvLoader(bytes);
             },
@@ -195,7 +197,8 @@ INSTANTIATE_TEST_SUITE_P(Csv, ParallelBuildCases,
             [] {
                 QByteArray bytes = "note,n\n";
                 for (int r = 0; r < rows; ++r)
-                    bytes += "\"q" + number(r) + "\"rest \"" + number(r) + ",x\"y\n";
+                    bytes += "\"q" + parallelBuildNumber(r) + "\"rest \"" + parallelBuildNumber(r)
+                        + ",x\"y\n";
                 bytes += "\"open,\nto the end";
                 return csvLoader(bytes);
             },
@@ -219,14 +222,14 @@ INSTANTIATE_TEST_SUITE_P(Csv, ParallelBuildCases,
                     return orderLine(r);
                 }));
             },
-            { { u"when"_s, ColumnType::date, dmy, mapping(2, InvalidOp::stopD) },
+            { { u"when"_s, ColumnType::date, parallelBuildDmy, mapping(2, InvalidOp::stopD) },
                 { u"amount"_s, ColumnType::number, {}, mapping(1, InvalidOp::stop) } } },
         ParallelCase { "BadDateInTheLastRow",
             [] {
                 return csvLoader(csvOf("name,amount,when", rows,
                     [](int r) { return r == rows - 1 ? "x,1,soon" : orderLine(r); }));
             },
-            { { u"when"_s, ColumnType::date, dmy, mapping(2) } } },
+            { { u"when"_s, ColumnType::date, parallelBuildDmy, mapping(2) } } },
         ParallelCase { "SkippedRowsInEveryRangeWithALimit",
             [] {
                 return csvLoader(csvOf("name,amount,when", rows,
@@ -238,8 +241,8 @@ INSTANTIATE_TEST_SUITE_P(Csv, ParallelBuildCases,
             false, 21 },
         ParallelCase { "RepeatedTextsAcrossRanges",
             [] {
-                return csvLoader(csvOf(
-                    "a,b", rows, [](int r) { return "same,\"quoted " + number(r % 3) + "\""; }));
+                return csvLoader(csvOf("a,b", rows,
+                    [](int r) { return "same,\"quoted " + parallelBuildNumber(r % 3) + "\""; }));
             },
             { { u"a"_s, ColumnType::text, {}, mapping(0) },
                 { u"b"_s, ColumnType::text, {}, mapping(1) } } },
@@ -248,13 +251,14 @@ INSTANTIATE_TEST_SUITE_P(Csv, ParallelBuildCases,
         ParallelCase { "ManyPagesOfRepeatedAndUniqueTexts",
             [] {
                 return csvLoader(csvOf("name,amount,when,note,code", 30'000, [](int r) {
-                    return orderLine(r) + ",\"note " + number(r) + " caf\xc3\xa9, \"\"q\"\"\n"
-                        + QByteArray(r % 90, 'x') + "\",c" + number(r % 7);
+                    return orderLine(r) + ",\"note " + parallelBuildNumber(r)
+                        + " caf\xc3\xa9, \"\"q\"\"\n" + QByteArray(r % 90, 'x') + "\",c"
+                        + parallelBuildNumber(r % 7);
                 }));
             },
             { { u"note"_s, ColumnType::text, {}, mapping(3) },
                 { u"name"_s, ColumnType::text, {}, mapping(0) },
-                { u"when"_s, ColumnType::date, dmy, mapping(2) },
+                { u"when"_s, ColumnType::date, parallelBuildDmy, mapping(2) },
                 { u"code"_s, ColumnType::text, {}, mapping(4) },
                 { u"amount"_s, ColumnType::number, {}, mapping(1) } } },
         ParallelCase { "OnlyAHeader", [] { return csvLoader("a,b\n"); },
@@ -263,20 +267,24 @@ INSTANTIATE_TEST_SUITE_P(Csv, ParallelBuildCases,
             { { u"b"_s, ColumnType::number, {}, mapping(1) } }, true },
         ParallelCase { "RaggedLastRowCarriesFewerCells",
             [] {
-                return csvLoader(csvOf("a,b,c,d", rows,
-                    [](int r) { return r == rows - 1 ? number(r) : number(r) + ",b,,d"; }));
+                return csvLoader(csvOf("a,b,c,d", rows, [](int r) {
+                    return r == rows - 1 ? parallelBuildNumber(r)
+                                         : parallelBuildNumber(r) + ",b,,d";
+                }));
             },
             { { u"a"_s, ColumnType::number, {}, mapping(0) } }, true },
         ParallelCase { "RaggedLastRowMissesAMappedCell",
             [] {
-                return csvLoader(csvOf("a,b", rows,
-                    [](int r) { return r == rows - 1 ? number(r) : number(r) + ",b"; }));
+                return csvLoader(csvOf("a,b", rows, [](int r) {
+                    return r == rows - 1 ? parallelBuildNumber(r) : parallelBuildNumber(r) + ",b";
+                }));
             },
             { { u"b"_s, ColumnType::text, {}, mapping(1) } } },
         ParallelCase { "FirstKeptRowInALaterRangeNamesTheCarriedColumns",
             [] {
-                return csvLoader(csvOf("a,b,c", rows,
-                    [](int r) { return r < 10 ? QByteArray("bad,x") : number(r) + ",b,c"; }));
+                return csvLoader(csvOf("a,b,c", rows, [](int r) {
+                    return r < 10 ? QByteArray("bad,x") : parallelBuildNumber(r) + ",b,c";
+                }));
             },
             { { u"a"_s, ColumnType::number, {}, mapping(0, InvalidOp::skip) } }, true },
         ParallelCase { "EveryRowSkipped",
@@ -342,7 +350,9 @@ TEST(ParallelBuild, TheFirstFailureInFileOrderIsReported)
     const ParallelCase c { "",
         [] {
             return csvLoader(csvOf("a", rows, [](int r) {
-                return r == 5 ? QByteArray("five") : r == 17 ? QByteArray("seventeen") : number(r);
+                return r == 5 ? QByteArray("five")
+                    : r == 17 ? QByteArray("seventeen")
+                              : parallelBuildNumber(r);
             }));
         },
         { { u"a"_s, ColumnType::number, {}, mapping(0) } } };

@@ -11,7 +11,7 @@ using namespace Qt::StringLiterals;
 namespace plenwick {
 namespace {
 
-int64_t wall(int64_t year, int month, int day, int hour = 0, int minute = 0, int second = 0)
+int64_t writtenWall(int64_t year, int month, int day, int hour = 0, int minute = 0, int second = 0)
 {
     return (daysFromCivil(year, month, day) * 86'400 + hour * 3600 + minute * 60 + second)
         * 1'000'000;
@@ -77,12 +77,12 @@ TEST_P(XlsxWriterModes, ReadsWhatTheWriterWrote)
 
     const XlsxCell released = sheet.cellAt(1, 2);
     EXPECT_EQ(released.kind, XlsxCellKind::Date);
-    EXPECT_EQ(released.microseconds, wall(2019, 3, 19));
+    EXPECT_EQ(released.microseconds, writtenWall(2019, 3, 19));
     EXPECT_EQ(released.numberFormatCode(), u"yyyy-mm-dd"_s);
 
     const XlsxCell at = sheet.cellAt(1, 3);
     EXPECT_EQ(at.kind, XlsxCellKind::DateTime);
-    EXPECT_EQ(at.microseconds, wall(2024, 3, 5, 10, 20, 30));
+    EXPECT_EQ(at.microseconds, writtenWall(2024, 3, 5, 10, 20, 30));
 
     const XlsxCell length = sheet.cellAt(1, 4);
     EXPECT_EQ(length.kind, XlsxCellKind::Time);

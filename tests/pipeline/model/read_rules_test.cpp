@@ -74,7 +74,7 @@ TEST_P(ReadRuleCases, FailsNamingTheKeyOrReadsWithDefaults)
     }
 }
 
-const TableColumn &column(const PipelineDetail &detail, int i)
+const TableColumn &detailColumn(const PipelineDetail &detail, int i)
 {
     return *detail.input.columns.at(size_t(i));
 }
@@ -114,12 +114,12 @@ INSTANTIATE_TEST_SUITE_P(Document, ReadRuleCases,
         ReadCase { "intFromFloatTruncates", "/input/columns/0/autofill/maxOutputTokens", "1500.9",
             nullptr,
             [](const PipelineDetail &d) {
-                EXPECT_EQ(column(d, 0).autofill->maxOutputTokens, 1500);
+                EXPECT_EQ(detailColumn(d, 0).autofill->maxOutputTokens, 1500);
             } },
         ReadCase { "negativeTruncatesTowardZero", "/input/columns/0/autofill/maxOutputTokens",
             "-2.9", nullptr,
             [](const PipelineDetail &d) {
-                EXPECT_EQ(column(d, 0).autofill->maxOutputTokens, -2);
+                EXPECT_EQ(detailColumn(d, 0).autofill->maxOutputTokens, -2);
             } },
         ReadCase { "intTwoToThe64", "/input/columns/0/autofill/maxOutputTokens",
             "18446744073709551616",
@@ -130,27 +130,31 @@ INSTANTIATE_TEST_SUITE_P(Document, ReadRuleCases,
         ReadCase { "intLargestFits", "/input/columns/0/autofill/maxOutputTokens",
             "9223372036854775807", nullptr,
             [](const PipelineDetail &d) {
-                EXPECT_EQ(column(d, 0).autofill->maxOutputTokens, INT64_MAX);
+                EXPECT_EQ(detailColumn(d, 0).autofill->maxOutputTokens, INT64_MAX);
             } },
         ReadCase { "intSmallestFits", "/input/columns/0/autofill/maxOutputTokens",
             "-9223372036854775808.0", nullptr,
             [](const PipelineDetail &d) {
-                EXPECT_EQ(column(d, 0).autofill->maxOutputTokens, INT64_MIN);
+                EXPECT_EQ(detailColumn(d, 0).autofill->maxOutputTokens, INT64_MIN);
             } },
         ReadCase { "intFromText", "/input/columns/0/autofill/maxOutputTokens", R"("10")",
             "input.columns[0].autofill.maxOutputTokens: expected number, found text" },
         ReadCase { "floatFromInt", "/input/columns/0/autofill/temperature", "1", nullptr,
-            [](const PipelineDetail &d) { EXPECT_EQ(column(d, 0).autofill->temperature, 1.0); } },
+            [](const PipelineDetail &d) {
+                EXPECT_EQ(detailColumn(d, 0).autofill->temperature, 1.0);
+            } },
         ReadCase { "floatFromBool", "/input/columns/0/autofill/temperature", "true",
             "input.columns[0].autofill.temperature: expected number, found bool" },
         ReadCase { "unknownKeyIgnored", "/extraKey", R"({"a": [1]})", nullptr },
         ReadCase { "unknownNestedKeyIgnored", "/input/columns/0/zzz", "5", nullptr },
         ReadCase { "nullOptionalRecord", "/input/columns/0/autofill", "null", nullptr,
-            [](const PipelineDetail &d) { EXPECT_FALSE(column(d, 0).autofill); } },
+            [](const PipelineDetail &d) { EXPECT_FALSE(detailColumn(d, 0).autofill); } },
         ReadCase { "missingOptionalRecord", "/input/columns/0/imagen", nullptr, nullptr,
-            [](const PipelineDetail &d) { EXPECT_FALSE(column(d, 0).imagen); } },
+            [](const PipelineDetail &d) { EXPECT_FALSE(detailColumn(d, 0).imagen); } },
         ReadCase { "missingSizeIsS1", "/input/columns/0/imagen/size", nullptr, nullptr,
-            [](const PipelineDetail &d) { EXPECT_EQ(column(d, 0).imagen->size, ImageSize::s1); } },
+            [](const PipelineDetail &d) {
+                EXPECT_EQ(detailColumn(d, 0).imagen->size, ImageSize::s1);
+            } },
         ReadCase { "nullOptionalBool", "/input/keepUnmapped", "null", nullptr,
             [](const PipelineDetail &d) { EXPECT_FALSE(d.input.keepUnmapped); } },
         ReadCase { "exportedDefaultsTrue", "/exports/0/configs/0/exported", "null", nullptr,
@@ -158,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(Document, ReadRuleCases,
         ReadCase { "sheetNameAsStored", "/exports/0/sheetName", R"("")", nullptr,
             [](const PipelineDetail &d) { EXPECT_EQ(d.exports[0].sheetName, u""_s); } },
         ReadCase { "nullOptionalText", "/input/columns/0/value", "null", nullptr,
-            [](const PipelineDetail &d) { EXPECT_EQ(column(d, 0).value, u""_s); } },
+            [](const PipelineDetail &d) { EXPECT_EQ(detailColumn(d, 0).value, u""_s); } },
         ReadCase { "storedUidRead", "/uid", R"("u-1")", nullptr,
             [](const PipelineDetail &d) {
                 EXPECT_EQ(d.uid, u"u-1"_s);
@@ -166,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(Document, ReadRuleCases,
             } },
         ReadCase { "webhookDefaults", "/input/columns/1/webhook/body", nullptr, nullptr,
             [](const PipelineDetail &d) {
-                const WebhookConfig &hook = *column(d, 1).webhook;
+                const WebhookConfig &hook = *detailColumn(d, 1).webhook;
                 EXPECT_EQ(hook.method, WebhookMethod::post);
                 EXPECT_EQ(hook.valueType, WebhookValueType::jsonPath);
                 EXPECT_EQ(hook.timeout, 5000);

@@ -10,7 +10,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-ColumnPtr column(const QString &id)
+ColumnPtr namedColumn(const QString &id)
 {
     return std::make_shared<TableColumn>(u"name-"_s + id, ColumnType::text, id);
 }
@@ -21,8 +21,8 @@ static_assert(std::is_nothrow_move_assignable_v<TableRow>);
 TEST(RuntimeContext, ColumnIdsFollowCellIndexesNotInsertionOrder)
 {
     ColumnMap map;
-    map.set(u"first"_s, { 1, column(u"first"_s) });
-    map.set(u"second"_s, { 0, column(u"second"_s) });
+    map.set(u"first"_s, { 1, namedColumn(u"first"_s) });
+    map.set(u"second"_s, { 0, namedColumn(u"second"_s) });
     EXPECT_EQ(columnIds(map), (QStringList { u"second"_s, u"first"_s }));
     EXPECT_EQ(map.entries()[0].first, u"first"_s); // the map keeps insertion order
 }
@@ -31,16 +31,16 @@ TEST(RuntimeContext, ColumnIdsAfterInsertions)
 {
     ColumnMap map;
     for (const QString &id : { u"c"_s, u"a"_s, u"b"_s })
-        map.set(id, { map.size(), column(id) });
+        map.set(id, { map.size(), namedColumn(id) });
     RuntimeContext ctx(map, nullptr, { u"extra"_s }, {});
     EXPECT_EQ(ctx.columnIds(), (QStringList { u"c"_s, u"a"_s, u"b"_s }));
     EXPECT_TRUE(ctx.rows.empty());
 
     // Setting an existing id keeps its place; removing and adding again moves it last.
-    ctx.columnMap.set(u"c"_s, { 0, column(u"c"_s) });
+    ctx.columnMap.set(u"c"_s, { 0, namedColumn(u"c"_s) });
     EXPECT_EQ(ctx.columnMap.entries()[0].first, u"c"_s);
     ctx.columnMap.remove(u"a"_s);
-    ctx.columnMap.set(u"a"_s, { 1, column(u"a"_s) });
+    ctx.columnMap.set(u"a"_s, { 1, namedColumn(u"a"_s) });
     EXPECT_EQ(ctx.columnMap.entries()[2].first, u"a"_s);
     EXPECT_EQ(ctx.columnMap.find(u"b"_s)->index, 2);
     EXPECT_EQ(ctx.columnIds(), (QStringList { u"c"_s, u"a"_s, u"b"_s }));
@@ -60,7 +60,7 @@ TEST(RuntimeContext, RowsStartWithEmptyContextAndRawCells)
 
 TEST(StageContext, CopySharesColumnObjectsNotLists)
 {
-    StageContext main({ column(u"a"_s) }, true, nullptr, { column(u"v"_s) });
+    StageContext main({ namedColumn(u"a"_s) }, true, nullptr, { namedColumn(u"v"_s) });
     main.tables.push_back(ExportTable { mainTableName, main.columns });
     StageContext copy = main.copy();
     EXPECT_TRUE(copy.tables.empty());
@@ -68,7 +68,7 @@ TEST(StageContext, CopySharesColumnObjectsNotLists)
     ASSERT_EQ(copy.columns.size(), 1u);
     EXPECT_EQ(copy.columns[0], main.columns[0]);
 
-    copy.columns.push_back(column(u"b"_s));
+    copy.columns.push_back(namedColumn(u"b"_s));
     copy.variables.clear();
     EXPECT_EQ(main.columns.size(), 1u);
     EXPECT_EQ(main.variables.size(), 1u);

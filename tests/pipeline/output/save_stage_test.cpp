@@ -213,14 +213,14 @@ TEST_F(SaveStage, FileNamesAreSafeAndCaseCollisionsNumbered)
     EXPECT_TRUE(QDir(bases.root()).entryList({ u"evil*"_s }).isEmpty());
 }
 
-struct NameCase {
+struct SaveStageNameCase {
     const char *name;
     QString formula;
     QString expected;
 };
 
 class FormulaNameCases : public test::SaveStageTest,
-                         public testing::WithParamInterface<NameCase> {};
+                         public testing::WithParamInterface<SaveStageNameCase> {};
 
 TEST_P(FormulaNameCases, NameOfOneRow)
 {
@@ -233,14 +233,15 @@ TEST_P(FormulaNameCases, NameOfOneRow)
 }
 
 INSTANTIATE_TEST_SUITE_P(SaveStage, FormulaNameCases,
-    testing::Values(NameCase { "exportedText", u"=COLUMN(\"city\")"_s, u"Oslo"_s },
-        NameCase { "numberText", u"=COLUMN(\"n\")"_s, u"2"_s },
-        NameCase { "variable", u"=VAR(\"v\")"_s, u"vee"_s },
-        NameCase { "doesNotParse", u"=1+"_s, u"ERROR"_s },
-        NameCase { "yieldsNone", u"=VAR(\"unset\")"_s, u"#ERROR"_s },
-        NameCase { "notExported", u"=COLUMN(\"other\")"_s, u"ERROR"_s },
-        NameCase { "empty", u""_s, u"ERROR"_s }, NameCase { "onlyEquals", u"="_s, u"ERROR"_s },
-        NameCase { "firstCharacterDropped", u"xCOLUMN(\"city\")"_s, u"Oslo"_s }),
+    testing::Values(SaveStageNameCase { "exportedText", u"=COLUMN(\"city\")"_s, u"Oslo"_s },
+        SaveStageNameCase { "numberText", u"=COLUMN(\"n\")"_s, u"2"_s },
+        SaveStageNameCase { "variable", u"=VAR(\"v\")"_s, u"vee"_s },
+        SaveStageNameCase { "doesNotParse", u"=1+"_s, u"ERROR"_s },
+        SaveStageNameCase { "yieldsNone", u"=VAR(\"unset\")"_s, u"#ERROR"_s },
+        SaveStageNameCase { "notExported", u"=COLUMN(\"other\")"_s, u"ERROR"_s },
+        SaveStageNameCase { "empty", u""_s, u"ERROR"_s },
+        SaveStageNameCase { "onlyEquals", u"="_s, u"ERROR"_s },
+        SaveStageNameCase { "firstCharacterDropped", u"xCOLUMN(\"city\")"_s, u"Oslo"_s }),
     [](const auto &info) { return info.param.name; });
 
 } // namespace

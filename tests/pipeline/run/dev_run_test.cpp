@@ -246,18 +246,19 @@ INSTANTIATE_TEST_SUITE_P(Tool, DevRunMeasuring,
                 "ticks" } }),
     [](const auto &info) { return std::string(info.param.name); });
 
-struct FailureCase {
+struct DevRunFailureCase {
     const char *name;
     QStringList arguments; // "@name" stands for a file in the test's folder
     int exitCode;
     const char *error; // the printed error; none when only its presence is checked
 };
 
-class DevRunFailure : public DevRunFixture, public testing::WithParamInterface<FailureCase> {};
+class DevRunFailure : public DevRunFixture,
+                      public testing::WithParamInterface<DevRunFailureCase> {};
 
 TEST_P(DevRunFailure, ReportsTheFailure)
 {
-    const FailureCase &c = GetParam();
+    const DevRunFailureCase &c = GetParam();
     writeFile(path(u"missing-column.json"_s),
         R"({"name":"M","description":"","input":{"columns":[],"variables":[]},)"
         R"("stages":[],"exports":[{"table":"__MAIN_TABLE__","format":"csv",)"
@@ -281,13 +282,15 @@ TEST_P(DevRunFailure, ReportsTheFailure)
 
 INSTANTIATE_TEST_SUITE_P(Tool, DevRunFailure,
     testing::Values(
-        FailureCase { "exportOfAMissingColumn",
+        DevRunFailureCase { "exportOfAMissingColumn",
             { u"@missing-column.json"_s, u"empty:1"_s, u"@out"_s }, 1, "Column not found: zz" },
-        FailureCase { "pipelineThatIsNotAPipeline",
+        DevRunFailureCase { "pipelineThatIsNotAPipeline",
             { u"@people.csv"_s, u"@people.csv"_s, u"@out"_s }, 1, nullptr },
-        FailureCase { "tooFewArguments", { u"@pipeline.json"_s, u"@people.csv"_s }, 2, nullptr },
-        FailureCase { "badRowCount", { u"@pipeline.json"_s, u"empty:x"_s, u"@out"_s }, 2, nullptr },
-        FailureCase { "varWithoutId",
+        DevRunFailureCase {
+            "tooFewArguments", { u"@pipeline.json"_s, u"@people.csv"_s }, 2, nullptr },
+        DevRunFailureCase {
+            "badRowCount", { u"@pipeline.json"_s, u"empty:x"_s, u"@out"_s }, 2, nullptr },
+        DevRunFailureCase { "varWithoutId",
             { u"@pipeline.json"_s, u"empty:1"_s, u"@out"_s, u"--var"_s, u"=x"_s }, 2, nullptr }),
     [](const auto &info) { return std::string(info.param.name); });
 

@@ -28,7 +28,7 @@ constexpr char inputCsv[] = "Name,Amount,Day,Note\r\n"
 
 const QString dayTemplate = u"{::yyyy}-{::MM}-{::dd}"_s;
 
-QByteArray readFile(const QString &path)
+QByteArray runPipelineEndToEndReadFile(const QString &path)
 {
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
@@ -109,7 +109,7 @@ protected:
         EXPECT_EQ(QFileInfo(*saver.xfile).absolutePath(),
             QFileInfo(bases.tempOutput()).absoluteFilePath());
         EXPECT_EQ(QFileInfo(*saver.xfile).fileName(), files.at(file).first);
-        return readFile(*saver.xfile);
+        return runPipelineEndToEndReadFile(*saver.xfile);
     }
 
     test::ScopedOutputBases bases;

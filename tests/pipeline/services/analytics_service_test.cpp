@@ -1,16 +1,12 @@
 #include "pipeline/services/http_analytics_service.h"
 #include "platform/json_writer.h"
 #include "support/fake_service.h"
+#include "support/qstring_print.h"
 #include "support/run_task.h"
 
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
-
-static void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace plenwick {
 namespace {

@@ -1,6 +1,7 @@
 #include "pipeline/services/api_client.h"
 #include "pipeline/services/transport_error.h"
 #include "support/fake_service.h"
+#include "support/qstring_print.h"
 #include "support/recording_page_context.h"
 #include "support/run_task.h"
 
@@ -10,11 +11,6 @@ using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
 // Readable failure messages; ADL finds these beside QString and QByteArray.
-static void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 static void PrintTo(const QByteArray &bytes, std::ostream *os)
 {
     *os << '"' << bytes.toStdString() << '"';

@@ -3,6 +3,7 @@
 #include "pipeline/services/api_client.h"
 #include "pipeline/services/transport_error.h"
 #include "support/fake_service.h"
+#include "support/qstring_print.h"
 #include "support/recording_page_context.h"
 #include "support/run_task.h"
 
@@ -12,11 +13,6 @@
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using nlohmann::ordered_json;
-
-static void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace plenwick {
 namespace {

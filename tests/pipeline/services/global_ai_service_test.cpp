@@ -3,6 +3,7 @@
 #include "pipeline/services/global_ai_service.h"
 #include "platform/json_writer.h"
 #include "support/fake_service.h"
+#include "support/qstring_print.h"
 #include "support/recording_page_context.h"
 #include "support/run_task.h"
 
@@ -10,11 +11,6 @@
 
 using namespace plenwick;
 using namespace Qt::StringLiterals;
-
-static void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

@@ -3,17 +3,13 @@
 #include "pipeline/services/transport_error.h"
 #include "platform/json_writer.h"
 #include "support/fake_service.h"
+#include "support/qstring_print.h"
 #include "support/recording_page_context.h"
 #include "support/run_task.h"
 
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
-
-static void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace plenwick {
 namespace {

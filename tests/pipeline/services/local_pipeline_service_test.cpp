@@ -1,6 +1,7 @@
 #include "pipeline/services/local_pipeline_service.h"
 #include "pipeline/services/settings_preference_store.h"
 #include "platform/json_writer.h"
+#include "support/qstring_print.h"
 #include "support/recording_page_context.h"
 #include "support/run_task.h"
 
@@ -9,23 +10,18 @@
 
 using namespace Qt::StringLiterals;
 
-static void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace plenwick {
 namespace {
 
 // A document with one input column, as a page would build it.
-const char *const documentText
+const char *const localPipelineServiceDocumentText
     = R"({"name":"Tracks","description":"top tracks","input":{"columns":[{"id":"c1AbC_","type":)"
       R"("text","name":"Title","formula":false,"extra":false}],"variables":[]},"stages":[],)"
       R"("exports":[]})";
 
-PipelineDetail document(const QString &id, const QString &name)
+PipelineDetail localDocument(const QString &id, const QString &name)
 {
-    PipelineDetail detail = PipelineDetail::fromJsonText(documentText);
+    PipelineDetail detail = PipelineDetail::fromJsonText(localPipelineServiceDocumentText);
     detail.id = id;
     detail.name = name;
     return detail;
@@ -60,7 +56,7 @@ protected:
     PipelineListing list() { return runTask(store->listPipelines(page)); }
     void create(const QString &id, const QString &name)
     {
-        EXPECT_EQ(runTask(store->create(page, document(id, name))), id);
+        EXPECT_EQ(runTask(store->create(page, localDocument(id, name))), id);
     }
 
     QTemporaryDir dir;
@@ -106,14 +102,14 @@ TEST_F(LocalStoreTest, TheDocumentIsStoredAsCompactJson)
 {
     create(u"doc001"_s, u"Tracks"_s);
     EXPECT_EQ(prefs->getString(u"doc001"_s),
-        QString::fromStdString(writeJson(document(u"x"_s, u"Tracks"_s).toJson())));
+        QString::fromStdString(writeJson(localDocument(u"x"_s, u"Tracks"_s).toJson())));
     EXPECT_FALSE(prefs->getString(u"doc001"_s)->contains(u"\"id\":\"doc001\""_s));
 }
 
 TEST_F(LocalStoreTest, UpdateRewritesTheDocumentOnly)
 {
     create(u"aaaaaa"_s, u"A"_s);
-    runTask(store->update(page, document(u"aaaaaa"_s, u"A renamed"_s)));
+    runTask(store->update(page, localDocument(u"aaaaaa"_s, u"A renamed"_s)));
     restart();
     EXPECT_EQ(namesOf(list()), QStringList { u"A renamed"_s });
     EXPECT_EQ(prefs->getStringList(u"ids"_s), QStringList { u"aaaaaa"_s });
@@ -242,8 +238,8 @@ TEST_F(LocalStoreTest, IdsThatWouldOverwriteTheStoresOwnKeysAreRefused)
     create(u"aaaaaa"_s, u"A"_s);
     for (const QString &id : { u"ids"_s, u"themeMode"_s, u"runtime-aaaaaa"_s }) {
         SCOPED_TRACE(id.toStdString());
-        EXPECT_THROW(runTask(store->create(page, document(id, u"X"_s))), PipelineStoreError);
-        EXPECT_THROW(runTask(store->update(page, document(id, u"X"_s))), PipelineStoreError);
+        EXPECT_THROW(runTask(store->create(page, localDocument(id, u"X"_s))), PipelineStoreError);
+        EXPECT_THROW(runTask(store->update(page, localDocument(id, u"X"_s))), PipelineStoreError);
         EXPECT_THROW(runTask(store->deletePipeline(page, id)), PipelineStoreError);
     }
     EXPECT_EQ(prefs->getStringList(u"ids"_s), QStringList { u"aaaaaa"_s });

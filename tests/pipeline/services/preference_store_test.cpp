@@ -1,5 +1,6 @@
 #include "pipeline/services/memory_preference_store.h"
 #include "pipeline/services/settings_preference_store.h"
+#include "support/qstring_print.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -8,11 +9,6 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
-
-static void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace plenwick {
 namespace {

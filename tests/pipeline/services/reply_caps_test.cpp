@@ -10,6 +10,7 @@
 #include "support/run_task.h"
 
 #include <QCoro/QCoroNetworkReply>
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -32,12 +33,29 @@ constexpr qint64 hugeReply = 256 * mebibyte;
 // both sides and the network layer's read buffer.
 constexpr qint64 inFlightSlack = 16 * mebibyte;
 
-// The most memory the process has held so far, in bytes.
+// The most memory the process has held since the last resetPeakMemory() (or since it
+// started), in bytes.
 qint64 peakMemory()
 {
+    QFile status(u"/proc/self/status"_s);
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmHWM:"))
+                return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+        }
+    }
     rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     return qint64(usage.ru_maxrss) * 1024;
+}
+
+// Brings the peak down to what the process holds now, so that what earlier tests in the same
+// process held does not hide what the next one holds.
+void resetPeakMemory()
+{
+    QFile clearRefs(u"/proc/self/clear_refs"_s);
+    if (clearRefs.open(QIODevice::WriteOnly))
+        clearRefs.write("5");
 }
 
 // --- The helper alone: the cap's edge ------------------------------------------------------
@@ -169,6 +187,7 @@ TEST_P(HugeReplies, AreStoppedAtTheCapInBoundedMemory)
 {
     const HugeCase &c = GetParam();
     FillerServer server(hugeReply, c.chunked);
+    resetPeakMemory();
     const qint64 peakBefore = peakMemory();
     qint64 cap = 0;
     const QString text = refusalText(c, server, &cap);

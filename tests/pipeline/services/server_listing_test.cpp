@@ -3,6 +3,7 @@
 #include "pipeline/services/json_list_entries.h"
 #include "platform/json_writer.h"
 #include "support/fake_service.h"
+#include "support/qstring_print.h"
 #include "support/recording_page_context.h"
 #include "support/run_task.h"
 
@@ -11,11 +12,6 @@
 #include <string>
 
 using namespace Qt::StringLiterals;
-
-static void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace plenwick {
 namespace {

@@ -7,6 +7,7 @@
 #include "pipeline/services/service_pack.h"
 #include "pipeline/services/settings_preference_store.h"
 #include "support/fake_service.h"
+#include "support/qstring_print.h"
 #include "support/recording_page_context.h"
 #include "support/run_task.h"
 
@@ -16,11 +17,6 @@
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
-
-static void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace plenwick {
 namespace {

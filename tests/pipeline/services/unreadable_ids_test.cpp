@@ -1,5 +1,6 @@
 #include "pipeline/services/local_pipeline_service.h"
 #include "pipeline/services/settings_preference_store.h"
+#include "support/qstring_print.h"
 #include "support/recording_page_context.h"
 #include "support/run_task.h"
 
@@ -11,28 +12,24 @@
 
 using namespace Qt::StringLiterals;
 
-static void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace plenwick {
 namespace {
 
-QString documentText(const QString &name)
+QString unreadableDocumentText(const QString &name)
 {
     return uR"({"name":"%1","description":"","input":{"columns":[],"variables":[]},)"
            R"("stages":[],"exports":[]})"_s.arg(name);
 }
 
-PipelineDetail document(const QString &id, const QString &name)
+PipelineDetail unreadableDocument(const QString &id, const QString &name)
 {
-    PipelineDetail detail = PipelineDetail::fromJsonText(documentText(name).toStdString());
+    PipelineDetail detail
+        = PipelineDetail::fromJsonText(unreadableDocumentText(name).toStdString());
     detail.id = id;
     return detail;
 }
 
-QStringList namesOf(const PipelineListing &listing)
+QStringList unreadableNamesOf(const PipelineListing &listing)
 {
     QStringList names;
     for (const PipelineDetail &detail : listing.pipelines)
@@ -74,8 +71,8 @@ protected:
             const auto put = [&file](const QString &key, const QString &value) {
                 file.setValue(SettingsPreferenceStore::escapeKey(key), value);
             };
-            put(u"aaaaaa"_s, u"s"_s + documentText(u"A"_s));
-            put(u"bbbbbb"_s, u"s"_s + documentText(u"B"_s));
+            put(u"aaaaaa"_s, u"s"_s + unreadableDocumentText(u"A"_s));
+            put(u"bbbbbb"_s, u"s"_s + unreadableDocumentText(u"B"_s));
             put(u"broken"_s, u"s{\"name\":\"Bro"_s);
             put(u"runtime-aaaaaa"_s, u"s{}"_s);
             put(u"themeMode"_s, u"slight"_s);
@@ -119,7 +116,7 @@ TEST_P(UnreadableIds, EveryReadablePipelineStaysListedAndTheValueIsNotWrittenOve
     const QString kept = c.raw.value_or(u"l[]"_s);
 
     PipelineListing listing = list();
-    EXPECT_EQ(namesOf(listing), c.names);
+    EXPECT_EQ(unreadableNamesOf(listing), c.names);
     EXPECT_EQ(idsOf(listing.unreadable), c.unreadable);
     EXPECT_EQ(listing.listUnreadable, !c.listReads);
     EXPECT_EQ(rawIds(), kept);
@@ -128,7 +125,7 @@ TEST_P(UnreadableIds, EveryReadablePipelineStaysListedAndTheValueIsNotWrittenOve
     // The same after a new start of the program.
     restart();
     listing = list();
-    EXPECT_EQ(namesOf(listing), c.names);
+    EXPECT_EQ(unreadableNamesOf(listing), c.names);
     EXPECT_EQ(rawIds(), kept);
 
     // Saving a listed pipeline writes its document only.
@@ -140,7 +137,7 @@ TEST_P(UnreadableIds, EveryReadablePipelineStaysListedAndTheValueIsNotWrittenOve
     QStringList renamed;
     for (const QString &name : c.names)
         renamed.append(name + u" 2"_s);
-    EXPECT_EQ(namesOf(list()), renamed);
+    EXPECT_EQ(unreadableNamesOf(list()), renamed);
     EXPECT_EQ(rawIds(), kept);
 
     // A pipeline that does not read is deleted by its id; an unreadable list stays as it is.
@@ -150,7 +147,7 @@ TEST_P(UnreadableIds, EveryReadablePipelineStaysListedAndTheValueIsNotWrittenOve
     }
     listing = list();
     EXPECT_TRUE(listing.unreadable.empty());
-    EXPECT_EQ(namesOf(listing), renamed);
+    EXPECT_EQ(unreadableNamesOf(listing), renamed);
     if (!c.listReads)
         EXPECT_EQ(rawIds(), kept);
     else
@@ -158,14 +155,15 @@ TEST_P(UnreadableIds, EveryReadablePipelineStaysListedAndTheValueIsNotWrittenOve
 
     // A new pipeline is listed only where the list reads; elsewhere nothing is written.
     if (c.listReads) {
-        EXPECT_EQ(runTask(store->create(page, document(u"new001"_s, u"New"_s))), u"new001"_s);
-        EXPECT_EQ(namesOf(list()).value(0), u"New"_s);
+        EXPECT_EQ(
+            runTask(store->create(page, unreadableDocument(u"new001"_s, u"New"_s))), u"new001"_s);
+        EXPECT_EQ(unreadableNamesOf(list()).value(0), u"New"_s);
     } else {
-        EXPECT_THROW(
-            runTask(store->create(page, document(u"new001"_s, u"New"_s))), PipelineStoreError);
+        EXPECT_THROW(runTask(store->create(page, unreadableDocument(u"new001"_s, u"New"_s))),
+            PipelineStoreError);
         EXPECT_FALSE(prefs->containsKey(u"new001"_s));
         EXPECT_EQ(rawIds(), kept);
-        EXPECT_EQ(namesOf(list()), renamed);
+        EXPECT_EQ(unreadableNamesOf(list()), renamed);
     }
     // The store's own keys are never taken for documents.
     EXPECT_EQ(prefs->getString(u"themeMode"_s), u"light"_s);
@@ -195,11 +193,11 @@ TEST(LocalStoreDocuments, AListUnderAListedIdIsListedByItsId)
     auto prefs = std::make_shared<SettingsPreferenceStore>(dir.filePath(u"prefs.ini"_s));
     LocalPipelineService store(prefs);
     RecordingPageContext page;
-    runTask(store.create(page, document(u"aaaaaa"_s, u"A"_s)));
-    runTask(store.create(page, document(u"listed"_s, u"L"_s)));
+    runTask(store.create(page, unreadableDocument(u"aaaaaa"_s, u"A"_s)));
+    runTask(store.create(page, unreadableDocument(u"listed"_s, u"L"_s)));
     prefs->setStringList(u"listed"_s, { u"x"_s });
     PipelineListing listing = runTask(store.listPipelines(page));
-    EXPECT_EQ(namesOf(listing), QStringList { u"A"_s });
+    EXPECT_EQ(unreadableNamesOf(listing), QStringList { u"A"_s });
     EXPECT_EQ(idsOf(listing.unreadable), QStringList { u"listed"_s });
     runTask(store.deletePipeline(page, u"listed"_s));
     EXPECT_EQ(prefs->getStringList(u"ids"_s), QStringList { u"aaaaaa"_s });

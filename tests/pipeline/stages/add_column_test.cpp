@@ -9,6 +9,7 @@
 #include "pipeline/stages/stage_registry.h"
 #include "pipeline/stages/update_column_config.h"
 #include "pipeline/stages/value_source.h"
+#include "support/qstring_print.h"
 #include "support/recording_page_context.h"
 #include "support/run_task.h"
 
@@ -17,11 +18,6 @@
 using namespace plenwick;
 using namespace plenwick::stage_table;
 using namespace Qt::StringLiterals;
-
-static void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 
@@ -47,7 +43,7 @@ protected:
     ProgressLog log;
 };
 
-struct FillCase {
+struct AddColumnFillCase {
     const char *label;
     ColumnType type;
     bool formula;
@@ -56,11 +52,12 @@ struct FillCase {
     QStringList cells;
 };
 
-class AddColumnFillCases : public AddColumnTest, public testing::WithParamInterface<FillCase> {};
+class AddColumnFillCases : public AddColumnTest,
+                           public testing::WithParamInterface<AddColumnFillCase> {};
 
 TEST_P(AddColumnFillCases, FillsEveryRow)
 {
-    const FillCase &c = GetParam();
+    const AddColumnFillCase &c = GetParam();
     TableColumn column(u"New"_s, c.type, u"new"_s);
     column.formula = c.formula;
     column.value = c.value;
@@ -76,32 +73,34 @@ TEST_P(AddColumnFillCases, FillsEveryRow)
 }
 
 INSTANTIATE_TEST_SUITE_P(AddColumn, AddColumnFillCases,
-    testing::Values(FillCase { "textConstant", ColumnType::text, false, u"hello"_s, {},
+    testing::Values(AddColumnFillCase { "textConstant", ColumnType::text, false, u"hello"_s, {},
                         { u"hello"_s, u"hello"_s, u"hello"_s } },
-        FillCase { "numberConstant", ColumnType::number, false, u"12.5"_s, {},
+        AddColumnFillCase { "numberConstant", ColumnType::number, false, u"12.5"_s, {},
             { u"12.5"_s, u"12.5"_s, u"12.5"_s } },
-        FillCase { "numberConstantNotANumber", ColumnType::number, false, u"abc"_s, {},
+        AddColumnFillCase { "numberConstantNotANumber", ColumnType::number, false, u"abc"_s, {},
             { u"#ERROR"_s, u"#ERROR"_s, u"#ERROR"_s } },
-        FillCase { "formulaOverTwoColumns", ColumnType::number, true,
+        AddColumnFillCase { "formulaOverTwoColumns", ColumnType::number, true,
             uR"(=COLUMN("n") + COLUMN("m"))"_s, {}, { u"3.5"_s, u"#ERROR"_s, u"3.5"_s } },
-        FillCase { "textFormula", ColumnType::text, true, uR"(=JOIN("", COLUMN("a"), "!"))"_s, {},
-            { u"x!"_s, u"y!"_s, u"z!"_s } },
-        FillCase { "formulaNumberToText", ColumnType::text, true, uR"(=COLUMN("n"))"_s, {},
+        AddColumnFillCase { "textFormula", ColumnType::text, true,
+            uR"(=JOIN("", COLUMN("a"), "!"))"_s, {}, { u"x!"_s, u"y!"_s, u"z!"_s } },
+        AddColumnFillCase { "formulaNumberToText", ColumnType::text, true, uR"(=COLUMN("n"))"_s, {},
             { u"1"_s, u"2"_s, u"3"_s } },
-        FillCase { "formulaReadsItsOwnId", ColumnType::text, true, uR"(=COLUMN("new"))"_s, {},
-            { u"#ERROR"_s, u"#ERROR"_s, u"#ERROR"_s } },
-        FillCase { "formulaUnknownColumn", ColumnType::text, true, uR"(=COLUMN("zz"))"_s, {},
-            { u"#ERROR"_s, u"#ERROR"_s, u"#ERROR"_s } },
-        FillCase { "dateExpression", ColumnType::date, false, u"DATE(2024, 3, 5)"_s, {},
+        AddColumnFillCase { "formulaReadsItsOwnId", ColumnType::text, true, uR"(=COLUMN("new"))"_s,
+            {}, { u"#ERROR"_s, u"#ERROR"_s, u"#ERROR"_s } },
+        AddColumnFillCase { "formulaUnknownColumn", ColumnType::text, true, uR"(=COLUMN("zz"))"_s,
+            {}, { u"#ERROR"_s, u"#ERROR"_s, u"#ERROR"_s } },
+        AddColumnFillCase { "dateExpression", ColumnType::date, false, u"DATE(2024, 3, 5)"_s, {},
             { u"2024-03-05 00:00:00.000"_s, u"2024-03-05 00:00:00.000"_s,
                 u"2024-03-05 00:00:00.000"_s } },
-        FillCase { "dateTextWithTemplate", ColumnType::date, false, uR"("05/03/2024")"_s,
+        AddColumnFillCase { "dateTextWithTemplate", ColumnType::date, false, uR"("05/03/2024")"_s,
             u"{::dd}/{::MM}/{::yyyy}"_s,
             { u"2024-03-05 00:00:00.000"_s, u"2024-03-05 00:00:00.000"_s,
                 u"2024-03-05 00:00:00.000"_s } },
-        FillCase { "dateExpressionNotADate", ColumnType::date, false, uR"("soon")"_s, {},
+        AddColumnFillCase { "dateExpressionNotADate", ColumnType::date, false, uR"("soon")"_s, {},
             { u"#ERROR"_s, u"#ERROR"_s, u"#ERROR"_s } }),
-    [](const testing::TestParamInfo<FillCase> &info) { return std::string(info.param.label); });
+    [](const testing::TestParamInfo<AddColumnFillCase> &info) {
+        return std::string(info.param.label);
+    });
 
 TEST_F(AddColumnTest, TodayWithoutLeadingEqualsGivesTheCurrentDate)
 {

@@ -4,6 +4,7 @@
 #include "pipeline/fill/column_context_prompt.h"
 #include "pipeline/stages/add_column_config.h"
 #include "pipeline/stages/update_column_config.h"
+#include "support/qstring_print.h"
 #include "support/run_task.h"
 
 #include <chrono>
@@ -13,11 +14,6 @@ using namespace plenwick::stage_table;
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using Json = nlohmann::ordered_json;
-
-static void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

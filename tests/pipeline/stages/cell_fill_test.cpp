@@ -3,6 +3,7 @@
 #include "pipeline/stages/cell_fill.h"
 #include "pipeline/stages/value_source.h"
 #include "support/loopback_http_server.h"
+#include "support/qstring_print.h"
 #include "support/run_task.h"
 
 #include <gtest/gtest.h>
@@ -13,21 +14,16 @@ using namespace Qt::StringLiterals;
 using Reply = LoopbackHttpServer::Reply;
 using Request = LoopbackHttpServer::Request;
 
-static void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 // One row: "a" (text) "x", "n" (number) 3.
-RuntimeContext oneRow()
+RuntimeContext cellFillOneRow()
 {
     return table({ { u"a"_s, ColumnType::text }, { u"n"_s, ColumnType::number } },
         { { u"x"_s, int64_t(3) } });
 }
 
-struct CellCase {
+struct CellFillCase {
     const char *label;
     ColumnType type;
     bool formula;
@@ -36,12 +32,12 @@ struct CellCase {
     QString cell;
 };
 
-void PrintTo(const CellCase &c, std::ostream *os)
+void PrintTo(const CellFillCase &c, std::ostream *os)
 {
     *os << c.label;
 }
 
-class CellFillCases : public testing::TestWithParam<CellCase> {
+class CellFillCases : public testing::TestWithParam<CellFillCase> {
 protected:
     static void SetUpTestSuite() { registerFunctions(); }
 };
@@ -49,13 +45,13 @@ protected:
 // Both ways of asking give the same cell, and neither writes into the row.
 TEST_P(CellFillCases, OneRowsCell)
 {
-    const CellCase &c = GetParam();
+    const CellFillCase &c = GetParam();
     TableColumn column(u"New"_s, c.type, u"new"_s);
     column.formula = c.formula;
     column.value = c.value;
     if (c.aiText)
         column.autofill = AutofillConfig();
-    const RuntimeContext ctx = oneRow();
+    const RuntimeContext ctx = cellFillOneRow();
     CellFill fill(column, SourceExpression::prepare(column), ctx);
     EXPECT_FALSE(fill.sendsRequests());
     EXPECT_EQ(fill.computedValue(ctx.rows[0]).defaultText(), c.cell);
@@ -64,17 +60,19 @@ TEST_P(CellFillCases, OneRowsCell)
 }
 
 INSTANTIATE_TEST_SUITE_P(CellFill, CellFillCases,
-    testing::Values(CellCase { "constant", ColumnType::text, false, u"hello"_s, false, u"hello"_s },
-        CellCase { "formulaReadsTheRow", ColumnType::number, true, uR"(=COLUMN("n") * 2)"_s, false,
-            u"6.0"_s },
-        CellCase {
+    testing::Values(
+        CellFillCase { "constant", ColumnType::text, false, u"hello"_s, false, u"hello"_s },
+        CellFillCase { "formulaReadsTheRow", ColumnType::number, true, uR"(=COLUMN("n") * 2)"_s,
+            false, u"6.0"_s },
+        CellFillCase {
             "formulaThatFails", ColumnType::text, true, uR"(=COLUMN("zz"))"_s, false, u"#ERROR"_s },
-        CellCase {
+        CellFillCase {
             "constantThatIsNoNumber", ColumnType::number, false, u"abc"_s, false, u"#ERROR"_s },
-        CellCase { "dateFormula", ColumnType::date, false, u"DATE(2024, 3, 5)"_s, false,
+        CellFillCase { "dateFormula", ColumnType::date, false, u"DATE(2024, 3, 5)"_s, false,
             u"2024-03-05 00:00:00.000"_s },
-        CellCase { "aiTextLeavesAnEmptyCell", ColumnType::text, false, u"ignored"_s, true, u""_s }),
-    [](const testing::TestParamInfo<CellCase> &info) { return std::string(info.param.label); });
+        CellFillCase {
+            "aiTextLeavesAnEmptyCell", ColumnType::text, false, u"ignored"_s, true, u""_s }),
+    [](const testing::TestParamInfo<CellFillCase> &info) { return std::string(info.param.label); });
 
 class CellFillWebhookTest : public testing::Test {
 protected:
@@ -100,7 +98,7 @@ TEST_F(CellFillWebhookTest, OneRowSendsOneRequestAndGetsTheReply)
         return Reply { 200, {}, "got " + request.body };
     });
     const TableColumn column = hookColumn(ColumnType::text);
-    const RuntimeContext ctx = oneRow();
+    const RuntimeContext ctx = cellFillOneRow();
     CellFill fill(column, SourceExpression::prepare(column), ctx);
     ASSERT_TRUE(fill.sendsRequests());
     EXPECT_EQ(runTask(fill.value(ctx.rows[0])).defaultText(), u"got {\"name\":\"x\"}"_s);
@@ -112,7 +110,7 @@ TEST_F(CellFillWebhookTest, OneRowSendsOneRequestAndGetsTheReply)
 TEST_F(CellFillWebhookTest, OnANumberColumnNothingIsSent)
 {
     const TableColumn column = hookColumn(ColumnType::number);
-    const RuntimeContext ctx = oneRow();
+    const RuntimeContext ctx = cellFillOneRow();
     CellFill fill(column, SourceExpression::prepare(column), ctx);
     EXPECT_FALSE(fill.sendsRequests());
     EXPECT_EQ(runTask(fill.value(ctx.rows[0])).defaultText(), u"#ERROR"_s);

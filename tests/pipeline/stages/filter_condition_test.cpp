@@ -21,13 +21,13 @@ StageContext editorContext()
         false, nullptr, { column(u"v"_s, ColumnType::text) });
 }
 
-struct ValidCase {
+struct FilterConditionValidCase {
     const char *name;
     FilterCondition condition;
     bool valid;
 };
 
-class FilterValidCases : public testing::TestWithParam<ValidCase> {};
+class FilterValidCases : public testing::TestWithParam<FilterConditionValidCase> {};
 
 TEST_P(FilterValidCases, Rules)
 {
@@ -35,17 +35,22 @@ TEST_P(FilterValidCases, Rules)
 }
 
 INSTANTIATE_TEST_SUITE_P(Filter, FilterValidCases,
-    testing::Values(ValidCase { "emptyGroup", groupOf(u"AND"_s, {}), true },
-        ValidCase { "textLeaf", leaf(u"t"_s, Operator::textContains, u"a"_s), true },
-        ValidCase { "missingColumn", leaf(u"zz"_s, Operator::textContains, u"a"_s), false },
-        ValidCase { "operatorOfAnotherType", leaf(u"n"_s, Operator::textContains, u"a"_s), false },
-        ValidCase { "emptyValue", leaf(u"t"_s, Operator::textEqual, {}), false },
-        ValidCase { "blankTestWithoutValue", leaf(u"d"_s, Operator::isBlank, {}), true },
-        ValidCase { "knownVariable", leaf(u"n"_s, Operator::numLt, u"v"_s, true, true), true },
-        ValidCase { "unknownVariable", leaf(u"n"_s, Operator::numLt, u"w"_s, true, true), false },
-        ValidCase { "blankTestWithUnknownVariable",
+    testing::Values(FilterConditionValidCase { "emptyGroup", groupOf(u"AND"_s, {}), true },
+        FilterConditionValidCase { "textLeaf", leaf(u"t"_s, Operator::textContains, u"a"_s), true },
+        FilterConditionValidCase {
+            "missingColumn", leaf(u"zz"_s, Operator::textContains, u"a"_s), false },
+        FilterConditionValidCase {
+            "operatorOfAnotherType", leaf(u"n"_s, Operator::textContains, u"a"_s), false },
+        FilterConditionValidCase { "emptyValue", leaf(u"t"_s, Operator::textEqual, {}), false },
+        FilterConditionValidCase {
+            "blankTestWithoutValue", leaf(u"d"_s, Operator::isBlank, {}), true },
+        FilterConditionValidCase {
+            "knownVariable", leaf(u"n"_s, Operator::numLt, u"v"_s, true, true), true },
+        FilterConditionValidCase {
+            "unknownVariable", leaf(u"n"_s, Operator::numLt, u"w"_s, true, true), false },
+        FilterConditionValidCase { "blankTestWithUnknownVariable",
             leaf(u"t"_s, Operator::isNotBlank, u"w"_s, true, true), false },
-        ValidCase { "groupWithOneBadChild",
+        FilterConditionValidCase { "groupWithOneBadChild",
             groupOf(u"OR"_s,
                 { leaf(u"t"_s, Operator::textEqual, u"a"_s),
                     groupOf(u"AND"_s, { leaf(u"n"_s, Operator::numEq, {}) }) }),
@@ -54,20 +59,24 @@ INSTANTIATE_TEST_SUITE_P(Filter, FilterValidCases,
 
 // A number value reaches the formula as written: only a plain decimal may be stored.
 INSTANTIATE_TEST_SUITE_P(FilterNumber, FilterValidCases,
-    testing::Values(ValidCase { "whole", leaf(u"n"_s, Operator::numEq, u"5"_s), true },
-        ValidCase { "negativeDecimal", leaf(u"n"_s, Operator::numLt, u"-0.5"_s), true },
-        ValidCase { "trailingPoint", leaf(u"n"_s, Operator::numGt, u"1."_s), true },
-        ValidCase { "blanksAround", leaf(u"n"_s, Operator::numGte, u" 7 "_s), true },
-        ValidCase { "decimalComma", leaf(u"n"_s, Operator::numLt, u"1,5"_s), false },
-        ValidCase { "semicolon", leaf(u"n"_s, Operator::numEq, u"1;2"_s), false },
-        ValidCase { "slash", leaf(u"n"_s, Operator::numEq, u"10/2"_s), false },
-        ValidCase { "minusOnly", leaf(u"n"_s, Operator::numEq, u"-"_s), false },
-        ValidCase { "equalsSign", leaf(u"n"_s, Operator::numEq, u"="_s), false },
-        ValidCase { "empty", leaf(u"n"_s, Operator::numEq, u""_s), false },
-        ValidCase { "blankTestIgnoresValue", leaf(u"n"_s, Operator::isBlank, u"1,5"_s), true },
-        ValidCase {
+    testing::Values(
+        FilterConditionValidCase { "whole", leaf(u"n"_s, Operator::numEq, u"5"_s), true },
+        FilterConditionValidCase {
+            "negativeDecimal", leaf(u"n"_s, Operator::numLt, u"-0.5"_s), true },
+        FilterConditionValidCase { "trailingPoint", leaf(u"n"_s, Operator::numGt, u"1."_s), true },
+        FilterConditionValidCase { "blanksAround", leaf(u"n"_s, Operator::numGte, u" 7 "_s), true },
+        FilterConditionValidCase { "decimalComma", leaf(u"n"_s, Operator::numLt, u"1,5"_s), false },
+        FilterConditionValidCase { "semicolon", leaf(u"n"_s, Operator::numEq, u"1;2"_s), false },
+        FilterConditionValidCase { "slash", leaf(u"n"_s, Operator::numEq, u"10/2"_s), false },
+        FilterConditionValidCase { "minusOnly", leaf(u"n"_s, Operator::numEq, u"-"_s), false },
+        FilterConditionValidCase { "equalsSign", leaf(u"n"_s, Operator::numEq, u"="_s), false },
+        FilterConditionValidCase { "empty", leaf(u"n"_s, Operator::numEq, u""_s), false },
+        FilterConditionValidCase {
+            "blankTestIgnoresValue", leaf(u"n"_s, Operator::isBlank, u"1,5"_s), true },
+        FilterConditionValidCase {
             "variableIgnoresRule", leaf(u"n"_s, Operator::numLt, u"v"_s, true, true), true },
-        ValidCase { "textColumnTakesAnyText", leaf(u"t"_s, Operator::textEqual, u"1,5"_s), true }),
+        FilterConditionValidCase {
+            "textColumnTakesAnyText", leaf(u"t"_s, Operator::textEqual, u"1,5"_s), true }),
     [](const auto &info) { return std::string(info.param.name); });
 
 Json parse(const char *text)

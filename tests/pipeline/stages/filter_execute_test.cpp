@@ -143,14 +143,15 @@ TEST_F(FilterRun, KeepsTheRowsInOrderWithTheirAiContextAndColumnsUntouched)
 
 // --- Failures: each ends the stage and leaves the rows as they were.
 
-struct FailureCase {
+struct FilterExecuteFailureCase {
     const char *name;
     FilterCondition condition;
     Value cell; // the one cell of each of the two columns' rows
     QString message; // the EvaluateException's message; empty for any other failure
 };
 
-class FilterFailureCases : public FilterRun, public testing::WithParamInterface<FailureCase> {};
+class FilterFailureCases : public FilterRun,
+                           public testing::WithParamInterface<FilterExecuteFailureCase> {};
 
 TEST_P(FilterFailureCases, EndTheStageAndKeepTheRows)
 {
@@ -174,16 +175,17 @@ TEST_P(FilterFailureCases, EndTheStageAndKeepTheRows)
 }
 
 INSTANTIATE_TEST_SUITE_P(Filter, FilterFailureCases,
-    testing::Values(
-        FailureCase { "emptyAndGroup", groupOf(u"AND"_s, {}), Value(u"a"_s), u"error"_s },
-        FailureCase { "emptyOrGroup", groupOf(u"OR"_s, {}), Value(u"a"_s), u"not enough params"_s },
-        FailureCase { "lowerMeetsNone", leaf(u"t"_s, Operator::textEqual, u"a"_s, false), Value(),
-            u"invalid"_s },
-        FailureCase {
+    testing::Values(FilterExecuteFailureCase { "emptyAndGroup", groupOf(u"AND"_s, {}),
+                        Value(u"a"_s), u"error"_s },
+        FilterExecuteFailureCase {
+            "emptyOrGroup", groupOf(u"OR"_s, {}), Value(u"a"_s), u"not enough params"_s },
+        FilterExecuteFailureCase { "lowerMeetsNone",
+            leaf(u"t"_s, Operator::textEqual, u"a"_s, false), Value(), u"invalid"_s },
+        FilterExecuteFailureCase {
             "dateMeetsNone", leaf(u"d"_s, Operator::dateIsBefore, u"TODAY()"_s), Value(), {} },
-        FailureCase {
+        FilterExecuteFailureCase {
             "numberMeetsTheEmptyText", leaf(u"n"_s, Operator::numLt, u"3"_s), Value(u""_s), {} },
-        FailureCase { "unknownGroupFunction",
+        FilterExecuteFailureCase { "unknownGroupFunction",
             groupOf(u"NOPE"_s, { leaf(u"t"_s, Operator::isBlank, {}) }), Value(u"a"_s), {} }),
     [](const auto &info) { return std::string(info.param.name); });
 

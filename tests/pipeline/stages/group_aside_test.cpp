@@ -12,7 +12,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using Rows = std::vector<QStringList>;
+using GroupAsideRows = std::vector<QStringList>;
 
 struct AsideCase {
     const char *name;
@@ -73,7 +73,7 @@ TEST_P(GroupAside, TheSideTableIsThePlainResultAndTheMainTableComesBack)
     run(plainConfig, plain);
 
     RuntimeContext ctx = sample();
-    const Rows rowsBefore = rowTexts(ctx);
+    const GroupAsideRows rowsBefore = rowTexts(ctx);
     const auto indexesBefore = columnIndexes(ctx);
     const QStringList rawBefore = rawTexts(ctx);
     PipelineStage stage;
@@ -118,7 +118,7 @@ TEST(GroupAggregation, AggregatesSharingASourceAndJoinsOfChangingSize)
     GroupConfig config({ u"k"_s }, 0, 0, GroupMode::aggregation, everyKindOfAggregate());
     run(config, ctx);
     EXPECT_EQ(rowTexts(ctx),
-        (Rows {
+        (GroupAsideRows {
             { u"A"_s, u"3.0"_s, u"2.0"_s, u"x, x, w"_s, u"9.0"_s, u"3.0"_s, u"x"_s, u"x, x, w"_s },
             { u"B"_s, u"1.0"_s, u"1.0"_s, u"y"_s, u"2.0"_s, u"2.0"_s, u"y"_s, u"y"_s },
             { u"C"_s, u"2.0"_s, u"1.0"_s, u"z, z"_s, u"10.0"_s, u"5.0"_s, u"z"_s, u"z, z"_s } }));

@@ -151,13 +151,13 @@ TEST(GroupConfigClone, CopiesEverythingButTheFormulaFlag)
     EXPECT_EQ(config.aggs[0].name, u"total"_s);
 }
 
-struct ValidCase {
+struct GroupConfigValidCase {
     const char *label;
     GroupConfig config;
     bool valid;
 };
 
-class GroupConfigValid : public testing::TestWithParam<ValidCase> {};
+class GroupConfigValid : public testing::TestWithParam<GroupConfigValidCase> {};
 
 TEST_P(GroupConfigValid, AgainstTheSongColumns)
 {
@@ -170,54 +170,56 @@ AggColumn agg(GroupOperator op, const QString &source, const QString &id = u"agg
 }
 
 INSTANTIATE_TEST_SUITE_P(Group, GroupConfigValid,
-    testing::Values(ValidCase { "empty config", GroupConfig(), true },
-        ValidCase { "known group-by columns", GroupConfig({ u"genre"_s, u"name"_s }), true },
-        ValidCase { "unknown group-by column", GroupConfig({ u"genre"_s, u"nope"_s }), false },
-        ValidCase { "sum of a number",
+    testing::Values(GroupConfigValidCase { "empty config", GroupConfig(), true },
+        GroupConfigValidCase {
+            "known group-by columns", GroupConfig({ u"genre"_s, u"name"_s }), true },
+        GroupConfigValidCase {
+            "unknown group-by column", GroupConfig({ u"genre"_s, u"nope"_s }), false },
+        GroupConfigValidCase { "sum of a number",
             GroupConfig(
                 {}, 0, 0, GroupMode::aggregation, { agg(GroupOperator::sum, u"popularity"_s) }),
             true },
-        ValidCase { "sum of a text",
+        GroupConfigValidCase { "sum of a text",
             GroupConfig({}, 0, 0, GroupMode::aggregation, { agg(GroupOperator::sum, u"name"_s) }),
             false },
-        ValidCase { "dtmax of a date",
+        GroupConfigValidCase { "dtmax of a date",
             GroupConfig(
                 {}, 0, 0, GroupMode::aggregation, { agg(GroupOperator::dtmax, u"released"_s) }),
             true },
-        ValidCase { "dtmin of a number",
+        GroupConfigValidCase { "dtmin of a number",
             GroupConfig(
                 {}, 0, 0, GroupMode::aggregation, { agg(GroupOperator::dtmin, u"popularity"_s) }),
             false },
-        ValidCase { "join of any type",
+        GroupConfigValidCase { "join of any type",
             GroupConfig(
                 {}, 0, 0, GroupMode::aggregation, { agg(GroupOperator::join, u"released"_s) }),
             true },
-        ValidCase { "unknown source",
+        GroupConfigValidCase { "unknown source",
             GroupConfig({}, 0, 0, GroupMode::aggregation, { agg(GroupOperator::count, u"nope"_s) }),
             false },
-        ValidCase { "aggregated columns are checked in topn mode too",
+        GroupConfigValidCase { "aggregated columns are checked in topn mode too",
             GroupConfig(
                 { u"genre"_s }, 1, 0, GroupMode::topn, { agg(GroupOperator::avg, u"name"_s) }),
             false },
-        ValidCase { "a negative limit is not checked",
+        GroupConfigValidCase { "a negative limit is not checked",
             GroupConfig({ u"genre"_s }, -1, 0, GroupMode::topn), true },
         // The produced table would hold one id twice.
-        ValidCase { "repeated group-by id",
+        GroupConfigValidCase { "repeated group-by id",
             GroupConfig({ u"genre"_s, u"genre"_s }, 0, 0, GroupMode::aggregation), false },
-        ValidCase { "aggregated id equal to a group-by id",
+        GroupConfigValidCase { "aggregated id equal to a group-by id",
             GroupConfig({ u"genre"_s }, 0, 0, GroupMode::aggregation,
                 { agg(GroupOperator::count, u"name"_s, u"genre"_s) }),
             false },
-        ValidCase { "two aggregated columns with one id",
+        GroupConfigValidCase { "two aggregated columns with one id",
             GroupConfig({ u"genre"_s }, 0, 0, GroupMode::aggregation,
                 { agg(GroupOperator::count, u"name"_s, u"same01"_s),
                     agg(GroupOperator::first, u"name"_s, u"same01"_s) }),
             false },
-        ValidCase { "aggregated id equal to a dropped column's",
+        GroupConfigValidCase { "aggregated id equal to a dropped column's",
             GroupConfig({ u"genre"_s }, 0, 0, GroupMode::aggregation,
                 { agg(GroupOperator::count, u"name"_s, u"name"_s) }),
             true },
-        ValidCase { "repeated group-by id in expand mode keeps the columns",
+        GroupConfigValidCase { "repeated group-by id in expand mode keeps the columns",
             GroupConfig({ u"genre"_s, u"genre"_s }, 0, 1, GroupMode::expand), true }));
 
 TEST(GroupConfigContext, AggregationReplacesTheColumns)

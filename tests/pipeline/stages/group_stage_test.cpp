@@ -11,7 +11,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using Rows = std::vector<QStringList>;
+using GroupStageRows = std::vector<QStringList>;
 using Indexes = std::vector<std::pair<QString, int64_t>>;
 
 GroupConfig songAggregation()
@@ -29,7 +29,8 @@ TEST(GroupStage, WorkedExampleAggregation)
     GroupConfig config = songAggregation();
     EXPECT_EQ(run(config, ctx), (std::vector<double> { 0.5, 0.8, 1 }));
     EXPECT_EQ(rowTexts(ctx),
-        (Rows { { u"pop"_s, u"2.0"_s, u"160.0"_s }, { u"rock"_s, u"1.0"_s, u"50.0"_s } }));
+        (GroupStageRows {
+            { u"pop"_s, u"2.0"_s, u"160.0"_s }, { u"rock"_s, u"1.0"_s, u"50.0"_s } }));
     EXPECT_EQ(columnIndexes(ctx),
         (Indexes { { u"genre"_s, 0 }, { u"total1"_s, 1 }, { u"pop001"_s, 2 } }));
     EXPECT_EQ(ctx.columnMap.find(u"genre"_s)->column, genre); // the same column object
@@ -45,8 +46,8 @@ TEST(GroupStage, WorkedExampleTopn)
     const Indexes before = columnIndexes(ctx);
     GroupConfig config({ u"genre"_s }, 1, 0, GroupMode::topn);
     EXPECT_EQ(run(config, ctx), (std::vector<double> { 0.5, 1 }));
-    EXPECT_EQ(
-        rowTexts(ctx), (Rows { { u"pop"_s, u"a"_s, u"70"_s }, { u"rock"_s, u"b"_s, u"50"_s } }));
+    EXPECT_EQ(rowTexts(ctx),
+        (GroupStageRows { { u"pop"_s, u"a"_s, u"70"_s }, { u"rock"_s, u"b"_s, u"50"_s } }));
     EXPECT_EQ(columnIndexes(ctx), before);
 }
 
@@ -56,7 +57,7 @@ TEST(GroupStage, WorkedExampleExpand)
     GroupConfig config({ u"genre"_s }, 0, 1, GroupMode::expand);
     EXPECT_EQ(run(config, ctx), (std::vector<double> { 0.5, 1 }));
     EXPECT_EQ(rowTexts(ctx),
-        (Rows { { u"pop"_s, u"a"_s, u"70"_s }, { u"pop"_s, u"c"_s, u"90"_s },
+        (GroupStageRows { { u"pop"_s, u"a"_s, u"70"_s }, { u"pop"_s, u"c"_s, u"90"_s },
             { u"pop"_s, u""_s, u""_s }, { u"rock"_s, u"b"_s, u"50"_s },
             { u"rock"_s, u""_s, u""_s } }));
     EXPECT_TRUE(ctx.rows[2].values[1].isText()); // the empty text, not none
@@ -69,8 +70,8 @@ TEST(GroupStage, GroupsKeepFirstAppearanceOrderAndRowsTheirTableOrder)
     GroupConfig config({ u"k"_s }, 5, 0, GroupMode::topn);
     run(config, ctx);
     EXPECT_EQ(rowTexts(ctx),
-        (Rows { { u"B"_s, u"1"_s }, { u"B"_s, u"3"_s }, { u"A"_s, u"2"_s }, { u"A"_s, u"4"_s },
-            { u"C"_s, u"5"_s } }));
+        (GroupStageRows { { u"B"_s, u"1"_s }, { u"B"_s, u"3"_s }, { u"A"_s, u"2"_s },
+            { u"A"_s, u"4"_s }, { u"C"_s, u"5"_s } }));
 }
 
 TEST(GroupStage, TopnKeepsTheRowsThemselves)
@@ -108,7 +109,7 @@ struct ExpandCase {
     const char *label;
     QStringList byColumns;
     int64_t expandCount;
-    Rows expected;
+    GroupStageRows expected;
 };
 
 class GroupExpand : public testing::TestWithParam<ExpandCase> {};
@@ -156,7 +157,7 @@ TEST(GroupStage, AggregationWithoutGroupByColumnsGivesOneRow)
     GroupConfig config({}, 0, 0, GroupMode::aggregation,
         { AggColumn(u"sum"_s, GroupOperator::sum, u"popularity"_s, u"sum001"_s) });
     run(config, ctx);
-    EXPECT_EQ(rowTexts(ctx), (Rows { { u"210.0"_s } }));
+    EXPECT_EQ(rowTexts(ctx), (GroupStageRows { { u"210.0"_s } }));
     EXPECT_EQ(columnIndexes(ctx), (Indexes { { u"sum001"_s, 0 } }));
 }
 
@@ -165,7 +166,7 @@ TEST(GroupStage, AggregationWithoutAggregatedColumnsGivesTheGroupValues)
     RuntimeContext ctx = songs();
     GroupConfig config({ u"genre"_s }, 0, 0, GroupMode::aggregation);
     run(config, ctx);
-    EXPECT_EQ(rowTexts(ctx), (Rows { { u"pop"_s }, { u"rock"_s } }));
+    EXPECT_EQ(rowTexts(ctx), (GroupStageRows { { u"pop"_s }, { u"rock"_s } }));
     EXPECT_EQ(columnIndexes(ctx), (Indexes { { u"genre"_s, 0 } }));
 }
 
@@ -176,7 +177,7 @@ TEST(GroupStage, AggregationKeepsByColumnsOrderInTheNewTable)
         { AggColumn(u"n"_s, GroupOperator::first, u"name"_s, u"first1"_s) });
     run(config, ctx);
     EXPECT_EQ(rowTexts(ctx),
-        (Rows { { u"70"_s, u"pop"_s, u"a"_s }, { u"50"_s, u"rock"_s, u"b"_s },
+        (GroupStageRows { { u"70"_s, u"pop"_s, u"a"_s }, { u"50"_s, u"rock"_s, u"b"_s },
             { u"90"_s, u"pop"_s, u"c"_s } }));
     EXPECT_EQ(columnIndexes(ctx),
         (Indexes { { u"popularity"_s, 0 }, { u"genre"_s, 1 }, { u"first1"_s, 2 } }));
@@ -260,16 +261,16 @@ TEST(GroupStage, JoinJoinsEachGroupsValuesWithCommaAndBlank)
     GroupConfig config({ u"genre"_s }, 0, 0, GroupMode::aggregation,
         { AggColumn(u"names"_s, GroupOperator::join, u"name"_s, u"names1"_s) });
     run(config, ctx);
-    EXPECT_EQ(rowTexts(ctx), (Rows { { u"pop"_s, u"a, c"_s }, { u"rock"_s, u"b"_s } }));
+    EXPECT_EQ(rowTexts(ctx), (GroupStageRows { { u"pop"_s, u"a, c"_s }, { u"rock"_s, u"b"_s } }));
     EXPECT_EQ(ctx.columnMap.find(u"names1"_s)->column->type, ColumnType::text);
 }
 
-struct FailureCase {
+struct GroupStageFailureCase {
     const char *label;
     GroupConfig config;
 };
 
-class GroupFailures : public testing::TestWithParam<FailureCase> {};
+class GroupFailures : public testing::TestWithParam<GroupStageFailureCase> {};
 
 // A stage that fails leaves the table, its columns and its extra headers as they were.
 TEST_P(GroupFailures, FailBeforeChangingTheTable)
@@ -285,20 +286,20 @@ TEST_P(GroupFailures, FailBeforeChangingTheTable)
 }
 
 INSTANTIATE_TEST_SUITE_P(Group, GroupFailures,
-    testing::Values(FailureCase { "unknown group-by column",
+    testing::Values(GroupStageFailureCase { "unknown group-by column",
                         GroupConfig({ u"nope"_s }, 1, 0, GroupMode::topn) },
-        FailureCase { "unknown source column",
+        GroupStageFailureCase { "unknown source column",
             GroupConfig({ u"genre"_s }, 0, 0, GroupMode::aggregation,
                 { AggColumn(u"n"_s, GroupOperator::count, u"nope"_s) }) },
-        FailureCase { "an aggregate function that fails",
+        GroupStageFailureCase { "an aggregate function that fails",
             GroupConfig({ u"genre"_s }, 0, 0, GroupMode::aggregation,
                 { AggColumn(u"n"_s, GroupOperator::avg, u"name"_s) }) },
-        FailureCase { "repeated group-by id",
+        GroupStageFailureCase { "repeated group-by id",
             GroupConfig({ u"genre"_s, u"genre"_s }, 0, 0, GroupMode::aggregation) },
-        FailureCase { "aggregated id equal to a group-by id",
+        GroupStageFailureCase { "aggregated id equal to a group-by id",
             GroupConfig({ u"genre"_s }, 0, 0, GroupMode::aggregation,
                 { AggColumn(u"n"_s, GroupOperator::count, u"name"_s, u"genre"_s) }) },
-        FailureCase { "two aggregated columns with one id",
+        GroupStageFailureCase { "two aggregated columns with one id",
             GroupConfig({ u"genre"_s }, 0, 0, GroupMode::aggregation,
                 { AggColumn(u"n"_s, GroupOperator::count, u"name"_s, u"same01"_s),
                     AggColumn(u"m"_s, GroupOperator::sum, u"popularity"_s, u"same01"_s) }) }));

@@ -63,22 +63,22 @@ Table makeTable(int rows)
     return table;
 }
 
-struct KeepCase {
+struct KeepRowsCase {
     const char *name;
     int rows;
     std::function<bool(int)> keeps;
 };
 
-void PrintTo(const KeepCase &c, std::ostream *out)
+void PrintTo(const KeepRowsCase &c, std::ostream *out)
 {
     *out << c.name;
 }
 
-class KeepRowsCases : public testing::TestWithParam<KeepCase> {};
+class KeepRowsCases : public testing::TestWithParam<KeepRowsCase> {};
 
 TEST_P(KeepRowsCases, KeptRowsWholeAndInOrderForOneThreeAndEightThreads)
 {
-    const KeepCase &c = GetParam();
+    const KeepRowsCase &c = GetParam();
     std::vector<QStringList> expected;
     std::vector<size_t> kept;
     {
@@ -121,12 +121,13 @@ TEST_P(KeepRowsCases, KeptRowsWholeAndInOrderForOneThreeAndEightThreads)
 // 70,000 rows are compacted (in slices of growing size, the last one short) when a quarter
 // or more go; fewer dropped rows, or a smaller table, are moved instead.
 INSTANTIATE_TEST_SUITE_P(KeepRows, KeepRowsCases,
-    testing::Values(KeepCase { "CompactsEveryThirdKept", 70'000, [](int r) { return r % 3 == 0; } },
-        KeepCase { "CompactsNoneKept", 70'000, [](int) { return false; } },
-        KeepCase { "CompactsOnlyTheLastKept", 70'000, [](int r) { return r == 69'999; } },
-        KeepCase { "MovesWhenFewGo", 70'000, [](int r) { return r % 10 != 0; } },
-        KeepCase { "MovesASmallTable", 1'000, [](int r) { return r % 3 == 0; } },
-        KeepCase { "MovesAllKept", 70'000, [](int) { return true; } }),
+    testing::Values(
+        KeepRowsCase { "CompactsEveryThirdKept", 70'000, [](int r) { return r % 3 == 0; } },
+        KeepRowsCase { "CompactsNoneKept", 70'000, [](int) { return false; } },
+        KeepRowsCase { "CompactsOnlyTheLastKept", 70'000, [](int r) { return r == 69'999; } },
+        KeepRowsCase { "MovesWhenFewGo", 70'000, [](int r) { return r % 10 != 0; } },
+        KeepRowsCase { "MovesASmallTable", 1'000, [](int r) { return r % 3 == 0; } },
+        KeepRowsCase { "MovesAllKept", 70'000, [](int) { return true; } }),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -26,13 +26,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int rowCount = 40;
+constexpr int parallelStagesRowCount = 40;
 
 // Columns "t" (text), "n" (number) and "d" (date), rowCount rows of varied cells.
 RuntimeContext orders()
 {
     std::vector<ValueList> rows;
-    for (int r = 0; r < rowCount; ++r) {
+    for (int r = 0; r < parallelStagesRowCount; ++r) {
         const Value text = r % 7 == 0 ? Value(u""_s) : Value(u"Item %1 aB"_s.arg(r % 5));
         const Value number = Value(double(r % 9) * 1.5);
         const Value date = Value(*DateTime::fromFields(2024, 1 + r % 12, 1 + r % 28));
@@ -95,7 +95,7 @@ TEST_P(StageThreadCases, SameTableForOneThreeAndEightThreads)
     }
 }
 
-std::shared_ptr<StageConfig> filterOf(FilterCondition condition)
+std::shared_ptr<StageConfig> parallelFilterOf(FilterCondition condition)
 {
     auto config = std::make_shared<FilterConfig>();
     config->condition = std::move(condition);
@@ -110,14 +110,16 @@ std::shared_ptr<StageConfig> added(TableColumn column)
 INSTANTIATE_TEST_SUITE_P(Parallel, StageThreadCases,
     testing::Values(StageCase { "PureFilter",
                         [] {
-                            return filterOf(groupOf(u"AND"_s,
+                            return parallelFilterOf(groupOf(u"AND"_s,
                                 { leaf(u"t"_s, Operator::textContains, u"ab"_s, false),
                                     leaf(u"n"_s, Operator::numGt, u"6"_s) }));
                         } },
         StageCase { "FilterOnADate",
-            [] { return filterOf(leaf(u"d"_s, Operator::dateIsBefore, u"DATE(2024,6,10)"_s)); } },
+            [] {
+                return parallelFilterOf(leaf(u"d"_s, Operator::dateIsBefore, u"DATE(2024,6,10)"_s));
+            } },
         StageCase { "FilterWithTheClock",
-            [] { return filterOf(leaf(u"d"_s, Operator::dateIsBefore, u"TODAY()"_s)); } },
+            [] { return parallelFilterOf(leaf(u"d"_s, Operator::dateIsBefore, u"TODAY()"_s)); } },
         StageCase { "PureAddedColumn",
             [] {
                 return added(formulaColumn(
@@ -225,7 +227,7 @@ TEST(ParallelStages, AStatefulFormulaKeepsTableOrderOnEightThreads)
     const std::vector<ValueList> rows = tableAfter(
         [] { return added(formulaColumn(u"seq"_s, ColumnType::number, uR"(=SEQUENCE(1, 1))"_s)); },
         8);
-    ASSERT_EQ(rows.size(), size_t(rowCount));
+    ASSERT_EQ(rows.size(), size_t(parallelStagesRowCount));
     for (size_t r = 0; r < rows.size(); ++r)
         EXPECT_TRUE(rows[r][3].identical(Value(double(r + 1)))) << r;
 }
@@ -290,7 +292,7 @@ TEST(ParallelStages, TheFirstFailingRowInTableOrderStopsAPureFilter)
         FilterConfig config;
         config.condition = leaf(u"n"_s, Operator::numLt, u"missing"_s, true, true);
         EXPECT_ANY_THROW(execute(config, ctx)) << threads;
-        EXPECT_EQ(ctx.rows.size(), size_t(rowCount)) << threads;
+        EXPECT_EQ(ctx.rows.size(), size_t(parallelStagesRowCount)) << threads;
     }
 }
 

@@ -33,14 +33,14 @@ namespace {
 
 // More than two batches of rows for three workers, so the UI thread turns its event loop
 // while workers evaluate.
-constexpr int rowCount = 120'000;
+constexpr int signInDuringRunRowCount = 120'000;
 constexpr int threads = 3;
 
-RuntimeContext orders()
+RuntimeContext signInDuringRunOrders()
 {
     std::vector<ValueList> rows;
-    rows.reserve(rowCount);
-    for (int r = 0; r < rowCount; ++r)
+    rows.reserve(signInDuringRunRowCount);
+    for (int r = 0; r < signInDuringRunRowCount; ++r)
         rows.push_back({ Value(u"Item %1 aB"_s.arg(r % 11)), Value(double(r % 97)) });
     return table({ { u"t"_s, ColumnType::text }, { u"n"_s, ColumnType::number } }, std::move(rows));
 }
@@ -52,17 +52,17 @@ public:
     Value value(const Arguments &, const EvalContext &, CallState &) const override { return {}; }
 };
 
-struct RunCase {
+struct SignInDuringRunCase {
     const char *name;
     std::function<std::shared_ptr<StageConfig>()> stage;
 };
 
-void PrintTo(const RunCase &c, std::ostream *out)
+void PrintTo(const SignInDuringRunCase &c, std::ostream *out)
 {
     *out << c.name;
 }
 
-class SignInDuringRun : public testing::TestWithParam<RunCase> {
+class SignInDuringRun : public testing::TestWithParam<SignInDuringRunCase> {
 protected:
     void SetUp() override
     {
@@ -81,7 +81,7 @@ protected:
     std::vector<ValueList> rowsAfterRun(bool signIns, int *turns = nullptr)
     {
         const ParallelismOverride parallelism(threads, 1);
-        RuntimeContext ctx = orders();
+        RuntimeContext ctx = signInDuringRunOrders();
         const std::shared_ptr<StageConfig> config = GetParam().stage();
         QTimer timer;
         timer.setInterval(0);
@@ -129,7 +129,7 @@ TEST_P(SignInDuringRun, WorkersKeepTheirTableAndTheResultStands)
 }
 
 INSTANTIATE_TEST_SUITE_P(Parallel, SignInDuringRun,
-    testing::Values(RunCase { "Filter",
+    testing::Values(SignInDuringRunCase { "Filter",
                         [] {
                             auto config = std::make_shared<FilterConfig>();
                             config->condition = groupOf(u"AND"_s,
@@ -137,14 +137,14 @@ INSTANTIATE_TEST_SUITE_P(Parallel, SignInDuringRun,
                                     leaf(u"n"_s, Operator::numGt, u"40"_s) });
                             return config;
                         } },
-        RunCase { "AddedColumn",
+        SignInDuringRunCase { "AddedColumn",
             [] {
                 TableColumn column(u"total"_s, ColumnType::number, u"total"_s);
                 column.formula = true;
                 column.value = uR"(=COLUMN("n") * 2 + LEN(UPPER(COLUMN("t"))))"_s;
                 return std::make_shared<AddColumnConfig>(std::move(column));
             } },
-        RunCase { "GroupAggregation",
+        SignInDuringRunCase { "GroupAggregation",
             [] {
                 return std::make_shared<GroupConfig>(QStringList { u"t"_s }, 0, 0,
                     GroupMode::aggregation,
@@ -152,6 +152,8 @@ INSTANTIATE_TEST_SUITE_P(Parallel, SignInDuringRun,
                         AggColumn(u"sum"_s, GroupOperator::sum, u"n"_s, u"sum1"_s),
                         AggColumn(u"median"_s, GroupOperator::median, u"n"_s, u"median1"_s) });
             } }),
-    [](const testing::TestParamInfo<RunCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<SignInDuringRunCase> &info) {
+        return std::string(info.param.name);
+    });
 
 } // namespace

@@ -19,7 +19,7 @@ SortConfig sortOf(std::vector<SortBy> keys)
     return config;
 }
 
-Value date(int year, int month, int day, bool utc = false)
+Value sortExecuteDate(int year, int month, int day, bool utc = false)
 {
     return Value(*DateTime::fromFields(year, month, day, 0, 0, 0, 0, 0, utc));
 }
@@ -29,7 +29,7 @@ Value inUtc(const Value &local)
     return Value(local.dateTime().toUtc());
 }
 
-const double nan = std::numeric_limits<double>::quiet_NaN();
+const double sortExecuteNan = std::numeric_limits<double>::quiet_NaN();
 const double infinity = std::numeric_limits<double>::infinity();
 
 // --- One key over one column: the cells in, the cells out.
@@ -70,9 +70,9 @@ INSTANTIATE_TEST_SUITE_P(Sort, SortOrderCases,
             { Value(), Value(3), Value(1), Value(u"x"_s) } },
         OrderCase { "mixedKindsAsNumbers", ColumnType::number, true,
             { Value(u"2.5"_s), Value(true), Value(-1.5), Value(int64_t(2)), Value(u"a"_s),
-                date(2024, 1, 1) },
+                sortExecuteDate(2024, 1, 1) },
             { Value(-1.5), Value(true), Value(int64_t(2)), Value(u"2.5"_s), Value(u"a"_s),
-                date(2024, 1, 1) } },
+                sortExecuteDate(2024, 1, 1) } },
         OrderCase { "mixedKindsAsNumbersDescending", ColumnType::number, false,
             { Value(u"2.5"_s), Value(true), Value(), Value(-1.5), Value(u"a"_s) },
             { Value(), Value(u"2.5"_s), Value(true), Value(-1.5), Value(u"a"_s) } },
@@ -91,22 +91,26 @@ INSTANTIATE_TEST_SUITE_P(Sort, SortOrderCases,
         // NaN equals NaN (the text "NaN" reads as NaN) and follows every number; equal
         // keys keep their order.
         OrderCase { "nanAscending", ColumnType::number, true,
-            { Value(nan), Value(1), Value(u"NaN"_s), Value(-infinity), Value(u"x"_s), Value(),
-                Value(infinity) },
-            { Value(), Value(-infinity), Value(1), Value(infinity), Value(nan), Value(u"NaN"_s),
-                Value(u"x"_s) } },
+            { Value(sortExecuteNan), Value(1), Value(u"NaN"_s), Value(-infinity), Value(u"x"_s),
+                Value(), Value(infinity) },
+            { Value(), Value(-infinity), Value(1), Value(infinity), Value(sortExecuteNan),
+                Value(u"NaN"_s), Value(u"x"_s) } },
         OrderCase { "nanDescending", ColumnType::number, false,
-            { Value(nan), Value(1), Value(u"NaN"_s), Value(u"x"_s), Value() },
-            { Value(), Value(nan), Value(u"NaN"_s), Value(1), Value(u"x"_s) } },
+            { Value(sortExecuteNan), Value(1), Value(u"NaN"_s), Value(u"x"_s), Value() },
+            { Value(), Value(sortExecuteNan), Value(u"NaN"_s), Value(1), Value(u"x"_s) } },
         // Dates by instant: the same moment in UTC and local time is one key.
         OrderCase { "datesByInstant", ColumnType::date, true,
-            { date(2024, 3, 1), inUtc(date(2024, 1, 1)), date(2024, 1, 1, true),
-                Value(u"2024-02-01T00:00:00"_s), date(2024, 1, 1) },
-            { inUtc(date(2024, 1, 1)), date(2024, 1, 1), date(2024, 1, 1, true),
-                Value(u"2024-02-01T00:00:00"_s), date(2024, 3, 1) } },
+            { sortExecuteDate(2024, 3, 1), inUtc(sortExecuteDate(2024, 1, 1)),
+                sortExecuteDate(2024, 1, 1, true), Value(u"2024-02-01T00:00:00"_s),
+                sortExecuteDate(2024, 1, 1) },
+            { inUtc(sortExecuteDate(2024, 1, 1)), sortExecuteDate(2024, 1, 1),
+                sortExecuteDate(2024, 1, 1, true), Value(u"2024-02-01T00:00:00"_s),
+                sortExecuteDate(2024, 3, 1) } },
         OrderCase { "failedConversionsLastBothWays", ColumnType::date, false,
-            { Value(u"soon"_s), date(2024, 1, 1), Value(int64_t(5)), Value(), date(2025, 1, 1) },
-            { Value(), date(2025, 1, 1), date(2024, 1, 1), Value(u"soon"_s), Value(int64_t(5)) } }),
+            { Value(u"soon"_s), sortExecuteDate(2024, 1, 1), Value(int64_t(5)), Value(),
+                sortExecuteDate(2025, 1, 1) },
+            { Value(), sortExecuteDate(2025, 1, 1), sortExecuteDate(2024, 1, 1), Value(u"soon"_s),
+                Value(int64_t(5)) } }),
     [](const auto &info) { return std::string(info.param.name); });
 
 // A date column's texts convert under the default template whatever the column's own
@@ -230,12 +234,12 @@ INSTANTIATE_TEST_SUITE_P(Sort, SortMissingKeyCases,
             { { u"a"_s, true }, { u"gone"_s, true } }, false }),
     [](const auto &info) { return std::string(info.param.name); });
 
-struct ProgressCase {
+struct SortExecuteProgressCase {
     int rows;
     std::vector<double> progress;
 };
 
-class SortProgressCases : public testing::TestWithParam<ProgressCase> {};
+class SortProgressCases : public testing::TestWithParam<SortExecuteProgressCase> {};
 
 TEST_P(SortProgressCases, HalfOnceTheComparisonsReachTheRowsThenOne)
 {
@@ -248,8 +252,8 @@ TEST_P(SortProgressCases, HalfOnceTheComparisonsReachTheRowsThenOne)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sort, SortProgressCases,
-    testing::Values(ProgressCase { 0, { 1.0 } }, ProgressCase { 1, { 1.0 } },
-        ProgressCase { 50, { 0.5, 1.0 } }));
+    testing::Values(SortExecuteProgressCase { 0, { 1.0 } }, SortExecuteProgressCase { 1, { 1.0 } },
+        SortExecuteProgressCase { 50, { 0.5, 1.0 } }));
 
 TEST(SortProgress, NoKeysLeavesTheOrderAndStillReportsOne)
 {

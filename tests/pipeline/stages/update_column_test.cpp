@@ -4,6 +4,7 @@
 #include "pipeline/contracts/run_error.h"
 #include "pipeline/model/stage_context.h"
 #include "pipeline/stages/update_column_config.h"
+#include "support/qstring_print.h"
 #include "support/recording_page_context.h"
 #include "support/run_task.h"
 
@@ -13,11 +14,6 @@ using namespace plenwick;
 using namespace plenwick::stage_table;
 using namespace plenwick::filter_test;
 using namespace Qt::StringLiterals;
-
-static void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

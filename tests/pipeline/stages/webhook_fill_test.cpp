@@ -4,6 +4,7 @@
 #include "pipeline/stages/add_column_config.h"
 #include "pipeline/stages/update_column_config.h"
 #include "support/loopback_http_server.h"
+#include "support/qstring_print.h"
 #include "support/recording_page_context.h"
 #include "support/run_task.h"
 
@@ -14,11 +15,6 @@ using namespace plenwick::stage_table;
 using namespace Qt::StringLiterals;
 using Reply = LoopbackHttpServer::Reply;
 using Request = LoopbackHttpServer::Request;
-
-static void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

@@ -28,13 +28,13 @@ namespace {
 using namespace Qt::StringLiterals;
 using test::settle;
 
-struct ShotCase {
+struct AiPagesShotCase {
     const char *name;
     bool wide;
     Brightness brightness;
 };
 
-void PrintTo(const ShotCase &c, std::ostream *os)
+void PrintTo(const AiPagesShotCase &c, std::ostream *os)
 {
     *os << c.name;
 }
@@ -59,7 +59,7 @@ QByteArray picture(QColor from, QColor to)
     return bytes;
 }
 
-class AiPageShots : public testing::TestWithParam<ShotCase> {
+class AiPageShots : public testing::TestWithParam<AiPagesShotCase> {
 protected:
     void SetUp() override
     {
@@ -174,10 +174,10 @@ TEST_P(AiPageShots, PromptAndImagePagesAndTheirSheets)
 }
 
 INSTANTIATE_TEST_SUITE_P(Screenshots, AiPageShots,
-    testing::Values(ShotCase { "ai_pages_wide_light", true, Brightness::light },
-        ShotCase { "ai_pages_wide_dark", true, Brightness::dark },
-        ShotCase { "ai_pages_narrow_light", false, Brightness::light },
-        ShotCase { "ai_pages_narrow_dark", false, Brightness::dark }),
+    testing::Values(AiPagesShotCase { "ai_pages_wide_light", true, Brightness::light },
+        AiPagesShotCase { "ai_pages_wide_dark", true, Brightness::dark },
+        AiPagesShotCase { "ai_pages_narrow_light", false, Brightness::light },
+        AiPagesShotCase { "ai_pages_narrow_dark", false, Brightness::dark }),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

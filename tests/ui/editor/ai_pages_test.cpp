@@ -48,7 +48,7 @@ using test::find;
 using test::settle;
 using test::waitUntil;
 
-class RecordingClipboard : public Clipboard {
+class AiPagesRecordingClipboard : public Clipboard {
 public:
     QStringList texts;
     void setText(const QString &text) override { texts << text; }
@@ -181,7 +181,8 @@ protected:
     FakeService service;
     LoopbackHttpServer images;
     QString previousHost;
-    std::shared_ptr<RecordingClipboard> board = std::make_shared<RecordingClipboard>();
+    std::shared_ptr<AiPagesRecordingClipboard> board
+        = std::make_shared<AiPagesRecordingClipboard>();
     std::shared_ptr<PreferenceStore> prefs;
     std::shared_ptr<HttpAnalyticsService> analytics;
     std::shared_ptr<ApiClient> apiClient;
@@ -562,23 +563,24 @@ TEST_F(AiPage, APictureFromTheHostShowsEndsTheLoaderAndCopies)
     EXPECT_FALSE(find<PictureView>(page, u"imagen_test_picture"_s)->picture().isNull());
 }
 
-struct PictureCase {
+struct AiPagesPictureCase {
     const char *name;
     QString path; // on the image host, or a whole address when it has a scheme
     LoopbackHttpServer::Reply reply;
     bool expectFailure; // the card says the picture could not be loaded
 };
 
-void PrintTo(const PictureCase &c, std::ostream *os)
+void PrintTo(const AiPagesPictureCase &c, std::ostream *os)
 {
     *os << c.name;
 }
 
-class ImagenPictureFailures : public AiPage, public testing::WithParamInterface<PictureCase> {};
+class ImagenPictureFailures : public AiPage,
+                              public testing::WithParamInterface<AiPagesPictureCase> {};
 
 TEST_P(ImagenPictureFailures, EndTheLoaderAndShowNoPicture)
 {
-    const PictureCase &c = GetParam();
+    const AiPagesPictureCase &c = GetParam();
     signIn();
     ImageTrial::setPictureTimeout(400);
     images.setReply("/u/pic.png", c.reply);
@@ -601,12 +603,12 @@ TEST_P(ImagenPictureFailures, EndTheLoaderAndShowNoPicture)
 }
 
 INSTANTIATE_TEST_SUITE_P(AiPage, ImagenPictureFailures,
-    testing::Values(PictureCase { "notFound", u"/u/missing.png"_s, {}, true },
-        PictureCase { "stalling", u"/u/pic.png"_s,
+    testing::Values(AiPagesPictureCase { "notFound", u"/u/missing.png"_s, {}, true },
+        AiPagesPictureCase { "stalling", u"/u/pic.png"_s,
             { 200, {}, pngBytes(), std::chrono::milliseconds(3000) }, true },
-        PictureCase {
+        AiPagesPictureCase {
             "lookalikeHost", u"https://images.example.com.other.test/u/pic.png"_s, {}, false },
-        PictureCase { "errorReply", u"#ERROR"_s, {}, false }),
+        AiPagesPictureCase { "errorReply", u"#ERROR"_s, {}, false }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(AiPage, CancelOfEitherPageLeavesNothingSaved)

@@ -87,18 +87,18 @@ struct DateChip {
     }
 };
 
-struct LayoutCase {
+struct ChipDateEditorLayoutCase {
     const char *name;
     bool wide;
     RouteKind sheet; // how the test-value sheet opens
 };
 
-void PrintTo(const LayoutCase &c, std::ostream *os)
+void PrintTo(const ChipDateEditorLayoutCase &c, std::ostream *os)
 {
     *os << c.name;
 }
 
-class ChipDateEditor : public testing::TestWithParam<LayoutCase> {};
+class ChipDateEditor : public testing::TestWithParam<ChipDateEditorLayoutCase> {};
 
 TEST_P(ChipDateEditor, PicksReplaceTheirPartAndAreStoredAsTheTestValue)
 {
@@ -149,22 +149,22 @@ TEST_P(ChipDateEditor, PicksReplaceTheirPartAndAreStoredAsTheTestValue)
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, ChipDateEditor,
-    testing::Values(LayoutCase { "wide", true, RouteKind::dialog },
-        LayoutCase { "narrow", false, RouteKind::bottomSheet }),
+    testing::Values(ChipDateEditorLayoutCase { "wide", true, RouteKind::dialog },
+        ChipDateEditorLayoutCase { "narrow", false, RouteKind::bottomSheet }),
     [](const auto &info) { return std::string(info.param.name); });
 
-struct StartCase {
+struct ChipDateEditorStartCase {
     const char *name;
     bool wide;
     Value testValue; // not a date-time
 };
 
-void PrintTo(const StartCase &c, std::ostream *os)
+void PrintTo(const ChipDateEditorStartCase &c, std::ostream *os)
 {
     *os << c.name;
 }
 
-class ChipDateStart : public testing::TestWithParam<StartCase> {};
+class ChipDateStart : public testing::TestWithParam<ChipDateEditorStartCase> {};
 
 TEST_P(ChipDateStart, WithoutADateTimeItStartsNowAndStoresOnlyAPick)
 {
@@ -189,9 +189,9 @@ TEST_P(ChipDateStart, WithoutADateTimeItStartsNowAndStoresOnlyAPick)
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, ChipDateStart,
-    testing::Values(StartCase { "noneWide", true, Value() },
-        StartCase { "textNarrow", false, Value(u"not a date"_s) },
-        StartCase { "numberWide", true, Value(3.0) }),
+    testing::Values(ChipDateEditorStartCase { "noneWide", true, Value() },
+        ChipDateEditorStartCase { "textNarrow", false, Value(u"not a date"_s) },
+        ChipDateEditorStartCase { "numberWide", true, Value(3.0) }),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -24,18 +24,18 @@ namespace {
 using namespace Qt::StringLiterals;
 using test::settle;
 
-struct ShotCase {
+struct ColumnEditorsShotCase {
     const char *name;
     bool wide;
     Brightness brightness;
 };
 
-void PrintTo(const ShotCase &c, std::ostream *os)
+void PrintTo(const ColumnEditorsShotCase &c, std::ostream *os)
 {
     *os << c.name;
 }
 
-class ColumnEditorShots : public testing::TestWithParam<ShotCase> {
+class ColumnEditorShots : public testing::TestWithParam<ColumnEditorsShotCase> {
 protected:
     void SetUp() override
     {
@@ -140,10 +140,10 @@ TEST_P(ColumnEditorShots, AddAndUpdateEditorsWebHookPageAndSheets)
 }
 
 INSTANTIATE_TEST_SUITE_P(Screenshots, ColumnEditorShots,
-    testing::Values(ShotCase { "column_editors_wide_light", true, Brightness::light },
-        ShotCase { "column_editors_wide_dark", true, Brightness::dark },
-        ShotCase { "column_editors_narrow_light", false, Brightness::light },
-        ShotCase { "column_editors_narrow_dark", false, Brightness::dark }),
+    testing::Values(ColumnEditorsShotCase { "column_editors_wide_light", true, Brightness::light },
+        ColumnEditorsShotCase { "column_editors_wide_dark", true, Brightness::dark },
+        ColumnEditorsShotCase { "column_editors_narrow_light", false, Brightness::light },
+        ColumnEditorsShotCase { "column_editors_narrow_dark", false, Brightness::dark }),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -23,18 +23,18 @@ namespace {
 using namespace Qt::StringLiterals;
 using test::settle;
 
-struct ShotCase {
+struct EditorShotCase {
     const char *name;
     bool wide;
     Brightness brightness;
 };
 
-void PrintTo(const ShotCase &c, std::ostream *os)
+void PrintTo(const EditorShotCase &c, std::ostream *os)
 {
     *os << c.name;
 }
 
-class EditorShots : public testing::TestWithParam<ShotCase> {
+class EditorShots : public testing::TestWithParam<EditorShotCase> {
 protected:
     void SetUp() override
     {
@@ -138,10 +138,10 @@ TEST_P(EditorShots, FormulaEditorSheetsAndFields)
 }
 
 INSTANTIATE_TEST_SUITE_P(Screenshots, EditorShots,
-    testing::Values(ShotCase { "editor_wide_light", true, Brightness::light },
-        ShotCase { "editor_wide_dark", true, Brightness::dark },
-        ShotCase { "editor_narrow_light", false, Brightness::light },
-        ShotCase { "editor_narrow_dark", false, Brightness::dark }),
+    testing::Values(EditorShotCase { "editor_wide_light", true, Brightness::light },
+        EditorShotCase { "editor_wide_dark", true, Brightness::dark },
+        EditorShotCase { "editor_narrow_light", false, Brightness::light },
+        EditorShotCase { "editor_narrow_dark", false, Brightness::dark }),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

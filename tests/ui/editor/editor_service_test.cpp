@@ -17,7 +17,7 @@ using namespace Qt::StringLiterals;
 using test::find;
 using test::settle;
 
-const QSize wideSize(1300, 800);
+const QSize editorServiceWideSize(1300, 800);
 constexpr std::chrono::milliseconds held(300);
 
 // The wide list of a signed-in shell over a loopback service that holds one pipeline with the
@@ -34,7 +34,7 @@ protected:
         shell->apiClient->client().setWait(
             [](std::chrono::milliseconds) -> QCoro::Task<void> { co_return; });
         runTask(shell->servicePack->setToken(u"token"_s));
-        root = shell->showRoot(wideSize);
+        root = shell->showRoot(editorServiceWideSize);
         ASSERT_TRUE(test::waitUntil([&] {
             PipelineList *list = test::listOf(*root);
             return !list->isLoading() && list->pipelines().size() == 1 && editor();

@@ -26,7 +26,8 @@ using namespace Qt::StringLiterals;
 using test::find;
 using test::settle;
 
-ColumnPtr column(const QString &id, const QString &name, ColumnType type = ColumnType::text)
+ColumnPtr exportPageColumn(
+    const QString &id, const QString &name, ColumnType type = ColumnType::text)
 {
     return std::make_shared<TableColumn>(name, type, id);
 }
@@ -59,11 +60,11 @@ class ExportPage : public testing::Test {
 protected:
     void open(std::optional<ExportConfig> edited, bool wide = true)
     {
-        ctx = StageContext(
-            { column(u"r"_s, u"region"_s), column(u"v"_s, u"revenue"_s, ColumnType::number),
-                column(u"s"_s, u"sold"_s, ColumnType::date) },
+        ctx = StageContext({ exportPageColumn(u"r"_s, u"region"_s),
+                               exportPageColumn(u"v"_s, u"revenue"_s, ColumnType::number),
+                               exportPageColumn(u"s"_s, u"sold"_s, ColumnType::date) },
             wide, nullptr, {});
-        ctx.tables = { { u"top"_s, { ctx.columns[0], column(u"k"_s, u"rank"_s) } },
+        ctx.tables = { { u"top"_s, { ctx.columns[0], exportPageColumn(u"k"_s, u"rank"_s) } },
             { mainTableName, ctx.columns } };
         navigator = test::makeNavigator({ 1200, 900 });
         page = new pages::ExportConfig(

@@ -24,7 +24,7 @@ namespace {
 using namespace Qt::StringLiterals;
 using test::settle;
 
-std::string utf8(const QString &text)
+std::string formulaInputUtf8(const QString &text)
 {
     return text.toStdString();
 }
@@ -91,15 +91,16 @@ TEST(FormulaInput, OpensWithChipsAndTheStatusAndSavesTheSameText)
 {
     Editor editor(uR"(IF(GTE(column( "DLQjOK"), 70), 1, 0))"_s);
     ASSERT_TRUE(editor.page);
-    EXPECT_EQ(utf8(editor.field()->ownerText()), utf8(u"IF(GTE(\u16A0, 70), 1, 0)"_s));
+    EXPECT_EQ(formulaInputUtf8(editor.field()->ownerText()),
+        formulaInputUtf8(u"IF(GTE(\u16A0, 70), 1, 0)"_s));
     EXPECT_EQ(editor.field()->document()->characterAt(7).unicode(), ChipTextField::objectCharacter);
-    EXPECT_EQ(utf8(editor.status()), "= 0");
+    EXPECT_EQ(formulaInputUtf8(editor.status()), "= 0");
     EXPECT_TRUE(editor.page->savable());
     EXPECT_EQ(editor.field()->objectName(), u"formula_input"_s);
     EXPECT_TRUE(editor.field()->hasFocus());
     test::tap(editor.page->scaffold()->saveButton());
     ASSERT_EQ(editor.saved->size(), 1u);
-    EXPECT_EQ(utf8(editor.saved->front()), R"(=IF(GTE(COLUMN("DLQjOK"), 70), 1, 0))");
+    EXPECT_EQ(formulaInputUtf8(editor.saved->front()), R"(=IF(GTE(COLUMN("DLQjOK"), 70), 1, 0))");
     EXPECT_TRUE(editor.outcome->done);
     EXPECT_FALSE(editor.page);
 }
@@ -107,10 +108,10 @@ TEST(FormulaInput, OpensWithChipsAndTheStatusAndSavesTheSameText)
 TEST(FormulaInput, NewFormulaShowsTheHintAndSavesEquals)
 {
     Editor editor { QString() };
-    EXPECT_EQ(utf8(editor.status()), "tap column/var name to edit test value");
+    EXPECT_EQ(formulaInputUtf8(editor.status()), "tap column/var name to edit test value");
     test::tap(editor.page->scaffold()->saveButton());
     ASSERT_EQ(editor.saved->size(), 1u);
-    EXPECT_EQ(utf8(editor.saved->front()), "=");
+    EXPECT_EQ(formulaInputUtf8(editor.saved->front()), "=");
 }
 
 TEST(FormulaInput, FiveKeystrokesValidateOnce200msAfterTheLast)
@@ -123,12 +124,12 @@ TEST(FormulaInput, FiveKeystrokesValidateOnce200msAfterTheLast)
         debounce.timers->advance(150);
     }
     EXPECT_EQ(editor.page->validationCount(), before);
-    EXPECT_EQ(utf8(editor.status()), "tap column/var name to edit test value");
+    EXPECT_EQ(formulaInputUtf8(editor.status()), "tap column/var name to edit test value");
     debounce.timers->advance(49);
     EXPECT_EQ(editor.page->validationCount(), before);
     debounce.timers->advance(1);
     EXPECT_EQ(editor.page->validationCount(), before + 1);
-    EXPECT_EQ(utf8(editor.status()), "= 7");
+    EXPECT_EQ(formulaInputUtf8(editor.status()), "= 7");
     debounce.timers->advance(1000);
     EXPECT_EQ(editor.page->validationCount(), before + 1);
 }
@@ -152,7 +153,7 @@ TEST(FormulaInput, ErrorsDisableSaveAndShowInRed)
 {
     test::ManualDebounce debounce;
     Editor editor(u"SUM(1) 2"_s);
-    EXPECT_EQ(utf8(editor.status()), "unexpected token");
+    EXPECT_EQ(formulaInputUtf8(editor.status()), "unexpected token");
     EXPECT_TRUE(editor.page->statusIsError());
     EXPECT_FALSE(editor.page->scaffold()->saveButton()->isEnabled());
     // Cells under the error carry the wavy line.
@@ -163,7 +164,7 @@ TEST(FormulaInput, ErrorsDisableSaveAndShowInRed)
     test::pressKey(editor.field(), Qt::Key_Backspace);
     test::pressKey(editor.field(), Qt::Key_Backspace);
     debounce.timers->advance(200);
-    EXPECT_EQ(utf8(editor.status()), "= 1");
+    EXPECT_EQ(formulaInputUtf8(editor.status()), "= 1");
     EXPECT_TRUE(editor.page->scaffold()->saveButton()->isEnabled());
 }
 
@@ -175,17 +176,17 @@ TEST(FormulaInput, TappingASuggestionInsertsItAndKeepsTheFocus)
     const int row = editor.rowOf(u"SUM"_s);
     ASSERT_GE(row, 0);
     editor.tapRow(row);
-    EXPECT_EQ(utf8(editor.field()->ownerText()), "SUM()");
+    EXPECT_EQ(formulaInputUtf8(editor.field()->ownerText()), "SUM()");
     EXPECT_EQ(editor.field()->textCursor().position(), 4);
     EXPECT_TRUE(editor.field()->hasFocus());
     // The cursor after "(" offers everything; a column picked there becomes a chip.
     editor.tapRow(editor.rowOf(u"score"_s));
-    EXPECT_EQ(utf8(editor.field()->ownerText()), utf8(u"SUM(\u16A0)"_s));
+    EXPECT_EQ(formulaInputUtf8(editor.field()->ownerText()), formulaInputUtf8(u"SUM(\u16A0)"_s));
     EXPECT_EQ(editor.field()->document()->characterAt(4).unicode(), ChipTextField::objectCharacter);
     debounce.timers->advance(200);
-    EXPECT_EQ(utf8(editor.status()), "= 1");
+    EXPECT_EQ(formulaInputUtf8(editor.status()), "= 1");
     test::tap(editor.page->scaffold()->saveButton());
-    EXPECT_EQ(utf8(editor.saved->front()), R"(=SUM(COLUMN("DLQjOK")))");
+    EXPECT_EQ(formulaInputUtf8(editor.saved->front()), R"(=SUM(COLUMN("DLQjOK")))");
 }
 
 TEST(FormulaInput, TheListGroupsSuggestionsUnderThreeHeaders)
@@ -213,14 +214,14 @@ TEST(FormulaInput, TheHelpButtonOpensTheFunctionsHelp)
     auto *help = editor.navigator->topContent()->findChild<QLabel *>(u"formula_help_example"_s);
     ASSERT_NE(help, nullptr);
     EXPECT_TRUE(help->text().startsWith(u"Example input: "_s));
-    EXPECT_EQ(utf8(editor.field()->ownerText()), "SUM"); // nothing was inserted
+    EXPECT_EQ(formulaInputUtf8(editor.field()->ownerText()), "SUM"); // nothing was inserted
 }
 
 TEST(FormulaInput, TappingANumberChipEditsItsTestValueAndValidates)
 {
     auto testData = std::make_shared<TestValues>();
     Editor editor(uR"(COLUMN("DLQjOK") * 2)"_s, true, testData);
-    EXPECT_EQ(utf8(editor.status()), "= 2");
+    EXPECT_EQ(formulaInputUtf8(editor.status()), "= 2");
     const int depth = editor.navigator->depth();
     editor.tapChip(0);
     ASSERT_EQ(editor.navigator->depth(), depth + 1);
@@ -243,7 +244,7 @@ TEST(FormulaInput, TappingANumberChipEditsItsTestValueAndValidates)
     EXPECT_EQ(update->text(), u"Update"_s);
     test::tap(update);
     EXPECT_EQ(editor.navigator->depth(), depth);
-    EXPECT_EQ(utf8(editor.status()), "= 42");
+    EXPECT_EQ(formulaInputUtf8(editor.status()), "= 42");
 }
 
 TEST(FormulaInput, F2AfterAChipOpensItsSheetFromTheKeyboard)
@@ -261,7 +262,7 @@ TEST(FormulaInput, F2AfterAChipOpensItsSheetFromTheKeyboard)
 TEST(FormulaInput, AnUnknownChipIgnoresTaps)
 {
     Editor editor(uR"(COLUMN("nope"))"_s);
-    ASSERT_TRUE(editor.status().startsWith(u"= #ERROR"_s)) << utf8(editor.status());
+    ASSERT_TRUE(editor.status().startsWith(u"= #ERROR"_s)) << formulaInputUtf8(editor.status());
     const auto &cells = *editor.page->controller()->spans();
     ASSERT_EQ(cells.size(), 1u);
     EXPECT_EQ(cells[0].column, nullptr);
@@ -274,7 +275,7 @@ TEST(FormulaInput, TypedRunesAreDropped)
 {
     Editor editor { QString() };
     test::typeText(editor.field(), u"1\u16A0+\uFFFC2"_s);
-    EXPECT_EQ(utf8(editor.field()->ownerText()), "1+2");
+    EXPECT_EQ(formulaInputUtf8(editor.field()->ownerText()), "1+2");
 }
 
 TEST(FormulaInput, AChipCopiedIntoAnotherEditorPastesAsTheSameId)
@@ -285,16 +286,18 @@ TEST(FormulaInput, AChipCopiedIntoAnotherEditorPastesAsTheSameId)
     first.field()->copy();
     const QMimeData *clip = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(clip, nullptr);
-    EXPECT_EQ(utf8(clip->text()), R"(COLUMN("nm") + VAR("a1"))");
+    EXPECT_EQ(formulaInputUtf8(clip->text()), R"(COLUMN("nm") + VAR("a1"))");
     test::pressKey(second.field(), Qt::Key_End);
     second.field()->paste();
-    EXPECT_EQ(utf8(second.field()->ownerText()), utf8(u"\u16A0\u16A1 + \u16A2"_s));
+    EXPECT_EQ(formulaInputUtf8(second.field()->ownerText()),
+        formulaInputUtf8(u"\u16A0\u16A1 + \u16A2"_s));
     test::tap(second.page->scaffold()->saveButton());
-    EXPECT_EQ(utf8(second.saved->front()), R"(=COLUMN("bd")COLUMN("nm") + VAR("a1"))");
+    EXPECT_EQ(formulaInputUtf8(second.saved->front()), R"(=COLUMN("bd")COLUMN("nm") + VAR("a1"))");
     // A paste within one editor keeps its codes.
     first.field()->moveCursor(QTextCursor::End);
     first.field()->paste();
-    EXPECT_EQ(utf8(first.field()->ownerText()), utf8(u"\u16A0 + \u16A1\u16A0 + \u16A1"_s));
+    EXPECT_EQ(formulaInputUtf8(first.field()->ownerText()),
+        formulaInputUtf8(u"\u16A0 + \u16A1\u16A0 + \u16A1"_s));
 }
 
 TEST(FormulaInput, APastedRuneIsDropped)
@@ -302,7 +305,7 @@ TEST(FormulaInput, APastedRuneIsDropped)
     Editor editor { QString() };
     QGuiApplication::clipboard()->setText(u"1\u16A0+\uFFFC2"_s);
     editor.field()->paste();
-    EXPECT_EQ(utf8(editor.field()->ownerText()), "1+2");
+    EXPECT_EQ(formulaInputUtf8(editor.field()->ownerText()), "1+2");
 }
 
 // --- the chip's sheet ----------------------------------------------------------------------

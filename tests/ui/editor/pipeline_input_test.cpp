@@ -53,7 +53,7 @@ std::shared_ptr<PipelineDetail> stagedPipeline()
     return detail;
 }
 
-struct NameCase {
+struct PipelineInputNameCase {
     const char *name;
     // "Add column", "Add variable", or the id of the input column whose row is tapped.
     QString open;
@@ -61,16 +61,16 @@ struct NameCase {
     QString message;
 };
 
-void PrintTo(const NameCase &c, std::ostream *os)
+void PrintTo(const PipelineInputNameCase &c, std::ostream *os)
 {
     *os << c.name;
 }
 
-class InputNameCheck : public testing::TestWithParam<NameCase> {};
+class InputNameCheck : public testing::TestWithParam<PipelineInputNameCase> {};
 
 TEST_P(InputNameCheck, MessageAndSave)
 {
-    const NameCase &c = GetParam();
+    const PipelineInputNameCase &c = GetParam();
     test::Shell shell;
     auto navigator = test::makeNavigator({ 1200, 800 });
     auto *edit = new PipelineEdit({
@@ -94,23 +94,25 @@ TEST_P(InputNameCheck, MessageAndSave)
 }
 
 INSTANTIATE_TEST_SUITE_P(Editor, InputNameCheck,
-    testing::Values(
-        NameCase { "new_column_empty", u"Add column"_s, u""_s, u"Column name is empty."_s },
-        NameCase { "new_column_named_like_an_input", u"Add column"_s, u"track"_s,
+    testing::Values(PipelineInputNameCase { "new_column_empty", u"Add column"_s, u""_s,
+                        u"Column name is empty."_s },
+        PipelineInputNameCase { "new_column_named_like_an_input", u"Add column"_s, u"track"_s,
             u"A column named track already exists."_s },
-        NameCase { "own_name_again", u"t"_s, u"track"_s, u""_s },
-        NameCase { "edited_into_a_name_a_stage_adds", u"t"_s, u"added"_s,
+        PipelineInputNameCase { "own_name_again", u"t"_s, u"track"_s, u""_s },
+        PipelineInputNameCase { "edited_into_a_name_a_stage_adds", u"t"_s, u"added"_s,
             u"A column named added already exists."_s },
-        NameCase { "name_a_stage_adds", u"Add column"_s, u"added"_s,
+        PipelineInputNameCase { "name_a_stage_adds", u"Add column"_s, u"added"_s,
             u"A column named added already exists."_s },
-        NameCase { "name_a_grouping_adds", u"Add column"_s, u"grouped"_s,
+        PipelineInputNameCase { "name_a_grouping_adds", u"Add column"_s, u"grouped"_s,
             u"A column named grouped already exists."_s },
-        NameCase { "name_a_grouping_replaced", u"Add column"_s, u"old"_s, u""_s },
-        NameCase { "case_matters", u"Add column"_s, u"Track"_s, u""_s },
-        NameCase { "new_variable_empty", u"Add variable"_s, u""_s, u"Variable name is empty."_s },
-        NameCase { "new_variable_clashes", u"Add variable"_s, u"region"_s,
+        PipelineInputNameCase { "name_a_grouping_replaced", u"Add column"_s, u"old"_s, u""_s },
+        PipelineInputNameCase { "case_matters", u"Add column"_s, u"Track"_s, u""_s },
+        PipelineInputNameCase {
+            "new_variable_empty", u"Add variable"_s, u""_s, u"Variable name is empty."_s },
+        PipelineInputNameCase { "new_variable_clashes", u"Add variable"_s, u"region"_s,
             u"A variable named region already exists."_s },
-        NameCase { "variable_may_share_a_column_name", u"Add variable"_s, u"track"_s, u""_s }),
+        PipelineInputNameCase {
+            "variable_may_share_a_column_name", u"Add variable"_s, u"track"_s, u""_s }),
     [](const auto &info) { return std::string(info.param.name); });
 
 // An editor over a stored pipeline with a dated column and a variable with an option.

@@ -309,12 +309,13 @@ TEST_F(StagePage, TheNameFieldsHoldTheirLimitsWhileTyping)
 
 // The three ways the page opens on a pipeline whose first stage saves "g": "Add stage" (the
 // main context), editing the second stage (its own context) and adding below the first.
-struct NameCase {
+struct StageConfigWidgetNameCase {
     const char *name;
     int mode;
 };
 
-class MendedNames : public StagePage, public testing::WithParamInterface<NameCase> {
+class MendedNames : public StagePage,
+                    public testing::WithParamInterface<StageConfigWidgetNameCase> {
 protected:
     PipelineDetail detail;
     void SetUp() override
@@ -367,9 +368,11 @@ TEST_P(MendedNames, AnEarlierSideTableAndTheMainTableAreRefused)
 }
 
 INSTANTIATE_TEST_SUITE_P(StagePage, MendedNames,
-    testing::Values(
-        NameCase { "addStage", 0 }, NameCase { "editStage", 1 }, NameCase { "addBelow", 2 }),
-    [](const testing::TestParamInfo<NameCase> &info) { return std::string(info.param.name); });
+    testing::Values(StageConfigWidgetNameCase { "addStage", 0 },
+        StageConfigWidgetNameCase { "editStage", 1 }, StageConfigWidgetNameCase { "addBelow", 2 }),
+    [](const testing::TestParamInfo<StageConfigWidgetNameCase> &info) {
+        return std::string(info.param.name);
+    });
 
 // A kind editor entered in the lookup for one test: a field that names a sort key (an
 // unknown column makes the stage invalid) and an action that clears the keys.

@@ -18,18 +18,19 @@ using filter_test::groupOf;
 using filter_test::leaf;
 using test::settle;
 
-struct ShotCase {
+struct StageEditorShotCase {
     const char *name;
     bool wide;
     Brightness brightness;
 };
 
-void PrintTo(const ShotCase &c, std::ostream *os)
+void PrintTo(const StageEditorShotCase &c, std::ostream *os)
 {
     *os << c.name;
 }
 
-class StageEditorShots : public test::StageKindPage, public testing::TestWithParam<ShotCase> {
+class StageEditorShots : public test::StageKindPage,
+                         public testing::TestWithParam<StageEditorShotCase> {
 protected:
     void SetUp() override { applyTheme(plenwickColorScheme(GetParam().brightness)); }
     void TearDown() override
@@ -133,10 +134,10 @@ TEST_P(StageEditorShots, Group)
 }
 
 INSTANTIATE_TEST_SUITE_P(Screenshots, StageEditorShots,
-    testing::Values(ShotCase { "stage_editors_wide_light", true, Brightness::light },
-        ShotCase { "stage_editors_wide_dark", true, Brightness::dark },
-        ShotCase { "stage_editors_narrow_light", false, Brightness::light },
-        ShotCase { "stage_editors_narrow_dark", false, Brightness::dark }),
+    testing::Values(StageEditorShotCase { "stage_editors_wide_light", true, Brightness::light },
+        StageEditorShotCase { "stage_editors_wide_dark", true, Brightness::dark },
+        StageEditorShotCase { "stage_editors_narrow_light", false, Brightness::light },
+        StageEditorShotCase { "stage_editors_narrow_dark", false, Brightness::dark }),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

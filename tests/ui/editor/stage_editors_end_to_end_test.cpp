@@ -25,13 +25,13 @@ using namespace Qt::StringLiterals;
 using test::find;
 using test::settle;
 
-constexpr char inputCsv[] = "Name,Amount,Day\r\n"
-                            "Ann,12,2024-03-05\r\n"
-                            "Bob,7,2999-01-01\r\n"
-                            "Cleo,3,2024-06-01\r\n"
-                            "Dan,20,2999-02-01\r\n"
-                            "Eve,30,2024-02-01\r\n"
-                            "Dan,5,2999-03-01\r\n";
+constexpr char stageEditorsEndToEndInputCsv[] = "Name,Amount,Day\r\n"
+                                                "Ann,12,2024-03-05\r\n"
+                                                "Bob,7,2999-01-01\r\n"
+                                                "Cleo,3,2024-06-01\r\n"
+                                                "Dan,20,2999-02-01\r\n"
+                                                "Eve,30,2024-02-01\r\n"
+                                                "Dan,5,2999-03-01\r\n";
 
 class EditorStages : public test::StageKindPage, public testing::Test {
 protected:
@@ -133,7 +133,7 @@ TEST_F(EditorStages, FilterSortAndGroupRunAsStored)
     EXPECT_EQ(document.stages[1].type, StageType::sort);
     EXPECT_EQ(document.stages[2].type, StageType::group);
 
-    CsvProcessorService loader(ByteStream::fromBytes(QByteArray(inputCsv)));
+    CsvProcessorService loader(ByteStream::fromBytes(QByteArray(stageEditorsEndToEndInputCsv)));
     runTask(loader.load());
     loader.preprocess(LoadTableConfig {});
     RuntimeConfig config;

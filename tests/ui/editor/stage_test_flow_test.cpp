@@ -24,7 +24,7 @@ using test::find;
 using test::settle;
 using test::waitUntil;
 
-QByteArray tracksCsv()
+QByteArray stageTestFlowTracksCsv()
 {
     QFile file(u":/assets/tracks.csv"_s);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
@@ -126,7 +126,7 @@ protected:
     // From the picker through the file loader, the matcher and the variables.
     void pickTracks(const QString &min)
     {
-        shell.picker->scriptFile(u"tracks.csv"_s, tracksCsv());
+        shell.picker->scriptFile(u"tracks.csv"_s, stageTestFlowTracksCsv());
         press(u"run_local"_s);
         ASSERT_TRUE(waitForTop(u"file_loader"_s));
         press(u"save_button"_s);
@@ -255,7 +255,7 @@ TEST_F(StageTests, AnEmptyTableCancelledInTheRunDialogShowsNoResultButKeepsTheFi
 TEST_F(StageTests, CancelOnTheLoaderPageEndsSilently)
 {
     testStage(1);
-    shell.picker->scriptFile(u"tracks.csv"_s, tracksCsv());
+    shell.picker->scriptFile(u"tracks.csv"_s, stageTestFlowTracksCsv());
     press(u"run_local"_s);
     ASSERT_TRUE(waitForTop(u"file_loader"_s));
     press(u"cancel_button"_s);

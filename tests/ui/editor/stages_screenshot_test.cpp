@@ -24,7 +24,7 @@ using namespace Qt::StringLiterals;
 using test::find;
 using test::settle;
 
-enum class Scene {
+enum class StagesScene {
     tab,
     newStage,
     saveAsOn,
@@ -40,7 +40,7 @@ struct StagesShot {
     const char *name;
     const char *themeMode;
     bool wide;
-    Scene scene;
+    StagesScene scene;
 };
 
 void PrintTo(const StagesShot &c, std::ostream *os)
@@ -150,13 +150,13 @@ TEST_P(StagesShots, Screens)
             pressIn(top, u"Add stage"_s);
     };
     switch (GetParam().scene) {
-    case Scene::tab:
+    case StagesScene::tab:
         break;
-    case Scene::newStage:
+    case StagesScene::newStage:
         addStage();
         break;
-    case Scene::saveAsOn:
-    case Scene::placeholder:
+    case StagesScene::saveAsOn:
+    case StagesScene::placeholder:
         if (wide) {
             find<QPushButton>(find(tab, u"stage_card_1"_s), u"edit_stage"_s)->click();
             settle();
@@ -164,26 +164,26 @@ TEST_P(StagesShots, Screens)
             test::tap(find(tab, u"stage_card_1"_s));
             pressIn(root.get(), u"stage_op_edit"_s);
         }
-        if (GetParam().scene == Scene::saveAsOn) {
+        if (GetParam().scene == StagesScene::saveAsOn) {
             find<QTabBar>(root->navigator()->topContent(), u"tab_bar"_s)->setCurrentIndex(0);
             settle();
         }
         break;
-    case Scene::typeSheet:
+    case StagesScene::typeSheet:
         addStage();
         pressIn(root.get(), u"select_stage_type"_s);
         break;
-    case Scene::operations:
+    case StagesScene::operations:
         test::tap(find(tab, u"stage_card_1"_s));
         break;
-    case Scene::dragged:
+    case StagesScene::dragged:
         startDrag(find(tab, u"stage_card_0"_s), 70);
         break;
-    case Scene::banner:
+    case StagesScene::banner:
         edit->setStageTrial(StageTrial { .fileName = u"weekly orders.csv"_s });
         test::waitUntil([] { return false; }, 260); // the banner's slide-in
         break;
-    case Scene::result:
+    case StagesScene::result:
         test::watch(showTestResult(edit, std::make_shared<std::vector<TableRow>>(resultRows()),
             { u"region"_s, u"total"_s }, wide));
         settle();
@@ -196,26 +196,26 @@ TEST_P(StagesShots, Screens)
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, StagesShots,
-    testing::Values(StagesShot { "stages_tab_wide_light", "light", true, Scene::tab },
-        StagesShot { "stages_tab_wide_dark", "dark", true, Scene::tab },
-        StagesShot { "stages_tab_narrow_light", "light", false, Scene::tab },
-        StagesShot { "stages_tab_narrow_dark", "dark", false, Scene::tab },
-        StagesShot { "stage_settings_new_wide_light", "light", true, Scene::newStage },
-        StagesShot { "stage_settings_new_narrow_dark", "dark", false, Scene::newStage },
-        StagesShot { "stage_settings_save_as_wide_dark", "dark", true, Scene::saveAsOn },
-        StagesShot { "stage_settings_save_as_narrow_light", "light", false, Scene::saveAsOn },
-        StagesShot { "stage_settings_kind_wide_light", "light", true, Scene::placeholder },
-        StagesShot { "stage_settings_kind_narrow_dark", "dark", false, Scene::placeholder },
-        StagesShot { "stage_type_sheet_wide_dark", "dark", true, Scene::typeSheet },
-        StagesShot { "stage_type_sheet_narrow_light", "light", false, Scene::typeSheet },
-        StagesShot { "stage_operations_narrow_light", "light", false, Scene::operations },
-        StagesShot { "stage_operations_narrow_dark", "dark", false, Scene::operations },
-        StagesShot { "stage_dragged_wide_light", "light", true, Scene::dragged },
-        StagesShot { "stage_dragged_narrow_dark", "dark", false, Scene::dragged },
-        StagesShot { "stages_banner_wide_light", "light", true, Scene::banner },
-        StagesShot { "stages_banner_narrow_dark", "dark", false, Scene::banner },
-        StagesShot { "stage_test_result_wide_dark", "dark", true, Scene::result },
-        StagesShot { "stage_test_result_narrow_light", "light", false, Scene::result }),
+    testing::Values(StagesShot { "stages_tab_wide_light", "light", true, StagesScene::tab },
+        StagesShot { "stages_tab_wide_dark", "dark", true, StagesScene::tab },
+        StagesShot { "stages_tab_narrow_light", "light", false, StagesScene::tab },
+        StagesShot { "stages_tab_narrow_dark", "dark", false, StagesScene::tab },
+        StagesShot { "stage_settings_new_wide_light", "light", true, StagesScene::newStage },
+        StagesShot { "stage_settings_new_narrow_dark", "dark", false, StagesScene::newStage },
+        StagesShot { "stage_settings_save_as_wide_dark", "dark", true, StagesScene::saveAsOn },
+        StagesShot { "stage_settings_save_as_narrow_light", "light", false, StagesScene::saveAsOn },
+        StagesShot { "stage_settings_kind_wide_light", "light", true, StagesScene::placeholder },
+        StagesShot { "stage_settings_kind_narrow_dark", "dark", false, StagesScene::placeholder },
+        StagesShot { "stage_type_sheet_wide_dark", "dark", true, StagesScene::typeSheet },
+        StagesShot { "stage_type_sheet_narrow_light", "light", false, StagesScene::typeSheet },
+        StagesShot { "stage_operations_narrow_light", "light", false, StagesScene::operations },
+        StagesShot { "stage_operations_narrow_dark", "dark", false, StagesScene::operations },
+        StagesShot { "stage_dragged_wide_light", "light", true, StagesScene::dragged },
+        StagesShot { "stage_dragged_narrow_dark", "dark", false, StagesScene::dragged },
+        StagesShot { "stages_banner_wide_light", "light", true, StagesScene::banner },
+        StagesShot { "stages_banner_narrow_dark", "dark", false, StagesScene::banner },
+        StagesShot { "stage_test_result_wide_dark", "dark", true, StagesScene::result },
+        StagesShot { "stage_test_result_narrow_light", "light", false, StagesScene::result }),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

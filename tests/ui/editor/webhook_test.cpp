@@ -301,18 +301,19 @@ TEST_F(WebhookPage, JsonPathResultsAndStrippedCardsReadTheRawReply)
         << "the raw reply is not JSON";
 }
 
-struct FailureCase {
+struct WebhookFailureCase {
     const char *name;
     std::function<void(WebhookConfig &, LoopbackHttpServer &)> setUp;
     const char *shows;
 };
 
-void PrintTo(const FailureCase &c, std::ostream *out)
+void PrintTo(const WebhookFailureCase &c, std::ostream *out)
 {
     *out << c.name;
 }
 
-class WebhookFailures : public WebhookPage, public testing::WithParamInterface<FailureCase> {};
+class WebhookFailures : public WebhookPage,
+                        public testing::WithParamInterface<WebhookFailureCase> {};
 
 TEST_P(WebhookFailures, AreShownAndClearTheOldReply)
 {
@@ -337,19 +338,19 @@ TEST_P(WebhookFailures, AreShownAndClearTheOldReply)
 
 INSTANTIATE_TEST_SUITE_P(WebhookPage, WebhookFailures,
     testing::Values(
-        FailureCase { "timeOut",
+        WebhookFailureCase { "timeOut",
             [](WebhookConfig &c, LoopbackHttpServer &s) {
                 s.setReply("/late", { 200, {}, "late", std::chrono::milliseconds(3000) });
                 c.url = s.address(u"/late"_s);
                 c.timeout = 200;
             },
             "time" },
-        FailureCase { "fileAddress",
+        WebhookFailureCase { "fileAddress",
             [](WebhookConfig &c, LoopbackHttpServer &) { c.url = u"file:///etc/hosts"_s; },
             "http" },
-        FailureCase {
+        WebhookFailureCase {
             "badFormula", [](WebhookConfig &c, LoopbackHttpServer &) { c.url = u"=(1"_s; }, "" },
-        FailureCase { "refusedConnection",
+        WebhookFailureCase { "refusedConnection",
             [](WebhookConfig &c, LoopbackHttpServer &) {
                 const auto closed = std::make_unique<LoopbackHttpServer>();
                 c.url = closed->address(u"/gone"_s);

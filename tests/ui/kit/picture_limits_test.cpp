@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <array>
+#include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -89,7 +90,8 @@ QByteArray encoded(QSize size, const char *format)
 
 struct DecodeCase {
     const char *name;
-    QByteArray bytes;
+    // Made when the case runs: a suite's cases are built whenever its program starts.
+    std::function<QByteArray()> bytes;
     QSize shown; // invalid: refused
     const char *failure; // a part of the refusal's text
 };
@@ -104,7 +106,7 @@ class PictureDecoding : public testing::TestWithParam<DecodeCase> {};
 TEST_P(PictureDecoding, FitsTheBoxOrRefusesWithoutDecoding)
 {
     const DecodeCase &c = GetParam();
-    const DecodedPicture decoded = decodePicture(c.bytes, cellBox);
+    const DecodedPicture decoded = decodePicture(c.bytes(), cellBox);
     if (c.shown.isValid()) {
         EXPECT_TRUE(decoded.failure.isEmpty()) << decoded.failure.toStdString();
         EXPECT_EQ(decoded.image.size(), c.shown);
@@ -116,18 +118,34 @@ TEST_P(PictureDecoding, FitsTheBoxOrRefusesWithoutDecoding)
 }
 
 INSTANTIATE_TEST_SUITE_P(PictureView, PictureDecoding,
-    testing::Values(DecodeCase { "pngClaimingThirtyThousandSquare", pngHeaderClaiming(30000, 30000),
-                        {}, "claims 30000 x 30000 pixels" },
+    testing::Values(
+        DecodeCase { "pngClaimingThirtyThousandSquare",
+            [] { return pngHeaderClaiming(30000, 30000); }, {}, "claims 30000 x 30000 pixels" },
         // The toolkit's reader gives no size for such a header and refuses it itself.
-        DecodeCase { "bmpClaimingThirtyThousandSquare", bmpHeaderClaiming(30000, 30000), {},
-            "could not be read" },
+        DecodeCase { "bmpClaimingThirtyThousandSquare",
+            [] { return bmpHeaderClaiming(30000, 30000); }, {}, "could not be read" },
+        DecodeCase { "wideJpegScaledIntoTheBox",
+            [] {
+                return encoded({ 2000, 1000 }, "JPG");
+            },
+            { 180, 90 }, nullptr },
+        DecodeCase { "tallPngScaledIntoTheBox",
+            [] {
+                return encoded({ 500, 1000 }, "PNG");
+            },
+            { 100, 200 }, nullptr },
+        DecodeCase { "thinPngKeepsAPixel",
+            [] {
+                return encoded({ 4000, 1 }, "PNG");
+            },
+            { 180, 1 }, nullptr },
+        DecodeCase { "smallJpegKeepsItsSize",
+            [] {
+                return encoded({ 8, 8 }, "JPG");
+            },
+            { 8, 8 }, nullptr },
         DecodeCase {
-            "wideJpegScaledIntoTheBox", encoded({ 2000, 1000 }, "JPG"), { 180, 90 }, nullptr },
-        DecodeCase {
-            "tallPngScaledIntoTheBox", encoded({ 500, 1000 }, "PNG"), { 100, 200 }, nullptr },
-        DecodeCase { "thinPngKeepsAPixel", encoded({ 4000, 1 }, "PNG"), { 180, 1 }, nullptr },
-        DecodeCase { "smallJpegKeepsItsSize", encoded({ 8, 8 }, "JPG"), { 8, 8 }, nullptr },
-        DecodeCase { "notAPicture", "not a picture", {}, "not a picture" }),
+            "notAPicture", [] { return QByteArray("not a picture"); }, {}, "not a picture" }),
     [](const auto &info) { return std::string(info.param.name); });
 
 // --- Loading: the widget over a loopback image host ---------------------------------------

@@ -1,15 +1,11 @@
 #include "pipeline/fill/column_aware_text.h"
+#include "support/qstring_print.h"
 #include "ui/models/imagen_input_state.h"
 #include "ui/models/prompt_input_state.h"
 
 #include <gtest/gtest.h>
 
 namespace plenwick {
-
-void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

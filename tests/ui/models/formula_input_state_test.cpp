@@ -35,7 +35,7 @@ FormulaInputState loaded(const QString &formula, TestValuesPtr testData = {})
     return state;
 }
 
-std::string utf8(const QString &text)
+std::string formulaInputStateUtf8(const QString &text)
 {
     return text.toStdString();
 }
@@ -60,8 +60,8 @@ TEST_P(RoundTrips, LoadShowsChipsAndSaveWritesReferences)
 {
     const TripCase &c = GetParam();
     FormulaInputState state = loaded(c.stored);
-    EXPECT_EQ(utf8(state.text()), utf8(c.display));
-    EXPECT_EQ(utf8(state.storedFormula()), utf8(c.saved));
+    EXPECT_EQ(formulaInputStateUtf8(state.text()), formulaInputStateUtf8(c.display));
+    EXPECT_EQ(formulaInputStateUtf8(state.storedFormula()), formulaInputStateUtf8(c.saved));
 }
 
 INSTANTIATE_TEST_SUITE_P(Formula, RoundTrips,
@@ -92,7 +92,7 @@ TEST(FormulaInputState, StoredRuneIsNoChipAndItsCodeIsNeverHandedOut)
     EXPECT_EQ(state.placeholders().placeholderFor(u"nm"_s, false), QChar(0x16A1));
     ASSERT_EQ(state.cells().size(), 1u);
     EXPECT_FALSE(state.cells()[0].isChip);
-    EXPECT_EQ(utf8(*state.errorMessage()), "unknown column/variable");
+    EXPECT_EQ(formulaInputStateUtf8(*state.errorMessage()), "unknown column/variable");
 }
 
 // --- placeholders --------------------------------------------------------------------------
@@ -134,7 +134,7 @@ std::vector<std::string> suggestionNames(const FormulaInputState &state)
 {
     std::vector<std::string> names;
     for (const FormulaInputOption *option : state.suggestions())
-        names.push_back(utf8(option->name));
+        names.push_back(formulaInputStateUtf8(option->name));
     return names;
 }
 
@@ -185,7 +185,7 @@ TEST_P(Suggestions, ByCursorAndPick)
     if (c.pick.isEmpty())
         return;
     const auto edit = state.selectSuggestion(optionNamed(state, c.pick));
-    EXPECT_EQ(utf8(edit.text), utf8(c.afterPick));
+    EXPECT_EQ(formulaInputStateUtf8(edit.text), formulaInputStateUtf8(c.afterPick));
     EXPECT_EQ(edit.cursor, c.cursorAfterPick);
 }
 
@@ -296,7 +296,7 @@ TEST_P(Validation, StatusUnderlineAndSave)
     state.placeholders().placeholderFor(u"zz"_s, false);
     state.refresh(c.text, int(c.text.size()));
     state.validate();
-    EXPECT_EQ(utf8(state.statusText()), c.status);
+    EXPECT_EQ(formulaInputStateUtf8(state.statusText()), c.status);
     EXPECT_EQ(state.canSave(), c.savable);
     for (size_t j = 0; j < state.cells().size(); ++j) {
         const bool inside
@@ -305,7 +305,8 @@ TEST_P(Validation, StatusUnderlineAndSave)
     }
     // What the status line showed is what the run computes from the saved formula.
     if (state.statusKind() == FormulaInputState::StatusKind::result) {
-        EXPECT_EQ("= " + utf8(evaluateStored(state.storedFormula(), state)), c.status);
+        EXPECT_EQ(
+            "= " + formulaInputStateUtf8(evaluateStored(state.storedFormula(), state)), c.status);
     }
 }
 
@@ -331,9 +332,10 @@ TEST(FormulaInputState, UnknownIdShowsUnknownChipAndErrorResultButSaves)
     ASSERT_EQ(state.cells().size(), 1u);
     EXPECT_TRUE(state.cells()[0].isChip);
     EXPECT_EQ(state.cells()[0].column, nullptr);
-    EXPECT_TRUE(state.statusText().startsWith(u"= #ERROR"_s)) << utf8(state.statusText());
+    EXPECT_TRUE(state.statusText().startsWith(u"= #ERROR"_s))
+        << formulaInputStateUtf8(state.statusText());
     EXPECT_TRUE(state.canSave());
-    EXPECT_EQ(utf8(state.storedFormula()), R"(=COLUMN("zz"))");
+    EXPECT_EQ(formulaInputStateUtf8(state.storedFormula()), R"(=COLUMN("zz"))");
 }
 
 TEST(FormulaInputState, AFortyFirstIdIsAParseErrorAndCannotBeSaved)
@@ -346,7 +348,7 @@ TEST(FormulaInputState, AFortyFirstIdIsAParseErrorAndCannotBeSaved)
     }
     state.refresh(text, 0);
     state.validate();
-    EXPECT_EQ(utf8(*state.errorMessage()), "invalid expression");
+    EXPECT_EQ(formulaInputStateUtf8(*state.errorMessage()), "invalid expression");
     EXPECT_FALSE(state.canSave());
     EXPECT_TRUE(state.cells()[size_t(text.size()) - 2].isChip);
 }
@@ -354,10 +356,11 @@ TEST(FormulaInputState, AFortyFirstIdIsAParseErrorAndCannotBeSaved)
 TEST(FormulaInputState, EvaluationErrorShowsErrorTextAndSaves)
 {
     FormulaInputState state = loaded(u"DAY(\"x\")"_s);
-    EXPECT_TRUE(state.statusText().startsWith(u"= #ERROR"_s)) << utf8(state.statusText());
+    EXPECT_TRUE(state.statusText().startsWith(u"= #ERROR"_s))
+        << formulaInputStateUtf8(state.statusText());
     EXPECT_TRUE(state.canSave());
-    EXPECT_EQ(
-        utf8(u"= "_s + evaluateStored(state.storedFormula(), state)), utf8(state.statusText()));
+    EXPECT_EQ(formulaInputStateUtf8(u"= "_s + evaluateStored(state.storedFormula(), state)),
+        formulaInputStateUtf8(state.statusText()));
 }
 
 TEST(FormulaInputState, EmptyTextKeepsTheLastResult)
@@ -365,7 +368,7 @@ TEST(FormulaInputState, EmptyTextKeepsTheLastResult)
     FormulaInputState state = loaded(u"1+2"_s);
     state.refresh(QString(), 0);
     state.validate();
-    EXPECT_EQ(utf8(state.statusText()), "= 3");
+    EXPECT_EQ(formulaInputStateUtf8(state.statusText()), "= 3");
 }
 
 TEST(FormulaInputState, ChipsPutDefaultsIntoTheSharedMap)
@@ -379,7 +382,8 @@ TEST(FormulaInputState, ChipsPutDefaultsIntoTheSharedMap)
     EXPECT_EQ(testData->value(u"DLQjOK"_s).toDouble(), 1.0);
     EXPECT_TRUE(testData->value(u"bd"_s).isDateTime());
     EXPECT_EQ(testData->value(u"x"_s).text(), u"foobar"_s);
-    EXPECT_TRUE(state.statusText().startsWith(u"= Ada"_s)) << utf8(state.statusText());
+    EXPECT_TRUE(state.statusText().startsWith(u"= Ada"_s))
+        << formulaInputStateUtf8(state.statusText());
 }
 
 TEST(FormulaInputState, CellsColourTextsAndNumbers)

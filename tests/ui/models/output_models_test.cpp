@@ -30,7 +30,7 @@ QStringList idsOf(const ExportConfig &config)
     return ids;
 }
 
-std::string utf8(const QString &text)
+std::string outputModelsUtf8(const QString &text)
 {
     return text.toStdString();
 }
@@ -47,7 +47,7 @@ StageContext mainContext()
     return ctx;
 }
 
-struct NameCase {
+struct OutputModelsNameCase {
     const char *name;
     QString format;
     QString fileName;
@@ -57,16 +57,16 @@ struct NameCase {
     QString expected;
 };
 
-void PrintTo(const NameCase &c, std::ostream *os)
+void PrintTo(const OutputModelsNameCase &c, std::ostream *os)
 {
     *os << c.name;
 }
 
-class DisplayNames : public testing::TestWithParam<NameCase> {};
+class DisplayNames : public testing::TestWithParam<OutputModelsNameCase> {};
 
 TEST_P(DisplayNames, FileAndSheetParts)
 {
-    const NameCase &c = GetParam();
+    const OutputModelsNameCase &c = GetParam();
     ExportConfig config(mainTableName, c.format);
     config.fileName = c.fileName;
     config.fileNameFormula = c.fileFormula;
@@ -74,24 +74,28 @@ TEST_P(DisplayNames, FileAndSheetParts)
     config.sheetNameFormula = c.sheetFormula;
     const ColumnList columns = { column(u"r"_s, u"region"_s) };
     const ColumnList variables = { column(u"q"_s, u"quarter"_s) };
-    EXPECT_EQ(utf8(displayName(config, columns, variables)), utf8(c.expected));
+    EXPECT_EQ(
+        outputModelsUtf8(displayName(config, columns, variables)), outputModelsUtf8(c.expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(Output, DisplayNames,
-    testing::Values(
-        NameCase { "xlsx", u"xlsx"_s, u"report"_s, {}, u"Sheet1"_s, {}, u"report.xlsx: Sheet1"_s },
-        NameCase { "csv", u"csv"_s, u"report"_s, false, u"Sheet1"_s, {}, u"report.csv"_s },
-        NameCase { "json", u"json"_s, u"report"_s, {}, u"ignored"_s, true, u"report.json"_s },
-        NameCase { "formula_column", u"csv"_s, u"=COLUMN(\"r\")"_s, true, u""_s, {},
+    testing::Values(OutputModelsNameCase { "xlsx", u"xlsx"_s, u"report"_s, {}, u"Sheet1"_s, {},
+                        u"report.xlsx: Sheet1"_s },
+        OutputModelsNameCase {
+            "csv", u"csv"_s, u"report"_s, false, u"Sheet1"_s, {}, u"report.csv"_s },
+        OutputModelsNameCase {
+            "json", u"json"_s, u"report"_s, {}, u"ignored"_s, true, u"report.json"_s },
+        OutputModelsNameCase { "formula_column", u"csv"_s, u"=COLUMN(\"r\")"_s, true, u""_s, {},
             u"fx([region]).csv"_s },
-        NameCase { "formula_missing_column", u"csv"_s, u"=COLUMN(\"gone\")"_s, true, u""_s, {},
-            u"fx(#ERR).csv"_s },
-        NameCase { "formula_variable_sheet", u"xlsx"_s, u"sales"_s, {}, u"=VAR(\"q\")"_s, true,
-            u"sales.xlsx: fx([quarter])"_s },
-        NameCase { "empty_formula", u"csv"_s, u""_s, true, u""_s, {}, u"fx().csv"_s },
-        NameCase { "bare_equal_sign", u"csv"_s, u"="_s, true, u""_s, {}, u"fx().csv"_s },
-        NameCase { "formula_flag_without_equal_sign", u"csv"_s, u"CONCAT(\"a\")"_s, true, u""_s, {},
-            u"fx(CONCAT(\"a\")).csv"_s }),
+        OutputModelsNameCase { "formula_missing_column", u"csv"_s, u"=COLUMN(\"gone\")"_s, true,
+            u""_s, {}, u"fx(#ERR).csv"_s },
+        OutputModelsNameCase { "formula_variable_sheet", u"xlsx"_s, u"sales"_s, {},
+            u"=VAR(\"q\")"_s, true, u"sales.xlsx: fx([quarter])"_s },
+        OutputModelsNameCase { "empty_formula", u"csv"_s, u""_s, true, u""_s, {}, u"fx().csv"_s },
+        OutputModelsNameCase {
+            "bare_equal_sign", u"csv"_s, u"="_s, true, u""_s, {}, u"fx().csv"_s },
+        OutputModelsNameCase { "formula_flag_without_equal_sign", u"csv"_s, u"CONCAT(\"a\")"_s,
+            true, u""_s, {}, u"fx(CONCAT(\"a\")).csv"_s }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(OutputNames, NameFormulasSeeOnlyTheExportedSourceColumns)
@@ -273,14 +277,16 @@ TEST_P(StoredChoices, TheDefaultIsEmptyOnlyWhereTheColumnHasNone)
     TableColumn input(u"c"_s, c.type, u"c"_s);
     input.format = c.columnFormat;
     input.locale = c.columnLocale;
-    EXPECT_EQ(utf8(storedOutputFormat(c.chosenFormat, input)), utf8(c.storedFormat));
-    EXPECT_EQ(utf8(storedOutputLocale(c.chosenLocale, input)), utf8(c.storedLocale));
+    EXPECT_EQ(outputModelsUtf8(storedOutputFormat(c.chosenFormat, input)),
+        outputModelsUtf8(c.storedFormat));
+    EXPECT_EQ(outputModelsUtf8(storedOutputLocale(c.chosenLocale, input)),
+        outputModelsUtf8(c.storedLocale));
     // Settling what was stored shows the choice again.
     ExportColumnConfig one = setting(u"c"_s);
     one.format = c.storedFormat;
     one.locale = c.storedLocale;
     settleColumnFormat(one, input);
-    EXPECT_EQ(utf8(shownColumnFormat(one, input)), utf8(c.chosenFormat));
+    EXPECT_EQ(outputModelsUtf8(shownColumnFormat(one, input)), outputModelsUtf8(c.chosenFormat));
 }
 
 INSTANTIATE_TEST_SUITE_P(Output, StoredChoices,

@@ -70,7 +70,7 @@ TEST(FileLoaderModel, SkipsFallBackToZeroAndTheLimitToAHundred)
     EXPECT_EQ(config->limit, 100);
 }
 
-struct SheetCase {
+struct RunSettingsModelsSheetCase {
     const char *name;
     std::optional<const char *> stored;
     QStringList sheets;
@@ -78,12 +78,12 @@ struct SheetCase {
     bool offered;
 };
 
-void PrintTo(const SheetCase &c, std::ostream *os)
+void PrintTo(const RunSettingsModelsSheetCase &c, std::ostream *os)
 {
     *os << c.name;
 }
 
-class SheetChoice : public testing::TestWithParam<SheetCase> {};
+class SheetChoice : public testing::TestWithParam<RunSettingsModelsSheetCase> {};
 
 TEST_P(SheetChoice, AStoredSheetThatIsGoneBecomesTheFirst)
 {
@@ -100,12 +100,13 @@ TEST_P(SheetChoice, AStoredSheetThatIsGoneBecomesTheFirst)
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, SheetChoice,
-    testing::Values(SheetCase { "none_stored", std::nullopt, { u"A"_s, u"B"_s }, "A", true },
-        SheetCase { "kept", "B", { u"A"_s, u"B"_s }, "B", true },
-        SheetCase { "gone", "Old", { u"A"_s, u"B"_s }, "A", true },
-        SheetCase { "case_differs", "b", { u"A"_s, u"B"_s }, "A", true },
-        SheetCase { "single_sheet", std::nullopt, { u"Only"_s }, "Only", false },
-        SheetCase { "no_workbook", std::nullopt, {}, std::nullopt, false }),
+    testing::Values(
+        RunSettingsModelsSheetCase { "none_stored", std::nullopt, { u"A"_s, u"B"_s }, "A", true },
+        RunSettingsModelsSheetCase { "kept", "B", { u"A"_s, u"B"_s }, "B", true },
+        RunSettingsModelsSheetCase { "gone", "Old", { u"A"_s, u"B"_s }, "A", true },
+        RunSettingsModelsSheetCase { "case_differs", "b", { u"A"_s, u"B"_s }, "A", true },
+        RunSettingsModelsSheetCase { "single_sheet", std::nullopt, { u"Only"_s }, "Only", false },
+        RunSettingsModelsSheetCase { "no_workbook", std::nullopt, {}, std::nullopt, false }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(EmptyLoaderModel, RowCountFallsBackToAHundred)

@@ -10,17 +10,17 @@ using namespace Qt::StringLiterals;
 using filter_test::groupOf;
 using filter_test::leaf;
 
-ColumnPtr column(const QString &id, const QString &name, ColumnType type)
+ColumnPtr stageTileTextsColumn(const QString &id, const QString &name, ColumnType type)
 {
     return std::make_shared<TableColumn>(name, type, id);
 }
 
-StageContext context()
+StageContext stageTileTextsContext()
 {
-    return StageContext({ column(u"t"_s, u"Title"_s, ColumnType::text),
-                            column(u"p"_s, u"Price"_s, ColumnType::number),
-                            column(u"d"_s, u"Day"_s, ColumnType::date) },
-        false, nullptr, { column(u"v"_s, u"region"_s, ColumnType::text) });
+    return StageContext({ stageTileTextsColumn(u"t"_s, u"Title"_s, ColumnType::text),
+                            stageTileTextsColumn(u"p"_s, u"Price"_s, ColumnType::number),
+                            stageTileTextsColumn(u"d"_s, u"Day"_s, ColumnType::date) },
+        false, nullptr, { stageTileTextsColumn(u"v"_s, u"region"_s, ColumnType::text) });
 }
 
 struct LeafCase {
@@ -33,7 +33,7 @@ class FilterLeafTiles : public testing::TestWithParam<LeafCase> {};
 
 TEST_P(FilterLeafTiles, SayWhatTheLeafTests)
 {
-    EXPECT_EQ(filterLeafTile(GetParam().leaf, context()), GetParam().tile);
+    EXPECT_EQ(filterLeafTile(GetParam().leaf, stageTileTextsContext()), GetParam().tile);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tiles, FilterLeafTiles,
@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(Tiles, FilterLeafTiles,
 
 TEST(Tiles, SortKeysNameTheDirectionOfTheColumnsType)
 {
-    const StageContext ctx = context();
+    const StageContext ctx = stageTileTextsContext();
     EXPECT_EQ(sortKeyTile({ u"t"_s, true }, ctx), (TileText { u"Title"_s, u"A -> Z"_s }));
     EXPECT_EQ(sortKeyTile({ u"t"_s, false }, ctx), (TileText { u"Title"_s, u"Z -> A"_s }));
     EXPECT_EQ(sortKeyTile({ u"p"_s, true }, ctx), (TileText { u"Price"_s, u"1 -> 9"_s }));
@@ -78,7 +78,7 @@ class AggregationTiles : public testing::TestWithParam<AggCase> {};
 
 TEST_P(AggregationTiles, ShowTheFunctionOrTheFault)
 {
-    EXPECT_EQ(aggregationTile(GetParam().aggregation, context()), GetParam().tile);
+    EXPECT_EQ(aggregationTile(GetParam().aggregation, stageTileTextsContext()), GetParam().tile);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tiles, AggregationTiles,
@@ -97,9 +97,9 @@ INSTANTIATE_TEST_SUITE_P(Tiles, AggregationTiles,
 
 TEST(Tiles, GroupColumnsAndModes)
 {
-    EXPECT_EQ(groupColumnTile(u"t"_s, context()), (TileText { u"Title"_s }));
-    EXPECT_EQ(
-        groupColumnTile(u"gone"_s, context()), (TileText { u"Column not found"_s, {}, true }));
+    EXPECT_EQ(groupColumnTile(u"t"_s, stageTileTextsContext()), (TileText { u"Title"_s }));
+    EXPECT_EQ(groupColumnTile(u"gone"_s, stageTileTextsContext()),
+        (TileText { u"Column not found"_s, {}, true }));
     EXPECT_EQ(groupModeDisplay(GroupMode::aggregation), u"Aggregation"_s);
     EXPECT_EQ(groupModeDisplay(GroupMode::topn), u"TopN"_s);
     EXPECT_EQ(groupModeDisplay(GroupMode::expand), u"Expand"_s);

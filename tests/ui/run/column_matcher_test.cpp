@@ -292,18 +292,18 @@ TEST(ColumnMatcher, InAStageTestItMarksTheTestReadyAndStoresNothing)
     EXPECT_FALSE(test::storedRuntime(shell, detail.id));
 }
 
-struct SharedCase {
+struct ColumnMatcherSharedCase {
     const char *name;
     QStringList presets;
     const char *top;
 };
 
-void PrintTo(const SharedCase &c, std::ostream *os)
+void PrintTo(const ColumnMatcherSharedCase &c, std::ostream *os)
 {
     *os << c.name;
 }
 
-class MatcherSharedRuns : public testing::TestWithParam<SharedCase> {};
+class MatcherSharedRuns : public testing::TestWithParam<ColumnMatcherSharedCase> {};
 
 TEST_P(MatcherSharedRuns, PresetsDecideWhetherVariablesAreAsked)
 {
@@ -321,8 +321,8 @@ TEST_P(MatcherSharedRuns, PresetsDecideWhetherVariablesAreAsked)
 }
 
 INSTANTIATE_TEST_SUITE_P(ColumnMatcher, MatcherSharedRuns,
-    testing::Values(SharedCase { "all_preset", { u"v1"_s, u"v2"_s }, "run_dialog" },
-        SharedCase { "one_missing", { u"v1"_s }, "variable_input" }),
+    testing::Values(ColumnMatcherSharedCase { "all_preset", { u"v1"_s, u"v2"_s }, "run_dialog" },
+        ColumnMatcherSharedCase { "one_missing", { u"v1"_s }, "variable_input" }),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

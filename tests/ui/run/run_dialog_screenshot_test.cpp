@@ -16,13 +16,13 @@ namespace {
 using namespace Qt::StringLiterals;
 using test::settle;
 
-struct ShotCase {
+struct RunDialogShotCase {
     const char *name;
     const char *themeMode;
     bool wide;
 };
 
-void PrintTo(const ShotCase &c, std::ostream *os)
+void PrintTo(const RunDialogShotCase &c, std::ostream *os)
 {
     *os << c.name;
 }
@@ -43,11 +43,11 @@ QByteArray pictureJpeg(int seed)
     return bytes;
 }
 
-class RunDialogScreens : public testing::TestWithParam<ShotCase> {};
+class RunDialogScreens : public testing::TestWithParam<RunDialogShotCase> {};
 
 TEST_P(RunDialogScreens, ReadyRunningOutputsTableAndSheetPicker)
 {
-    const ShotCase &c = GetParam();
+    const RunDialogShotCase &c = GetParam();
     test::DialogRun run(
         4, { 1 }, c.wide ? QSize(1280, 860) : QSize(412, 900), QString::fromUtf8(c.themeMode));
     const QStringList names { u"Keep this year's tracks"_s, u"Describe each track with AI"_s,
@@ -117,9 +117,10 @@ TEST_P(RunDialogScreens, ReadyRunningOutputsTableAndSheetPicker)
 }
 
 INSTANTIATE_TEST_SUITE_P(Screenshots, RunDialogScreens,
-    testing::Values(ShotCase { "narrow_light", "light", false },
-        ShotCase { "narrow_dark", "dark", false }, ShotCase { "wide_light", "light", true },
-        ShotCase { "wide_dark", "dark", true }),
+    testing::Values(RunDialogShotCase { "narrow_light", "light", false },
+        RunDialogShotCase { "narrow_dark", "dark", false },
+        RunDialogShotCase { "wide_light", "light", true },
+        RunDialogShotCase { "wide_dark", "dark", true }),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

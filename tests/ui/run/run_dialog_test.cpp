@@ -29,19 +29,19 @@ using test::DialogRun;
 using test::find;
 using test::settle;
 
-struct RowsCase {
+struct RunDialogRowsCase {
     const char *name;
     int stages;
     std::optional<int> stopAt;
     QStringList titles; // the stage rows, then "Prepare output"
 };
 
-void PrintTo(const RowsCase &c, std::ostream *out)
+void PrintTo(const RunDialogRowsCase &c, std::ostream *out)
 {
     *out << c.name;
 }
 
-class RunDialogRows : public testing::TestWithParam<RowsCase> {};
+class RunDialogRows : public testing::TestWithParam<RunDialogRowsCase> {};
 
 TEST_P(RunDialogRows, ListTheShownStagesThenPrepareOutputAllWaiting)
 {
@@ -70,9 +70,9 @@ TEST_P(RunDialogRows, ListTheShownStagesThenPrepareOutputAllWaiting)
 
 INSTANTIATE_TEST_SUITE_P(RunDialog, RunDialogRows,
     testing::Values(
-        RowsCase { "threeStages", 3, std::nullopt,
+        RunDialogRowsCase { "threeStages", 3, std::nullopt,
             { u"1   Stage A"_s, u"2   Stage B"_s, u"3   Stage C"_s, u"4   Prepare output"_s } },
-        RowsCase {
+        RunDialogRowsCase {
             "stopAtOne", 3, 1, { u"1   Stage A"_s, u"2   Stage B"_s, u"3   Prepare output"_s } }),
     [](const auto &info) { return std::string(info.param.name); });
 

@@ -42,7 +42,7 @@ using test::settle;
 
 const QString tool = QStringLiteral(PLENWICK_BINARY_DIR "/tools/plenwick-dev/plenwick-dev");
 
-QByteArray readFile(const QString &path)
+QByteArray runJourneyReadFile(const QString &path)
 {
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
@@ -51,7 +51,7 @@ QByteArray readFile(const QString &path)
 
 QByteArray tracksCsv()
 {
-    return readFile(u":/assets/tracks.csv"_s);
+    return runJourneyReadFile(u":/assets/tracks.csv"_s);
 }
 
 Json columnJson(const QString &id, ColumnType type, const QString &name,
@@ -137,7 +137,7 @@ PipelineDetail journeyPipeline(const QString &imageHost)
     return detail;
 }
 
-QByteArray smallJpeg()
+QByteArray runJourneySmallJpeg()
 {
     QImage image(8, 8, QImage::Format_RGB32);
     image.fill(QColor(200, 90, 40));
@@ -237,7 +237,7 @@ protected:
     {
         if (!QFileInfo::exists(tool))
             GTEST_SKIP() << "plenwick-dev is not built";
-        const QByteArray jpeg = smallJpeg();
+        const QByteArray jpeg = runJourneySmallJpeg();
         // Every address the cover formula can give: the length of a track's name.
         for (int length = 0; length < 200; ++length)
             server.setReply("/u/" + QByteArray::number(length) + ".jpg",
@@ -367,14 +367,14 @@ TEST_F(RunJourney, FromTheTileToDoneTheFilesAgreeWithTheHeadlessTool)
     const QDir fromTool(work.filePath(u"tool"_s));
     for (const QString &name : names) {
         SCOPED_TRACE(name.toStdString());
-        const QByteArray ours = readFile(saved.filePath(name));
-        const QByteArray theirs = readFile(fromTool.filePath(name));
+        const QByteArray ours = runJourneyReadFile(saved.filePath(name));
+        const QByteArray theirs = runJourneyReadFile(fromTool.filePath(name));
         if (name.endsWith(u".xlsx"_s))
             EXPECT_EQ(zipParts(ours), zipParts(theirs));
         else
             EXPECT_EQ(ours, theirs);
     }
-    const QByteArray mainCsv = readFile(saved.filePath(u"tracks-weekly.csv"_s));
+    const QByteArray mainCsv = runJourneyReadFile(saved.filePath(u"tracks-weekly.csv"_s));
     EXPECT_TRUE(mainCsv.startsWith("Track_Name,TRACK_POPULARITY,Playlist_Genre,When,Cover\r\n"))
         << mainCsv.left(200).toStdString();
     EXPECT_TRUE(mainCsv.contains(",2024-05-17,")) << mainCsv.left(300).toStdString();

@@ -135,19 +135,19 @@ TEST(RunPicker, EmptyTableNeverOpensTheFileDialog)
     EXPECT_EQ(root->navigator()->depth(), 1);
 }
 
-struct SheetCase {
+struct RunPickerSheetCase {
     const char *name;
     bool wide;
     bool allowEmpty;
     int maxHeight;
 };
 
-void PrintTo(const SheetCase &c, std::ostream *os)
+void PrintTo(const RunPickerSheetCase &c, std::ostream *os)
 {
     *os << c.name;
 }
 
-class PickerSheet : public testing::TestWithParam<SheetCase> {};
+class PickerSheet : public testing::TestWithParam<RunPickerSheetCase> {};
 
 TEST_P(PickerSheet, OffersTheEmptyTableOnlyWhenAllowed)
 {
@@ -172,10 +172,10 @@ TEST_P(PickerSheet, OffersTheEmptyTableOnlyWhenAllowed)
 }
 
 INSTANTIATE_TEST_SUITE_P(RunPicker, PickerSheet,
-    testing::Values(SheetCase { "wide_with_empty", true, true, 128 },
-        SheetCase { "wide_file_only", true, false, 68 },
-        SheetCase { "narrow_with_empty", false, true, 0 },
-        SheetCase { "narrow_file_only", false, false, 0 }),
+    testing::Values(RunPickerSheetCase { "wide_with_empty", true, true, 128 },
+        RunPickerSheetCase { "wide_file_only", true, false, 68 },
+        RunPickerSheetCase { "narrow_with_empty", false, true, 0 },
+        RunPickerSheetCase { "narrow_file_only", false, false, 0 }),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct KindCase {

@@ -27,22 +27,22 @@ namespace {
 using namespace Qt::StringLiterals;
 using test::settle;
 
-struct ShotCase {
+struct RunShotCase {
     const char *name;
     const char *themeMode;
     bool wide;
 };
 
-void PrintTo(const ShotCase &c, std::ostream *os)
+void PrintTo(const RunShotCase &c, std::ostream *os)
 {
     *os << c.name;
 }
 
-class RunScreens : public testing::TestWithParam<ShotCase> {};
+class RunScreens : public testing::TestWithParam<RunShotCase> {};
 
 TEST_P(RunScreens, ActionsSharingPickerAndLoaders)
 {
-    const ShotCase &c = GetParam();
+    const RunShotCase &c = GetParam();
     FakeService service;
     PipelineDetail detail = test::runnablePipeline(u"Weekly sales"_s);
     detail.description = u"One sheet per region, sorted by revenue."_s;
@@ -163,9 +163,10 @@ TEST_P(RunScreens, ActionsSharingPickerAndLoaders)
 }
 
 INSTANTIATE_TEST_SUITE_P(Screenshots, RunScreens,
-    testing::Values(ShotCase { "run_narrow_light", "light", false },
-        ShotCase { "run_narrow_dark", "dark", false }, ShotCase { "run_wide_light", "light", true },
-        ShotCase { "run_wide_dark", "dark", true }),
+    testing::Values(RunShotCase { "run_narrow_light", "light", false },
+        RunShotCase { "run_narrow_dark", "dark", false },
+        RunShotCase { "run_wide_light", "light", true },
+        RunShotCase { "run_wide_dark", "dark", true }),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -38,12 +38,12 @@ const QByteArray ordersCsv = "Customer,AMOUNT,Ordered,note\n"
                              "Bo,7,2024-03-02,second\n"
                              "Cy,oops,2024-03-03,third\n";
 
-QWidget *top(Plenwick &root)
+QWidget *runWizardFlowTop(Plenwick &root)
 {
     return root.navigator()->topContent();
 }
 
-void choose(QComboBox *box, int index)
+void runWizardFlowChoose(QComboBox *box, int index)
 {
     box->setCurrentIndex(index);
     Q_EMIT box->activated(index);
@@ -54,7 +54,7 @@ RunWidget *waitForRunDialog(Plenwick &root)
 {
     EXPECT_TRUE(test::waitUntil([&] { return test::topName(root) == u"run_dialog"_s; }))
         << test::errorText(root).toStdString();
-    return qobject_cast<RunWidget *>(top(root));
+    return qobject_cast<RunWidget *>(runWizardFlowTop(root));
 }
 
 TEST(RunWizardFlow, FromTheListThroughMatchingAndVariablesToTheRunAndBackAgain)
@@ -69,25 +69,28 @@ TEST(RunWizardFlow, FromTheListThroughMatchingAndVariablesToTheRunAndBackAgain)
     ASSERT_EQ(test::topName(*root), u"file_loader"_s);
     test::pressKey(root.get(), u"save_button"_s);
     ASSERT_TRUE(test::waitUntil([&] { return test::topName(*root) == u"column_matcher"_s; }));
-    auto *amount = find<ColumnSelector>(top(*root), u"file_column_col_a"_s);
+    auto *amount = find<ColumnSelector>(runWizardFlowTop(*root), u"file_column_col_a"_s);
     EXPECT_EQ(amount->shownText(), u"AMOUNT"_s);
-    EXPECT_EQ(find<ColumnSelector>(top(*root), u"file_column_col_o"_s)->shownText(), u"Ordered"_s);
+    EXPECT_EQ(find<ColumnSelector>(runWizardFlowTop(*root), u"file_column_col_o"_s)->shownText(),
+        u"Ordered"_s);
     // The preview of the amounts, then the rule that skips the row that is not a number.
     test::pressKey(root.get(), u"preview_col_a"_s);
-    QWidget *sheet = find(top(*root), u"preview_sheet"_s);
+    QWidget *sheet = find(runWizardFlowTop(*root), u"preview_sheet"_s);
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->findChildren<QWidget *>(u"preview_row"_s).size(), 3);
     root->navigator()->pop();
     settle();
-    choose(find<OutlinedDropdown>(top(*root), u"invalid_op_col_a"_s)->comboBox(), 1);
+    runWizardFlowChoose(
+        find<OutlinedDropdown>(runWizardFlowTop(*root), u"invalid_op_col_a"_s)->comboBox(), 1);
     test::pressKey(root.get(), u"save_button"_s);
     ASSERT_TRUE(test::waitUntil([&] { return test::topName(*root) == u"variable_input"_s; }));
 
-    EXPECT_FALSE(find(top(*root), u"save_button"_s)->isEnabled());
+    EXPECT_FALSE(find(runWizardFlowTop(*root), u"save_button"_s)->isEnabled());
     test::typeInto(root.get(), u"var_var_m"_s, u"10"_s);
-    auto *since = find<DateFilter>(top(*root), u"var_var_s"_s);
+    auto *since = find<DateFilter>(runWizardFlowTop(*root), u"var_var_s"_s);
     ASSERT_TRUE(since);
-    choose(find<OutlinedDropdown>(since, u"date_kind"_s)->comboBox(), int(DateValue::weeks));
+    runWizardFlowChoose(
+        find<OutlinedDropdown>(since, u"date_kind"_s)->comboBox(), int(DateValue::weeks));
     test::typeInto(since, u"date_count_input"_s, u"2"_s);
     test::pressKey(root.get(), u"save_button"_s);
     RunWidget *dialog = waitForRunDialog(*root);
@@ -114,16 +117,16 @@ TEST(RunWizardFlow, FromTheListThroughMatchingAndVariablesToTheRunAndBackAgain)
     test::runWithFile(shell, *root, detail.id, u"orders.csv"_s, ordersCsv);
     test::pressKey(root.get(), u"save_button"_s);
     ASSERT_TRUE(test::waitUntil([&] { return test::topName(*root) == u"column_matcher"_s; }));
-    EXPECT_EQ(
-        find<OutlinedDropdown>(top(*root), u"invalid_op_col_a"_s)->currentText(), u"Skip row"_s);
+    EXPECT_EQ(find<OutlinedDropdown>(runWizardFlowTop(*root), u"invalid_op_col_a"_s)->currentText(),
+        u"Skip row"_s);
     test::pressKey(root.get(), u"save_button"_s);
     ASSERT_TRUE(test::waitUntil([&] { return test::topName(*root) == u"variable_input"_s; }));
-    EXPECT_EQ(find<OutlinedTextField>(top(*root), u"var_var_m"_s)->text(), u"10"_s);
-    since = find<DateFilter>(top(*root), u"var_var_s"_s);
+    EXPECT_EQ(find<OutlinedTextField>(runWizardFlowTop(*root), u"var_var_m"_s)->text(), u"10"_s);
+    since = find<DateFilter>(runWizardFlowTop(*root), u"var_var_s"_s);
     EXPECT_EQ(
         find<OutlinedDropdown>(since, u"date_kind"_s)->currentText(), u"weeks ago/from now"_s);
     EXPECT_EQ(find<OutlinedTextField>(since, u"date_count_input"_s)->text(), u"2"_s);
-    EXPECT_TRUE(find(top(*root), u"save_button"_s)->isEnabled());
+    EXPECT_TRUE(find(runWizardFlowTop(*root), u"save_button"_s)->isEnabled());
     test::pressKey(root.get(), u"save_button"_s);
     ASSERT_TRUE(waitForRunDialog(*root));
     root->navigator()->popUntilFirst();
@@ -134,7 +137,7 @@ TEST(RunWizardFlow, FromTheListThroughMatchingAndVariablesToTheRunAndBackAgain)
     test::typeInto(root.get(), u"empty_rows_input"_s, u"4"_s);
     test::pressKey(root.get(), u"save_button"_s);
     ASSERT_TRUE(test::waitUntil([&] { return test::topName(*root) == u"variable_input"_s; }));
-    EXPECT_EQ(find<OutlinedTextField>(top(*root), u"var_var_m"_s)->text(), u"10"_s);
+    EXPECT_EQ(find<OutlinedTextField>(runWizardFlowTop(*root), u"var_var_m"_s)->text(), u"10"_s);
     test::pressKey(root.get(), u"save_button"_s);
     dialog = waitForRunDialog(*root);
     ASSERT_TRUE(dialog);

@@ -151,17 +151,17 @@ TEST(VariableInput, DeletedVariablesAreDroppedAndADateStoresItsTimeFlag)
     EXPECT_EQ(*stored->variables.find(u"d->wt"_s), u"TRUE"_s);
 }
 
-struct SharedCase {
+struct VariableInputSharedCase {
     const char *name;
     const char *preset; // the preset of the text variable "t"
 };
 
-void PrintTo(const SharedCase &c, std::ostream *os)
+void PrintTo(const VariableInputSharedCase &c, std::ostream *os)
 {
     *os << c.name;
 }
 
-class VariableSharedRuns : public testing::TestWithParam<SharedCase> {};
+class VariableSharedRuns : public testing::TestWithParam<VariableInputSharedCase> {};
 
 TEST_P(VariableSharedRuns, AskOnlyForTheOpenVariableAndStoreNothing)
 {
@@ -189,7 +189,8 @@ TEST_P(VariableSharedRuns, AskOnlyForTheOpenVariableAndStoreNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(VariableInput, VariableSharedRuns,
-    testing::Values(SharedCase { "one_of_two_preset", "north" }, SharedCase { "empty_preset", "" }),
+    testing::Values(VariableInputSharedCase { "one_of_two_preset", "north" },
+        VariableInputSharedCase { "empty_preset", "" }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(VariableInput, InAStageTestItOnlyMarksTheTestReady)

@@ -27,16 +27,8 @@ namespace {
 using namespace Qt::StringLiterals;
 using test::DemoWorld;
 using test::find;
+using test::press;
 using test::settle;
-
-void press(QWidget *root, const QString &key)
-{
-    auto *button = find<QAbstractButton>(root, key);
-    ASSERT_TRUE(button) << key.toStdString();
-    ASSERT_TRUE(button->isEnabled()) << key.toStdString();
-    button->click();
-    settle();
-}
 
 QByteArray readFile(const QString &path)
 {

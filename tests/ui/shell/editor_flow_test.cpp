@@ -40,7 +40,7 @@ void openAdd(Plenwick &root, const QString &action, bool narrow)
     ASSERT_TRUE(find(root.navigator()->topContent(), u"column_edit_sheet"_s));
 }
 
-void addColumn(Plenwick &root, const QString &name, const QString &type, bool narrow)
+void editorFlowAddColumn(Plenwick &root, const QString &name, const QString &type, bool narrow)
 {
     openAdd(root, u"Add column"_s, narrow);
     QWidget *sheet = root.navigator()->topContent();
@@ -62,8 +62,8 @@ TEST(EditorFlow, NarrowCreateAddColumnsAndAVariableThenReopenTheStore)
         test::typeInto(root.get(), u"pipeline_desc_input"_s, u"Orders by customer"_s);
         test::pressKey(root.get(), u"save_button"_s);
         ASSERT_TRUE(test::waitUntil([&] { return test::topName(*root) == u"pipeline_edit"_s; }));
-        addColumn(*root, u"customer"_s, u"text"_s, true);
-        addColumn(*root, u"amount"_s, u"number"_s, true);
+        editorFlowAddColumn(*root, u"customer"_s, u"text"_s, true);
+        editorFlowAddColumn(*root, u"amount"_s, u"number"_s, true);
         openAdd(*root, u"Add variable"_s, true);
         test::typeInto(root.get(), u"edit_name_input"_s, u"region"_s);
         test::pressKey(root.get(), u"enable_var_select"_s);
@@ -127,7 +127,7 @@ TEST(EditorFlow, WideEditInThePaneThenRenameFromTheTileWhileThePaneStays)
         settle();
         QPointer<PipelineEdit> pane = wide->editor();
         ASSERT_EQ(pane->detail()->id, id);
-        addColumn(*root, u"year"_s, u"number"_s, false);
+        editorFlowAddColumn(*root, u"year"_s, u"number"_s, false);
         const QString yearRow = u"input_row_"_s + pane->detail()->input.columns[1]->id;
         ASSERT_TRUE(find(pane, yearRow));
 

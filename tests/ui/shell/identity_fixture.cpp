@@ -88,15 +88,6 @@ void typeCode(PinCodeDialog *dialog, const QString &digits)
     settle();
 }
 
-void press(QWidget *root, const QString &key)
-{
-    auto *button = find<QAbstractButton>(root, key);
-    ASSERT_TRUE(button) << key.toStdString();
-    ASSERT_TRUE(button->isEnabled()) << key.toStdString();
-    button->click();
-    settle();
-}
-
 QStringList openErrors(QWidget *root)
 {
     QStringList texts;

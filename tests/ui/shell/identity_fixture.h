@@ -48,8 +48,6 @@ PinCodeDialog *topPinDialog(Plenwick &root);
 void keyClick(QWidget *target, Qt::Key key, const QString &text = {});
 // Types the digits into the code dialog's cells, one key press each, as the keyboard would.
 void typeCode(PinCodeDialog *dialog, const QString &digits);
-// Clicks the enabled button called key, then settles.
-void press(QWidget *root, const QString &key);
 // The texts of the error dialogs open now.
 QStringList openErrors(QWidget *root);
 

@@ -401,13 +401,13 @@ INSTANTIATE_TEST_SUITE_P(PipelineActions, ShareLinkForm,
     testing::Values(LinkCase { "save", true }, LinkCase { "cancel", false }),
     [](const auto &info) { return std::string(info.param.name); });
 
-enum class Table { empty, file };
+enum class ActionTable { empty, file };
 
 struct RunWithCase {
     const char *name;
     bool withShare;
     ShareInputType inputType;
-    Table table;
+    ActionTable table;
     QStringList presets;
     const char *top; // "" : nothing opens
 };
@@ -438,7 +438,7 @@ TEST_P(RunWith, OpensTheFirstPageOfASharedRun)
         config->loadConfig.rowCount = 7;
     }
     std::shared_ptr<ProcessorService> processor;
-    if (GetParam().table == Table::empty) {
+    if (GetParam().table == ActionTable::empty) {
         processor = std::make_shared<EmptyProcessorService>();
     } else {
         processor = std::make_shared<CsvProcessorService>(ByteStream::fromBytes("track\nA\n"));
@@ -463,18 +463,21 @@ TEST_P(RunWith, OpensTheFirstPageOfASharedRun)
 }
 
 INSTANTIATE_TEST_SUITE_P(PipelineActions, RunWith,
-    testing::Values(RunWithCase { "no_share", false, ShareInputType::empty, Table::empty, {}, "" },
-        RunWithCase { "empty", true, ShareInputType::empty, Table::empty, {}, "empty_loader" },
-        RunWithCase { "empty_fix_all_preset", true, ShareInputType::emptyFix, Table::empty,
+    testing::Values(
+        RunWithCase { "no_share", false, ShareInputType::empty, ActionTable::empty, {}, "" },
+        RunWithCase {
+            "empty", true, ShareInputType::empty, ActionTable::empty, {}, "empty_loader" },
+        RunWithCase { "empty_fix_all_preset", true, ShareInputType::emptyFix, ActionTable::empty,
             { u"v1"_s, u"v2"_s }, "run_dialog" },
-        RunWithCase { "empty_fix_one_open", true, ShareInputType::emptyFix, Table::empty,
+        RunWithCase { "empty_fix_one_open", true, ShareInputType::emptyFix, ActionTable::empty,
             { u"v1"_s }, "variable_input" },
-        RunWithCase { "file_share_empty_table", true, ShareInputType::file, Table::empty, {}, "" },
         RunWithCase {
-            "file_with_file", true, ShareInputType::file, Table::file, {}, "file_loader" },
+            "file_share_empty_table", true, ShareInputType::file, ActionTable::empty, {}, "" },
         RunWithCase {
-            "empty_with_file", true, ShareInputType::empty, Table::file, {}, "file_loader" },
-        RunWithCase { "empty_fix_with_file", true, ShareInputType::emptyFix, Table::file, {},
+            "file_with_file", true, ShareInputType::file, ActionTable::file, {}, "file_loader" },
+        RunWithCase {
+            "empty_with_file", true, ShareInputType::empty, ActionTable::file, {}, "file_loader" },
+        RunWithCase { "empty_fix_with_file", true, ShareInputType::emptyFix, ActionTable::file, {},
             "file_loader" }),
     [](const auto &info) { return std::string(info.param.name); });
 

@@ -27,6 +27,7 @@ namespace {
 
 using namespace Qt::StringLiterals;
 using test::find;
+using test::press;
 using test::settle;
 
 // The editor page on top, opened as a full page.
@@ -38,15 +39,6 @@ PipelineEdit *topEditor(Plenwick &root)
 AdaptiveSheetForm *openSheet(Plenwick &root)
 {
     return qobject_cast<AdaptiveSheetForm *>(root.navigator()->topContent());
-}
-
-void press(QWidget *root, const QString &key)
-{
-    auto *button = find<QAbstractButton>(root, key);
-    ASSERT_TRUE(button) << key.toStdString();
-    ASSERT_TRUE(button->isEnabled()) << key.toStdString();
-    button->click();
-    settle();
 }
 
 PipelineDetail pipelineNamed(const QString &name, const QString &description = {})

@@ -323,7 +323,7 @@ INSTANTIATE_TEST_SUITE_P(PipelineListWide, AddPipelineKey,
         AddKeyCase { "narrow_empty", QSize(420, 800), false, "" }),
     [](const auto &info) { return std::string(info.param.name); });
 
-struct StartCase {
+struct PipelineListWideStartCase {
     const char *name;
     const char *key;
     const char *event;
@@ -332,12 +332,12 @@ struct StartCase {
     bool dialog;
 };
 
-void PrintTo(const StartCase &c, std::ostream *os)
+void PrintTo(const PipelineListWideStartCase &c, std::ostream *os)
 {
     *os << c.name;
 }
 
-class WideEmptyState : public testing::TestWithParam<StartCase> {};
+class WideEmptyState : public testing::TestWithParam<PipelineListWideStartCase> {};
 
 TEST_P(WideEmptyState, EachStartLogsItsEventThenActs)
 {
@@ -354,10 +354,13 @@ TEST_P(WideEmptyState, EachStartLogsItsEventThenActs)
 }
 
 INSTANTIATE_TEST_SUITE_P(PipelineListWide, WideEmptyState,
-    testing::Values(StartCase { "create", "add_pipeline", "LandingCreate", "adaptive_sheet", true },
+    testing::Values(PipelineListWideStartCase { "create", "add_pipeline", "LandingCreate",
+                        "adaptive_sheet", true },
         // The tutorial is a full page in both layouts.
-        StartCase { "tutorial", "view_tutorial", "LandingTutorial", "beginner_tutorial", false },
-        StartCase { "all_samples", "view_all_samples", "LandingAllDemo", "demo_list", true }),
+        PipelineListWideStartCase {
+            "tutorial", "view_tutorial", "LandingTutorial", "beginner_tutorial", false },
+        PipelineListWideStartCase {
+            "all_samples", "view_all_samples", "LandingAllDemo", "demo_list", true }),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

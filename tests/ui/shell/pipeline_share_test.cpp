@@ -36,18 +36,10 @@ namespace {
 using namespace Qt::StringLiterals;
 using test::DemoWorld;
 using test::find;
+using test::press;
 using test::ScopedReachability;
 using test::serveSample;
 using test::settle;
-
-void press(QWidget *root, const QString &key)
-{
-    auto *button = find<QAbstractButton>(root, key);
-    ASSERT_TRUE(button) << key.toStdString();
-    ASSERT_TRUE(button->isEnabled()) << key.toStdString();
-    button->click();
-    settle();
-}
 
 int shareFetches(const FakeService &service, int sample)
 {
@@ -96,13 +88,13 @@ TEST(PipelineShare, AnUnknownUidWithoutADocumentIsTheFailureTextAlone)
     EXPECT_FALSE(page->pipeline());
 }
 
-struct LayoutCase {
+struct PipelineShareLayoutCase {
     const char *name;
     QSize size;
     bool wide;
 };
 
-class ShareLayout : public testing::TestWithParam<LayoutCase> {};
+class ShareLayout : public testing::TestWithParam<PipelineShareLayoutCase> {};
 
 TEST_P(ShareLayout, TheCardIsFramedOnlyOnALowWideBody)
 {
@@ -132,9 +124,9 @@ TEST_P(ShareLayout, TheCardIsFramedOnlyOnALowWideBody)
 }
 
 INSTANTIATE_TEST_SUITE_P(PipelineShare, ShareLayout,
-    testing::Values(LayoutCase { "wide800x600", { 800, 650 }, true },
-        LayoutCase { "tall800x700", { 800, 750 }, false },
-        LayoutCase { "narrow700x400", { 700, 450 }, false }),
+    testing::Values(PipelineShareLayoutCase { "wide800x600", { 800, 650 }, true },
+        PipelineShareLayoutCase { "tall800x700", { 800, 750 }, false },
+        PipelineShareLayoutCase { "narrow700x400", { 700, 450 }, false }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(PipelineShare, BalancesAboveNineThousandNineHundredNinetyNineInThousands)
@@ -520,7 +512,7 @@ TEST(PipelineShare, AnImageOnlyPipelineRunsSignedOut)
     EXPECT_FALSE(events.contains(u"RunSharedPipelineNoLogin"_s));
 }
 
-class RecordingOpener : public UrlOpener {
+class PipelineShareRecordingOpener : public UrlOpener {
 public:
     QStringList opened;
     void openUrl(const QUrl &url) override { opened.append(url.toString()); }
@@ -538,7 +530,7 @@ TEST_P(PoweredBy, OpensTheProductSitesAppPage)
 {
     ScopedReachability offline(false);
     test::Shell shell;
-    auto opener = std::make_shared<RecordingOpener>();
+    auto opener = std::make_shared<PipelineShareRecordingOpener>();
     ProductLinks links { .pages = { .productSite = u"https://site.example"_s }, .opener = opener };
     Plenwick root(std::nullopt, shell.prefs, *shell.servicePack, false, links);
     root.resize(420, 800);

@@ -30,7 +30,7 @@ using test::settle;
 // own routes answer (and store) as the real service would.
 
 const QSize narrowSize(420, 800);
-const QSize wideSize(1300, 800);
+const QSize refusedRequestUiWideSize(1300, 800);
 const QString answer = u"service says no"_s;
 
 struct Statuses {
@@ -151,7 +151,7 @@ class EditorSave : public testing::TestWithParam<Statuses> {};
 TEST_P(EditorSave, ARefusedChangeStaysAndGoesWithTheNextOne)
 {
     const Statuses &c = GetParam();
-    SignedInShell world(wideSize);
+    SignedInShell world(refusedRequestUiWideSize);
     world.queue(u"POST"_s, world.path(), c.queued);
     PipelineEdit *editor = paneOf(*world.root);
     ASSERT_TRUE(editor);
@@ -279,7 +279,7 @@ class ListRename : public testing::TestWithParam<ListCase> {};
 TEST_P(ListRename, ShowsTheNameTheServiceHolds)
 {
     const ListCase &c = GetParam();
-    SignedInShell world(c.wide ? wideSize : narrowSize);
+    SignedInShell world(c.wide ? refusedRequestUiWideSize : narrowSize);
     world.queue(u"POST"_s, world.path(), c.statuses.queued);
     openFromList(world, c.wide, u"rename_button"_s);
     test::typeInto(world.root.get(), u"pipeline_name_input"_s, u"New name"_s);
@@ -309,7 +309,7 @@ class ListDelete : public testing::TestWithParam<ListCase> {};
 TEST_P(ListDelete, KeepsAPipelineTheServiceKept)
 {
     const ListCase &c = GetParam();
-    SignedInShell world(c.wide ? wideSize : narrowSize);
+    SignedInShell world(c.wide ? refusedRequestUiWideSize : narrowSize);
     world.queue(u"DELETE"_s, world.path(), c.statuses.queued);
     const size_t gets = world.service.requests(u"GET"_s, u"/v1/pipelines"_s).size();
     openFromList(world, c.wide, u"delete_button"_s);

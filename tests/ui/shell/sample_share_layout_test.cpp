@@ -21,23 +21,23 @@ using test::DemoWorld;
 using test::find;
 using test::settle;
 
-struct LayoutCase {
+struct SampleShareLayoutLayoutCase {
     const char *name;
     QSize window;
     RouteKind kind;
     bool back; // a back button in the page's app bar
 };
 
-void PrintTo(const LayoutCase &c, std::ostream *os)
+void PrintTo(const SampleShareLayoutLayoutCase &c, std::ostream *os)
 {
     *os << c.name;
 }
 
-class SampleShareLayout : public testing::TestWithParam<LayoutCase> {};
+class SampleShareLayout : public testing::TestWithParam<SampleShareLayoutLayoutCase> {};
 
 TEST_P(SampleShareLayout, OpensInTheLayoutsRouteAndClosesBackToTheList)
 {
-    const LayoutCase &c = GetParam();
+    const SampleShareLayoutLayoutCase &c = GetParam();
     DemoWorld world(false, c.window);
     ASSERT_TRUE(world.list());
     const int listDepth = world.navigator()->depth();
@@ -65,8 +65,8 @@ TEST_P(SampleShareLayout, OpensInTheLayoutsRouteAndClosesBackToTheList)
 }
 
 INSTANTIATE_TEST_SUITE_P(DemoList, SampleShareLayout,
-    testing::Values(LayoutCase { "wide", { 1200, 760 }, RouteKind::dialog, false },
-        LayoutCase { "narrow", { 420, 800 }, RouteKind::page, true }),
+    testing::Values(SampleShareLayoutLayoutCase { "wide", { 1200, 760 }, RouteKind::dialog, false },
+        SampleShareLayoutLayoutCase { "narrow", { 420, 800 }, RouteKind::page, true }),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -29,7 +29,7 @@ using test::settle;
 
 const QString token = u"tok-settings"_s;
 
-class RecordingOpener : public UrlOpener {
+class SettingsRecordingOpener : public UrlOpener {
 public:
     QStringList opened;
     void openUrl(const QUrl &url) override { opened.append(url.toString()); }
@@ -40,7 +40,7 @@ public:
 struct SettingsWorld {
     FakeService service;
     test::Shell shell { {}, {}, service.baseAddress() };
-    std::shared_ptr<RecordingOpener> opener = std::make_shared<RecordingOpener>();
+    std::shared_ptr<SettingsRecordingOpener> opener = std::make_shared<SettingsRecordingOpener>();
     std::unique_ptr<Plenwick> root;
 
     explicit SettingsWorld(bool signedIn, const QString &themeMode = u"dark"_s)
@@ -146,12 +146,12 @@ TEST(Settings, OpenSettingsIsLoggedOnceWhatEverHappensOnThePage)
     EXPECT_EQ(world.shell.eventNames().count(u"OpenSettings"_s), 1);
 }
 
-struct ThemeCase {
+struct SettingsThemeCase {
     const char *stored;
     const char *selected;
 };
 
-class SettingsThemes : public testing::TestWithParam<ThemeCase> {};
+class SettingsThemes : public testing::TestWithParam<SettingsThemeCase> {};
 
 TEST_P(SettingsThemes, SelectTheModeInForce)
 {
@@ -173,8 +173,9 @@ TEST_P(SettingsThemes, SelectTheModeInForce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, SettingsThemes,
-    testing::Values(ThemeCase { "system", "system" }, ThemeCase { "light", "light" },
-        ThemeCase { "dark", "dark" }, ThemeCase { "Light", "dark" }, ThemeCase { "auto", "dark" }),
+    testing::Values(SettingsThemeCase { "system", "system" },
+        SettingsThemeCase { "light", "light" }, SettingsThemeCase { "dark", "dark" },
+        SettingsThemeCase { "Light", "dark" }, SettingsThemeCase { "auto", "dark" }),
     [](const auto &info) { return std::string(info.param.stored); });
 
 TEST(Settings, ChoosingLightAppliesAndStoresIt)

@@ -34,7 +34,7 @@ using test::pressKey;
 using test::settle;
 using test::topName;
 
-QByteArray readFile(const QString &path)
+QByteArray shareFlowReadFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -76,7 +76,7 @@ TEST(ShareFlow, ASampleFromTheEmptyListRunsOfflineAndIsCloned)
     pressKey(firstCard, u"save_file_tracks.csv"_s);
     const QString saved = folder.filePath(u"tracks.csv"_s);
     ASSERT_TRUE(test::waitUntil([&] { return QFile::exists(saved); }));
-    const QByteArray tracks = readFile(saved);
+    const QByteArray tracks = shareFlowReadFile(saved);
     EXPECT_EQ(tracks, readAsset(u"tracks.csv"_s));
     ASSERT_FALSE(tracks.isEmpty());
 

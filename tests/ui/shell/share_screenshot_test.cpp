@@ -21,16 +21,16 @@ namespace {
 using namespace Qt::StringLiterals;
 using test::settle;
 
-class Offline : public Reachability {
+class ShareScreenOffline : public Reachability {
 public:
     bool online() const override { return false; }
 };
 
-enum class Screen { demoList, shareSpinner, shareCard, shareLink };
+enum class ShareScreen { demoList, shareSpinner, shareCard, shareLink };
 
-struct ShotCase {
+struct ShareShotCase {
     const char *name;
-    Screen screen;
+    ShareScreen screen;
     bool light;
     bool wide;
 
@@ -40,24 +40,25 @@ struct ShotCase {
     }
 };
 
-std::vector<ShotCase> allShots()
+std::vector<ShareShotCase> allShots()
 {
-    std::vector<ShotCase> shots;
-    for (const auto &[name, screen] : std::vector<std::pair<const char *, Screen>> {
-             { "demo_list", Screen::demoList }, { "share_loading", Screen::shareSpinner },
-             { "share_card", Screen::shareCard }, { "share_link_config", Screen::shareLink } })
+    std::vector<ShareShotCase> shots;
+    for (const auto &[name, screen] : std::vector<std::pair<const char *, ShareScreen>> {
+             { "demo_list", ShareScreen::demoList }, { "share_loading", ShareScreen::shareSpinner },
+             { "share_card", ShareScreen::shareCard },
+             { "share_link_config", ShareScreen::shareLink } })
         for (bool light : { true, false })
             for (bool wide : { true, false })
                 shots.push_back({ name, screen, light, wide });
     return shots;
 }
 
-class ShareShots : public testing::TestWithParam<ShotCase> {};
+class ShareShots : public testing::TestWithParam<ShareShotCase> {};
 
 TEST_P(ShareShots, LookRight)
 {
-    const ShotCase &c = GetParam();
-    setReachability(std::make_shared<Offline>());
+    const ShareShotCase &c = GetParam();
+    setReachability(std::make_shared<ShareScreenOffline>());
     FakeService service;
     test::Shell shell { {}, {}, service.baseAddress() };
     shell.prefs->setString(u"themeMode"_s, c.light ? u"light"_s : u"dark"_s);
@@ -65,16 +66,16 @@ TEST_P(ShareShots, LookRight)
     test::waitUntil([&] { return test::listOf(*root) && !test::listOf(*root)->isLoading(); });
     QWidget *home = root->navigator()->topContent();
     switch (c.screen) {
-    case Screen::demoList:
+    case ShareScreen::demoList:
         openDemoList(home, c.wide, *shell.servicePack, {});
         break;
-    case Screen::shareSpinner:
-    case Screen::shareCard: {
+    case ShareScreen::shareSpinner:
+    case ShareScreen::shareCard: {
         PipelineShareConfig config { .pack = shell.servicePack.get(),
             .uid = etlDemos()[0].shareUid,
             .cachedDocument = etlDemos()[0].document(),
             .routeName = u"/share"_s };
-        if (c.screen == Screen::shareSpinner) {
+        if (c.screen == ShareScreen::shareSpinner) {
             // Without a document the page fetches, and the service holds its answer back.
             config.cachedDocument.reset();
             std::shared_ptr<ServicePack> copy = shell.servicePack->clone();
@@ -86,7 +87,7 @@ TEST_P(ShareShots, LookRight)
         openPipelineShare(home, c.wide, std::move(config));
         break;
     }
-    case Screen::shareLink: {
+    case ShareScreen::shareLink: {
         auto share = std::make_shared<Share>();
         share->enable = true;
         share->inputType = ShareInputType::emptyFix;
@@ -103,7 +104,7 @@ TEST_P(ShareShots, LookRight)
     }
     }
     settle();
-    test::waitUntil([] { return false; }, c.screen == Screen::shareSpinner ? 100 : 300);
+    test::waitUntil([] { return false; }, c.screen == ShareScreen::shareSpinner ? 100 : 300);
     const QString path = test::saveScreenshot(root.get(), QString::fromStdString(c.fullName()));
     setReachability({});
     EXPECT_GT(QFileInfo(path).size(), 1000);

@@ -93,7 +93,7 @@ TEST(SignInFlow, SignUpOnTheRefusedListingThenLogOut)
     EXPECT_EQ(messages.leaking({ token, password, code }), QStringList());
 }
 
-class RecordingOpener : public UrlOpener {
+class SignInFlowRecordingOpener : public UrlOpener {
 public:
     QStringList opened;
     void openUrl(const QUrl &url) override { opened.append(url.toString()); }
@@ -109,7 +109,7 @@ TEST(StartUp, TheUrlOpenerAndTheProductPagesReachTheSettingsPage)
     options.settings.tutorialsPage = u"https://docs.example.org/learn/"_s;
     options.settings.releaseNotesPage = u"https://docs.example.org/notes/"_s;
     options.settings.communityChat = u"https://talk.example.org/join"_s;
-    auto opener = std::make_shared<RecordingOpener>();
+    auto opener = std::make_shared<SignInFlowRecordingOpener>();
     options.urlOpener = opener;
     Application app;
     runTask(startUp(app, options));

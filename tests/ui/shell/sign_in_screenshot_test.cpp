@@ -19,7 +19,7 @@ using namespace Qt::StringLiterals;
 using test::press;
 using test::settle;
 
-enum class Screen {
+enum class SignInScreen {
     authGate,
     signupEmpty,
     signupMessages,
@@ -31,20 +31,20 @@ enum class Screen {
 
 struct ScreenShot {
     const char *name;
-    Screen screen;
+    SignInScreen screen;
 };
 
 const ScreenShot screens[] = {
-    { "auth_gate", Screen::authGate },
-    { "signup_empty", Screen::signupEmpty },
-    { "signup_messages", Screen::signupMessages },
-    { "pin_code_counting", Screen::pinCounting },
-    { "pin_code_ready", Screen::pinReady },
-    { "settings_signed_out", Screen::settingsSignedOut },
-    { "settings_signed_in", Screen::settingsSignedIn },
+    { "auth_gate", SignInScreen::authGate },
+    { "signup_empty", SignInScreen::signupEmpty },
+    { "signup_messages", SignInScreen::signupMessages },
+    { "pin_code_counting", SignInScreen::pinCounting },
+    { "pin_code_ready", SignInScreen::pinReady },
+    { "settings_signed_out", SignInScreen::settingsSignedOut },
+    { "settings_signed_in", SignInScreen::settingsSignedIn },
 };
 
-struct ShotCase {
+struct SignInShotCase {
     ScreenShot screen;
     bool light;
     bool wide;
@@ -56,14 +56,14 @@ struct ShotCase {
     }
 };
 
-void PrintTo(const ShotCase &c, std::ostream *os)
+void PrintTo(const SignInShotCase &c, std::ostream *os)
 {
     *os << c.name();
 }
 
-std::vector<ShotCase> allShots()
+std::vector<SignInShotCase> signInAllShots()
 {
-    std::vector<ShotCase> shots;
+    std::vector<SignInShotCase> shots;
     for (const ScreenShot &screen : screens)
         for (bool light : { true, false })
             for (bool wide : { true, false })
@@ -71,27 +71,27 @@ std::vector<ShotCase> allShots()
     return shots;
 }
 
-class SignInShots : public testing::TestWithParam<ShotCase> {};
+class SignInShots : public testing::TestWithParam<SignInShotCase> {};
 
 TEST_P(SignInShots, LookRight)
 {
-    const ShotCase &c = GetParam();
+    const SignInShotCase &c = GetParam();
     QCoreApplication::setApplicationVersion(u"0.1.0"_s);
     test::IdentityWorld world;
     world.shell.prefs->setString(u"themeMode"_s, c.light ? u"light"_s : u"dark"_s);
-    if (c.screen.screen == Screen::settingsSignedIn)
+    if (c.screen.screen == SignInScreen::settingsSignedIn)
         runTask(world.pack().setToken(u"tok-shot"_s));
     auto root = world.shell.showRoot(c.wide ? QSize(1200, 760) : QSize(420, 800));
     QWidget *top = root->navigator()->topContent();
     switch (c.screen.screen) {
-    case Screen::authGate:
+    case SignInScreen::authGate:
         test::openAuthGate(*root, world.pack(), c.wide);
         break;
-    case Screen::signupEmpty:
-    case Screen::signupMessages: {
+    case SignInScreen::signupEmpty:
+    case SignInScreen::signupMessages: {
         AuthGate *gate = test::openAuthGate(*root, world.pack(), c.wide);
         press(gate, u"sign_up_button"_s);
-        if (c.screen.screen == Screen::signupMessages) {
+        if (c.screen.screen == SignInScreen::signupMessages) {
             auto *page = root->navigator()->topContent();
             test::typeInto(page, u"email_input"_s, u"ann@"_s);
             test::typeInto(page, u"signup_password_input"_s, u"short"_s);
@@ -99,8 +99,8 @@ TEST_P(SignInShots, LookRight)
         }
         break;
     }
-    case Screen::pinCounting:
-    case Screen::pinReady: {
+    case SignInScreen::pinCounting:
+    case SignInScreen::pinReady: {
         const auto shown
             = [](QCoro::Task<bool> dialog) -> QCoro::Task<void> { co_await std::move(dialog); };
         test::watch(shown(showPinDialog(top, u"verification-1"_s, world.pack(),
@@ -110,15 +110,15 @@ TEST_P(SignInShots, LookRight)
         ASSERT_TRUE(dialog);
         for (int i = 0; i < 17; ++i)
             dialog->tick();
-        if (c.screen.screen == Screen::pinReady) {
+        if (c.screen.screen == SignInScreen::pinReady) {
             for (int i = 0; i < 43; ++i)
                 dialog->tick();
             test::typeCode(dialog, u"482913"_s);
         }
         break;
     }
-    case Screen::settingsSignedOut:
-    case Screen::settingsSignedIn:
+    case SignInScreen::settingsSignedOut:
+    case SignInScreen::settingsSignedIn:
         press(root.get(), u"settings_button"_s);
         break;
     }
@@ -127,7 +127,7 @@ TEST_P(SignInShots, LookRight)
     EXPECT_GT(QFileInfo(path).size(), 1000);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screenshots, SignInShots, testing::ValuesIn(allShots()),
+INSTANTIATE_TEST_SUITE_P(Screenshots, SignInShots, testing::ValuesIn(signInAllShots()),
     [](const auto &info) { return info.param.name(); });
 
 } // namespace

@@ -24,11 +24,11 @@ using test::find;
 using test::press;
 using test::settle;
 
-const QString email = u"ann@example.com"_s;
-const QString password = u"Secret123"_s;
+const QString signInEmail = u"ann@example.com"_s;
+const QString signInPassword = u"Secret123"_s;
 const QString fallbackText = u"Something went wrong, please try again later"_s;
 
-bool hasLoader(Plenwick &root)
+bool signInHasLoader(Plenwick &root)
 {
     return find(root.navigator(), u"loader_dialog"_s) != nullptr;
 }
@@ -65,7 +65,7 @@ TEST_P(SignIns, EndAsTheServiceAnswers)
     test::MessageRecorder messages;
     test::IdentityWorld world;
     if (c.identity != Identity::unknown)
-        world.identity.addIdentity(email, password, c.identity == Identity::verified);
+        world.identity.addIdentity(signInEmail, signInPassword, c.identity == Identity::verified);
     if (c.loginStatus)
         world.identity.setReply(
             u"POST"_s, u"/self-service/login"_s, { c.loginStatus, c.loginBody });
@@ -80,12 +80,12 @@ TEST_P(SignIns, EndAsTheServiceAnswers)
     if (c.code != CodeStep::none) {
         ASSERT_TRUE(test::waitUntil([&] { return test::topPinDialog(*root) != nullptr; }));
         // The code dialog stands above the loader.
-        EXPECT_TRUE(hasLoader(*root));
-        code = world.identity.lastCode(email);
+        EXPECT_TRUE(signInHasLoader(*root));
+        code = world.identity.lastCode(signInEmail);
         ASSERT_EQ(code.size(), 6);
         const auto starts = world.identity.requests(u"POST"_s, u"/self-service/verification"_s);
         ASSERT_EQ(starts.size(), 1u);
-        EXPECT_EQ(starts[0].json().value("email", std::string()), email.toStdString());
+        EXPECT_EQ(starts[0].json().value("email", std::string()), signInEmail.toStdString());
         PinCodeDialog *dialog = test::topPinDialog(*root);
         if (c.code == CodeStep::correct) {
             test::typeCode(dialog, code);
@@ -100,9 +100,9 @@ TEST_P(SignIns, EndAsTheServiceAnswers)
         ASSERT_TRUE(test::waitUntil([&] { return !test::openErrors(root.get()).isEmpty(); }));
         EXPECT_EQ(test::openErrors(root.get()), QStringList { QString::fromUtf8(c.error) });
         // The loader waits under the error dialog and closes after "Done".
-        EXPECT_TRUE(hasLoader(*root));
+        EXPECT_TRUE(signInHasLoader(*root));
         press(root.get(), u"Done"_s);
-        ASSERT_TRUE(test::waitUntil([&] { return !hasLoader(*root); }));
+        ASSERT_TRUE(test::waitUntil([&] { return !signInHasLoader(*root); }));
         EXPECT_EQ(root->navigator()->topContent(), gate);
         EXPECT_EQ(find<OutlinedTextField>(gate, u"username_input"_s)->text(),
             QString::fromUtf8(c.typedUser));
@@ -111,7 +111,7 @@ TEST_P(SignIns, EndAsTheServiceAnswers)
     } else {
         ASSERT_TRUE(test::waitUntil([&] { return root->navigator()->depth() == 1; }));
     }
-    EXPECT_FALSE(hasLoader(*root));
+    EXPECT_FALSE(signInHasLoader(*root));
     EXPECT_EQ(world.pack().loggedIn(), c.signedIn);
     EXPECT_EQ(world.pack().apiClient().hasToken(), c.signedIn);
     const QStringList posted = world.accountTokens();
@@ -123,7 +123,7 @@ TEST_P(SignIns, EndAsTheServiceAnswers)
             EXPECT_EQ(token, tokens.last());
     }
     // Not one secret in a message, nor in a dialog.
-    EXPECT_EQ(messages.leaking(tokens + QStringList { password, code }), QStringList());
+    EXPECT_EQ(messages.leaking(tokens + QStringList { signInPassword, code }), QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(AuthGate, SignIns,
@@ -172,13 +172,13 @@ TEST(AuthGate, AStoppedServiceGivesTheFallback)
     world.identity.stop();
     auto root = world.shell.showRoot();
     AuthGate *gate = test::openAuthGate(*root, world.pack(), false);
-    test::typeInto(gate, u"username_input"_s, email);
-    test::typeInto(gate, u"password_input"_s, password);
+    test::typeInto(gate, u"username_input"_s, signInEmail);
+    test::typeInto(gate, u"password_input"_s, signInPassword);
     press(gate, u"login_button"_s);
     ASSERT_TRUE(test::waitUntil([&] { return !test::openErrors(root.get()).isEmpty(); }));
     EXPECT_EQ(test::openErrors(root.get()), QStringList { fallbackText });
     press(root.get(), u"Done"_s);
-    EXPECT_FALSE(hasLoader(*root));
+    EXPECT_FALSE(signInHasLoader(*root));
     EXPECT_EQ(root->navigator()->topContent(), gate);
     EXPECT_FALSE(world.pack().loggedIn());
 }
@@ -186,28 +186,28 @@ TEST(AuthGate, AStoppedServiceGivesTheFallback)
 TEST(AuthGate, EnterInThePasswordFieldLogsIn)
 {
     test::IdentityWorld world;
-    world.identity.addIdentity(email, password, true);
+    world.identity.addIdentity(signInEmail, signInPassword, true);
     auto root = world.shell.showRoot();
     AuthGate *gate = test::openAuthGate(*root, world.pack(), false);
-    test::typeInto(gate, u"username_input"_s, email);
-    test::typeInto(gate, u"password_input"_s, password);
+    test::typeInto(gate, u"username_input"_s, signInEmail);
+    test::typeInto(gate, u"password_input"_s, signInPassword);
     auto *field = find<OutlinedTextField>(gate, u"password_input"_s);
     Q_EMIT field->lineEdit()->returnPressed();
     ASSERT_TRUE(test::waitUntil([&] { return world.pack().loggedIn(); }));
     ASSERT_TRUE(test::waitUntil([&] { return root->navigator()->depth() == 1; }));
 }
 
-struct LayoutCase {
+struct SignInLayoutCase {
     const char *name;
     bool wide;
 };
 
-void PrintTo(const LayoutCase &c, std::ostream *os)
+void PrintTo(const SignInLayoutCase &c, std::ostream *os)
 {
     *os << c.name;
 }
 
-class AuthGateLayouts : public testing::TestWithParam<LayoutCase> {};
+class AuthGateLayouts : public testing::TestWithParam<SignInLayoutCase> {};
 
 TEST_P(AuthGateLayouts, HoldTheFieldsAndButtons)
 {
@@ -241,18 +241,18 @@ TEST_P(AuthGateLayouts, HoldTheFieldsAndButtons)
 }
 
 INSTANTIATE_TEST_SUITE_P(AuthGate, AuthGateLayouts,
-    testing::Values(LayoutCase { "wide", true }, LayoutCase { "narrow", false }),
+    testing::Values(SignInLayoutCase { "wide", true }, SignInLayoutCase { "narrow", false }),
     [](const auto &info) { return std::string(info.param.name); });
 
 // --- The REST client's sign-in page --------------------------------------------------------
 
-class Refusals : public testing::TestWithParam<LayoutCase> {};
+class Refusals : public testing::TestWithParam<SignInLayoutCase> {};
 
 TEST_P(Refusals, OpenTheSignInPageThenRepeatOnce)
 {
     test::MessageRecorder messages;
     test::IdentityWorld world;
-    world.identity.addIdentity(email, password, true);
+    world.identity.addIdentity(signInEmail, signInPassword, true);
     world.requireSignIn();
     PipelineDetail stored;
     stored.id = randomId();
@@ -265,8 +265,8 @@ TEST_P(Refusals, OpenTheSignInPageThenRepeatOnce)
     EXPECT_EQ(gate->isWide(), GetParam().wide);
     EXPECT_EQ(root->navigator()->kindAt(root->navigator()->depth() - 1),
         GetParam().wide ? RouteKind::dialog : RouteKind::page);
-    test::typeInto(gate, u"username_input"_s, email);
-    test::typeInto(gate, u"password_input"_s, password);
+    test::typeInto(gate, u"username_input"_s, signInEmail);
+    test::typeInto(gate, u"password_input"_s, signInPassword);
     press(gate, u"login_button"_s);
     PipelineList *list = test::listOf(*root);
     // The repeat may come after the reload of the list has answered.
@@ -287,7 +287,7 @@ TEST_P(Refusals, OpenTheSignInPageThenRepeatOnce)
         EXPECT_EQ(listings[i].header(u"Authorization"_s).toStdString(),
             (u"Bearer "_s + token).toStdString());
     EXPECT_EQ(world.accountTokens(), QStringList { token });
-    EXPECT_EQ(messages.leaking({ token, password }), QStringList());
+    EXPECT_EQ(messages.leaking({ token, signInPassword }), QStringList());
 }
 
 TEST_P(Refusals, ClosedUnsignedRepeatOnceAndOpenNoSecondPage)
@@ -306,7 +306,7 @@ TEST_P(Refusals, ClosedUnsignedRepeatOnceAndOpenNoSecondPage)
 }
 
 INSTANTIATE_TEST_SUITE_P(ApiClient, Refusals,
-    testing::Values(LayoutCase { "wide", true }, LayoutCase { "narrow", false }),
+    testing::Values(SignInLayoutCase { "wide", true }, SignInLayoutCase { "narrow", false }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(SignInFactory, TakesTheClientsLayoutFlagAtTheMomentOfTheRefusal)

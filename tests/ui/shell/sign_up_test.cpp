@@ -24,9 +24,9 @@ using test::find;
 using test::press;
 using test::settle;
 
-const QString email = u"new@example.com"_s;
-const QString password = u"Secret123"_s;
-const QString fallbackText = u"Something went wrong, please try again later"_s;
+const QString signUpEmail = u"new@example.com"_s;
+const QString signUpPassword = u"Secret123"_s;
+const QString signUpFallbackText = u"Something went wrong, please try again later"_s;
 
 // The sign-in page with the sign-up page opened from it, narrow unless told.
 struct SignUpFlow {
@@ -148,13 +148,13 @@ TEST_P(SignupRefusals, ShowTheirTextUnderTheFields)
     else
         flow.world.identity.setReply(
             u"POST"_s, u"/self-service/registration"_s, { c.status, c.body });
-    flow.fill(email, password, password);
+    flow.fill(signUpEmail, signUpPassword, signUpPassword);
     press(flow.page, u"signup_submit"_s);
     ASSERT_TRUE(test::waitUntil([&] { return !flow.formError().isEmpty(); }));
     if (c.text)
         EXPECT_EQ(flow.formError(), QString::fromUtf8(c.text));
     else
-        EXPECT_NE(flow.formError(), fallbackText);
+        EXPECT_NE(flow.formError(), signUpFallbackText);
     EXPECT_EQ(flow.page->form()->errorText(), flow.formError());
     EXPECT_FALSE(find(flow.root->navigator(), u"loader_dialog"_s));
     EXPECT_FALSE(test::topPinDialog(*flow.root));
@@ -179,13 +179,13 @@ INSTANTIATE_TEST_SUITE_P(SignupForm, SignupRefusals,
 TEST(SignupForm, AKnownAddressIsRefusedWithTheServicesText)
 {
     SignUpFlow flow;
-    flow.world.identity.addIdentity(email, u"Other123"_s, true);
-    flow.fill(email, password, password);
+    flow.world.identity.addIdentity(signUpEmail, u"Other123"_s, true);
+    flow.fill(signUpEmail, signUpPassword, signUpPassword);
     press(flow.page, u"signup_submit"_s);
     ASSERT_TRUE(test::waitUntil([&] { return !flow.formError().isEmpty(); }));
     EXPECT_EQ(flow.formError(), FakeIdentityService::knownAddress);
     // Another try clears the text first.
-    flow.fill(u"second@example.com"_s, password, password);
+    flow.fill(u"second@example.com"_s, signUpPassword, signUpPassword);
     ASSERT_TRUE(flow.signUpToCode());
     EXPECT_TRUE(flow.formError().isEmpty());
 }
@@ -198,7 +198,7 @@ TEST(SignupForm, TheLastVerificationItemGivesTheFlow)
             R"({"session_token":"tok-last","continue_with":[)"
             R"({"action":"show_verification_ui","flow":{"id":"verification-first"}},)"
             R"({"action":"show_verification_ui","flow":{"id":"verification-last"}}]})" });
-    flow.fill(email, password, password);
+    flow.fill(signUpEmail, signUpPassword, signUpPassword);
     PinCodeDialog *dialog = flow.signUpToCode();
     ASSERT_TRUE(dialog);
     for (int i = 0; i < 60; ++i)
@@ -218,7 +218,7 @@ TEST(SignupForm, TheLastVerificationItemGivesTheFlow)
 TEST(PinCodeDialog, CountsDownThenOffersResendOnce)
 {
     SignUpFlow flow;
-    flow.fill(email, password, password);
+    flow.fill(signUpEmail, signUpPassword, signUpPassword);
     PinCodeDialog *dialog = flow.signUpToCode();
     ASSERT_TRUE(dialog);
     auto *resend = find<QPushButton>(dialog, u"resend_button"_s);
@@ -247,7 +247,7 @@ TEST(PinCodeDialog, CountsDownThenOffersResendOnce)
 TEST(PinCodeDialog, SubmitNeedsSixDigitsAndRefusesLetters)
 {
     SignUpFlow flow;
-    flow.fill(email, password, password);
+    flow.fill(signUpEmail, signUpPassword, signUpPassword);
     PinCodeDialog *dialog = flow.signUpToCode();
     ASSERT_TRUE(dialog);
     auto *submit = find<QPushButton>(dialog, u"submit_button"_s);
@@ -308,10 +308,10 @@ TEST_P(WrongCodes, KeepTheDialogOpenWithTheText)
     const WrongCodeCase &c = GetParam();
     test::MessageRecorder messages;
     SignUpFlow flow;
-    flow.fill(email, password, password);
+    flow.fill(signUpEmail, signUpPassword, signUpPassword);
     PinCodeDialog *dialog = flow.signUpToCode();
     ASSERT_TRUE(dialog);
-    const QString code = flow.world.identity.lastCode(email);
+    const QString code = flow.world.identity.lastCode(signUpEmail);
     const QString wrong = code == u"111111"_s ? u"222222"_s : u"111111"_s;
     if (c.status)
         flow.world.identity.setReply(
@@ -325,9 +325,9 @@ TEST_P(WrongCodes, KeepTheDialogOpenWithTheText)
     EXPECT_FALSE(find(flow.root->navigator(), u"loader_dialog"_s));
     EXPECT_FALSE(flow.world.pack().loggedIn());
     EXPECT_TRUE(flow.world.accountTokens().isEmpty());
-    EXPECT_EQ(flow.world.identity.verified(email), false);
-    EXPECT_EQ(messages.leaking(
-                  flow.world.identity.sessionTokens() + QStringList { password, wrong, code }),
+    EXPECT_EQ(flow.world.identity.verified(signUpEmail), false);
+    EXPECT_EQ(messages.leaking(flow.world.identity.sessionTokens()
+                  + QStringList { signUpPassword, wrong, code }),
         QStringList());
 }
 
@@ -344,7 +344,7 @@ INSTANTIATE_TEST_SUITE_P(PinCodeDialog, WrongCodes,
 TEST(PinCodeDialog, AFailedResendShowsItsText)
 {
     SignUpFlow flow;
-    flow.fill(email, password, password);
+    flow.fill(signUpEmail, signUpPassword, signUpPassword);
     PinCodeDialog *dialog = flow.signUpToCode();
     ASSERT_TRUE(dialog);
     flow.world.identity.setReply(u"POST"_s, u"/self-service/verification"_s,
@@ -362,10 +362,10 @@ TEST_P(CorrectCodes, SignInAndCloseTheDialogAndBothPages)
 {
     test::MessageRecorder messages;
     SignUpFlow flow(GetParam());
-    flow.fill(email, password, password);
+    flow.fill(signUpEmail, signUpPassword, signUpPassword);
     QPointer<PinCodeDialog> dialog = flow.signUpToCode();
     ASSERT_TRUE(dialog);
-    const QString code = flow.world.identity.lastCode(email);
+    const QString code = flow.world.identity.lastCode(signUpEmail);
     test::typeCode(dialog, code);
     press(dialog, u"submit_button"_s);
     ASSERT_TRUE(test::waitUntil([&] { return flow.root->navigator()->depth() == 1; }));
@@ -374,10 +374,10 @@ TEST_P(CorrectCodes, SignInAndCloseTheDialogAndBothPages)
     EXPECT_FALSE(flow.page);
     EXPECT_FALSE(flow.gate);
     EXPECT_TRUE(flow.world.pack().loggedIn());
-    EXPECT_EQ(flow.world.identity.verified(email), true);
+    EXPECT_EQ(flow.world.identity.verified(signUpEmail), true);
     const QString token = flow.world.identity.sessionTokens().value(0);
     EXPECT_EQ(flow.world.accountTokens(), QStringList { token });
-    EXPECT_EQ(messages.leaking({ token, password, code }), QStringList());
+    EXPECT_EQ(messages.leaking({ token, signUpPassword, code }), QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(PinCodeDialog, CorrectCodes, testing::Values(false, true),
@@ -386,7 +386,7 @@ INSTANTIATE_TEST_SUITE_P(PinCodeDialog, CorrectCodes, testing::Values(false, tru
 TEST(PinCodeDialog, DismissedClosesBothPagesSignedOut)
 {
     SignUpFlow flow;
-    flow.fill(email, password, password);
+    flow.fill(signUpEmail, signUpPassword, signUpPassword);
     QPointer<PinCodeDialog> dialog = flow.signUpToCode();
     ASSERT_TRUE(dialog);
     QTimer *timer = dialog->timer();
@@ -402,7 +402,7 @@ TEST(PinCodeDialog, DismissedClosesBothPagesSignedOut)
     EXPECT_FALSE(flow.gate);
     EXPECT_FALSE(flow.world.pack().loggedIn());
     EXPECT_TRUE(flow.world.accountTokens().isEmpty());
-    EXPECT_EQ(flow.world.identity.verified(email), false);
+    EXPECT_EQ(flow.world.identity.verified(signUpEmail), false);
 }
 
 TEST(PinCodeDialog, StopsTickingWhenHidden)

@@ -20,7 +20,7 @@ using namespace Qt::StringLiterals;
 using test::find;
 using test::settle;
 
-PipelineDetail pipelineNamed(const QString &id, const QString &name)
+PipelineDetail unreadablePipelinesPipelineNamed(const QString &id, const QString &name)
 {
     PipelineDetail detail;
     detail.id = id;
@@ -91,9 +91,9 @@ TEST_P(UnreadablePipelines, AreListedByIdAndDeletedWithOneDialogPerListing)
     test::Shell shell(prefs);
     RecordingPageContext seeding;
     auto &store = shell.servicePack->pipelineService();
-    runTask(store.create(seeding, pipelineNamed(u"good01"_s, u"Readable"_s)));
-    runTask(store.create(seeding, pipelineNamed(u"bad001"_s, u"Broken"_s)));
-    runTask(store.create(seeding, pipelineNamed(u"bad002"_s, u"Wrong kind"_s)));
+    runTask(store.create(seeding, unreadablePipelinesPipelineNamed(u"good01"_s, u"Readable"_s)));
+    runTask(store.create(seeding, unreadablePipelinesPipelineNamed(u"bad001"_s, u"Broken"_s)));
+    runTask(store.create(seeding, unreadablePipelinesPipelineNamed(u"bad002"_s, u"Wrong kind"_s)));
     prefs->setString(u"bad001"_s, u"{\"name\":\"Bro"_s);
     prefs->setStringList(u"bad002"_s, { u"not a document"_s });
     if (c.listUnreadable)
