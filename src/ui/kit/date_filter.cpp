@@ -301,7 +301,7 @@ void DateSelector::build(const QString &label)
     m_direction->setItems({ u"ago"_s, u"from now"_s });
     connect(m_direction->comboBox(), &QComboBox::activated, this, [this](int index) {
         m_count->lineEdit()->clearFocus();
-        m_state.ago = index == 0;
+        m_state.ago = Direction(index) == Direction::ago;
         emitText();
     });
     relative->addWidget(m_count, 0, Qt::AlignVCenter);
@@ -373,7 +373,8 @@ void DateSelector::resync()
     }
     {
         const QSignalBlocker block(m_direction->comboBox());
-        m_direction->comboBox()->setCurrentIndex(m_state.ago ? 0 : 1);
+        m_direction->comboBox()->setCurrentIndex(
+            int(m_state.ago ? Direction::ago : Direction::fromNow));
     }
     {
         const QSignalBlocker block(m_start);
