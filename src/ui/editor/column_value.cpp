@@ -162,7 +162,7 @@ void ColumnValue::buildAi()
     modeRow->addStretch(1);
     layout->addLayout(modeRow);
     connect(m_mode, &SegmentedButton::currentChanged, this, [this](int index) {
-        const bool image = index == 1;
+        const bool image = AiMode(index) == AiMode::image;
         if (image == imageMode(*m_column))
             return;
         const ColumnPtr record = m_column;
@@ -245,7 +245,7 @@ void ColumnValue::sync()
         const bool image = imageMode(*m_column);
         {
             const QSignalBlocker blocker(m_mode);
-            m_mode->setCurrentIndex(image ? 1 : 0);
+            m_mode->setCurrentIndex(int(image ? AiMode::image : AiMode::text));
         }
         m_tapField->setText(promptText(*m_column, m_ctx));
         m_contextBox->setVisible(!image);

@@ -37,6 +37,9 @@ public:
     void sync();
 
 private:
+    // The segments of the AI mode, in their order.
+    enum class AiMode { text, image };
+
     void buildField(const QString &label, const QString &icon, bool number);
     void buildAi();
     void openFormula();

@@ -113,10 +113,10 @@ PipelineInput::PipelineInput(std::shared_ptr<PipelineDetail> detail, ServicePack
 
     m_segments = new SegmentedButton({ u"Columns"_s, u"Variables"_s }, this);
     m_segments->setObjectName(u"input_mode"_s);
-    m_segments->setCurrentIndex(0);
+    m_segments->setCurrentIndex(int(Mode::columns));
     column->addWidget(m_segments, 0, Qt::AlignHCenter);
     connect(m_segments, &SegmentedButton::currentChanged, this, [this](int index) {
-        m_variables = index == 1;
+        m_mode = Mode(index);
         // The rows of the other list call that list's flows.
         for (Row &row : m_rows)
             delete row.tile;
@@ -150,7 +150,8 @@ void PipelineInput::syncRows()
     m_empty->setVisible(empty);
     m_scroll->setVisible(!empty);
 
-    const ColumnList &entries = m_variables ? m_detail->input.variables : m_detail->input.columns;
+    const ColumnList &entries
+        = m_mode == Mode::variables ? m_detail->input.variables : m_detail->input.columns;
     // Rows whose entry is gone go; the others are moved into the list's order and updated.
     std::vector<Row> kept;
     for (Row &row : m_rows) {
@@ -173,7 +174,7 @@ void PipelineInput::syncRows()
             row.id = entry->id;
             row.tile = new ListTile(entry->name, typeName(entry->type), nullptr, remove);
             const QString id = entry->id;
-            const bool variable = m_variables;
+            const bool variable = m_mode == Mode::variables;
             connect(row.tile, &ListTile::clicked, this,
                 [this, id, variable] { editEntry(id, variable); });
             connect(remove, &QToolButton::clicked, this,
@@ -190,8 +191,8 @@ void PipelineInput::syncRows()
     m_rows = std::move(ordered);
     auto *bottom = m_rowsLayout->itemAt(m_rowsLayout->count() - 1);
     if (bottom && bottom->spacerItem())
-        bottom->spacerItem()->changeSize(
-            0, m_variables ? 0 : floatingRoom, QSizePolicy::Minimum, QSizePolicy::Expanding);
+        bottom->spacerItem()->changeSize(0, m_mode == Mode::variables ? 0 : floatingRoom,
+            QSizePolicy::Minimum, QSizePolicy::Expanding);
     m_rowsLayout->invalidate();
 }
 

@@ -35,12 +35,15 @@ public:
     // "columns" or "variables".
     QString mode() const
     {
-        return m_variables ? QStringLiteral("variables") : QStringLiteral("columns");
+        return m_mode == Mode::variables ? QStringLiteral("variables") : QStringLiteral("columns");
     }
     // The editor's refresh: the same rows show the pipeline as it is now.
     void sync(StageContext ctx);
 
 private:
+    // The segments of the list shown, in their order.
+    enum class Mode { columns, variables };
+
     struct Row {
         QString id;
         ListTile *tile = nullptr;
@@ -56,7 +59,7 @@ private:
     ServicePack &m_servicePack;
     std::function<void()> m_onChanged;
     StageContext m_ctx;
-    bool m_variables = false;
+    Mode m_mode = Mode::columns;
 
     SwitchButton *m_keepUnmapped = nullptr;
     SegmentedButton *m_segments = nullptr;

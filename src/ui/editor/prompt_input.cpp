@@ -154,8 +154,7 @@ PromptInput::PromptInput(
         /*compact=*/true, m_contextBox);
     m_segment->setObjectName(u"prompt_segment"_s);
     connect(m_segment, &SegmentedButton::currentChanged, this, [this](int index) {
-        m_state->segment
-            = index == 1 ? PromptInputState::Segment::following : PromptInputState::Segment::first;
+        m_state->segment = PromptInputState::Segment(index);
         syncPrompt();
     });
     contextLayout->addWidget(m_segment, 0, Qt::AlignLeft);
@@ -235,7 +234,7 @@ void PromptInput::syncPrompt()
         const bool following = m_state->segment == PromptInputState::Segment::following;
         {
             const QSignalBlocker blocker(m_segment);
-            m_segment->setCurrentIndex(following ? 1 : 0);
+            m_segment->setCurrentIndex(int(m_state->segment));
         }
         if (following)
             showFrame(u"ai_following"_s, m_state->followingEncoder, followingHint);

@@ -55,7 +55,7 @@ SortKeySheet::SortKeySheet(
     m_order->setObjectName(u"sort_order"_s);
     m_order->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(m_order, &DropdownField::chosen, this, [this](int index) {
-        m_key->ascending = index == 0;
+        m_key->ascending = Order(index) == Order::ascending;
         resync();
     });
     layout->addWidget(m_order);
@@ -69,7 +69,7 @@ void SortKeySheet::resync()
     m_order->setVisible(m_type.has_value());
     if (m_type) {
         m_order->sync({ sortDirectionLabel(*m_type, true), sortDirectionLabel(*m_type, false) },
-            m_key->ascending ? 0 : 1);
+            int(m_key->ascending ? Order::ascending : Order::descending));
     }
     if (m_refresh)
         m_refresh();

@@ -25,6 +25,9 @@ public:
     const SortBy &key() const { return *m_key; }
 
 private:
+    // The entries of "sort_order", in their order.
+    enum class Order { ascending, descending };
+
     void resync();
 
     std::shared_ptr<SortBy> m_key;

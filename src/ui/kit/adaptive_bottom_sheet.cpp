@@ -131,12 +131,12 @@ void AdaptiveSheetForm::cancel()
         navigator->closeRouteOf(this);
 }
 
-QCoro::Task<QVariant> showAdaptiveBottomSheet(
+QCoro::Task<void> showAdaptiveBottomSheet(
     SheetBuilder builder, QWidget *context, bool wide, SheetOptions options)
 {
     Navigator *navigator = context ? Navigator::of(context) : nullptr;
     if (!navigator)
-        co_return QVariant();
+        co_return;
     RouteOptions route;
     route.kind = wide ? RouteKind::dialog : RouteKind::bottomSheet;
     route.showDragHandle = options.showDragHandle;
@@ -145,7 +145,6 @@ QCoro::Task<QVariant> showAdaptiveBottomSheet(
     route.expand = options.expand;
     auto *form = new AdaptiveSheetForm(builder, wide, std::move(options));
     co_await navigator->push(form, route);
-    co_return QVariant();
 }
 
 } // namespace plenwick

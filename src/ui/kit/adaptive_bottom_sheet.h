@@ -4,7 +4,6 @@
 
 #include <QCoro/QCoroTask>
 #include <QString>
-#include <QVariant>
 #include <QWidget>
 #include <functional>
 
@@ -32,10 +31,10 @@ struct SheetOptions {
 };
 
 // A form as a dialog (wide) or a bottom sheet (narrow), with Cancel and Save. Completes when
-// the form closes, however it closes, with no value: callers learn what happened from their
-// own callbacks. Save awaits onSave and closes, unless onSave answers stayOpen or throws.
+// the form closes, however it closes, and answers nothing: callers learn what happened from
+// their own callbacks. Save awaits onSave and closes, unless onSave answers stayOpen or throws.
 // Tapping outside or dragging the sheet down calls neither onSave nor onCancel.
-QCoro::Task<QVariant> showAdaptiveBottomSheet(
+QCoro::Task<void> showAdaptiveBottomSheet(
     SheetBuilder builder, QWidget *context, bool wide, SheetOptions options = {});
 
 } // namespace plenwick

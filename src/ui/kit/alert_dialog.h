@@ -1,9 +1,13 @@
 #pragma once
 
+#include "ui/kit/route_result.h"
+
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <QVariant>
 #include <QWidget>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace plenwick {
@@ -25,5 +29,11 @@ struct AlertOptions {
 // A modal alert: title, scrollable content and a row of text buttons, each closing the
 // dialog with its result. Without a navigator around context it completes at once.
 QCoro::Task<QVariant> showAlert(QWidget *context, AlertOptions options);
+// showAlert for actions that answer a T: nothing when the alert closes without one.
+template <class T>
+QCoro::Task<std::optional<T>> showAlertFor(QWidget *context, AlertOptions options)
+{
+    co_return answerAs<T>(co_await showAlert(context, std::move(options)));
+}
 
 } // namespace plenwick

@@ -165,10 +165,10 @@ QCoro::Task<std::optional<QDate>> pickDate(QWidget *context, QDate initial)
     calendar->setFocus();
     RouteOptions options;
     options.kind = RouteKind::dialog;
-    const QVariant result = co_await navigator->push(dialog, options);
-    if (!result.canConvert<QDate>() || !result.toDate().isValid())
+    const std::optional<QDate> date = co_await navigator->pushFor<QDate>(dialog, options);
+    if (!date || !date->isValid())
         co_return std::nullopt;
-    co_return result.toDate();
+    co_return date;
 }
 
 QCoro::Task<std::optional<HourMinute>> pickTime(QWidget *context, HourMinute initial)
@@ -212,11 +212,10 @@ QCoro::Task<std::optional<HourMinute>> pickTime(QWidget *context, HourMinute ini
     hour->setFocus();
     RouteOptions options;
     options.kind = RouteKind::dialog;
-    const QVariant result = co_await navigator->push(dialog, options);
-    if (!result.canConvert<QTime>() || !result.toTime().isValid())
+    const std::optional<QTime> time = co_await navigator->pushFor<QTime>(dialog, options);
+    if (!time || !time->isValid())
         co_return std::nullopt;
-    const QTime time = result.toTime();
-    co_return HourMinute { time.hour(), time.minute() };
+    co_return HourMinute { time->hour(), time->minute() };
 }
 
 DateSelector::DateSelector(
@@ -302,7 +301,7 @@ void DateSelector::build(const QString &label)
     m_direction->setItems({ u"ago"_s, u"from now"_s });
     connect(m_direction->comboBox(), &QComboBox::activated, this, [this](int index) {
         m_count->lineEdit()->clearFocus();
-        m_state.ago = index == 0;
+        m_state.ago = Direction(index) == Direction::ago;
         emitText();
     });
     relative->addWidget(m_count, 0, Qt::AlignVCenter);
@@ -374,7 +373,8 @@ void DateSelector::resync()
     }
     {
         const QSignalBlocker block(m_direction->comboBox());
-        m_direction->comboBox()->setCurrentIndex(m_state.ago ? 0 : 1);
+        m_direction->comboBox()->setCurrentIndex(
+            int(m_state.ago ? Direction::ago : Direction::fromNow));
     }
     {
         const QSignalBlocker block(m_start);

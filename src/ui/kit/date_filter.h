@@ -41,6 +41,9 @@ public:
     QString text() const;
 
 private:
+    // The entries of the direction drop-down, in their order.
+    enum class Direction { ago, fromNow };
+
     void build(const QString &label);
     void resync();
     void emitText();

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVariant>
 #include <QWidget>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace plenwick {
@@ -50,6 +52,12 @@ public:
     // Takes ownership of content. Completes with the value the route is closed with (an
     // invalid QVariant for a plain close, a tap outside, or the navigator going away).
     QCoro::Task<QVariant> push(QWidget *content, RouteOptions options = {});
+    // push for a route that answers a T: nothing when it closes without one.
+    template <class T>
+    QCoro::Task<std::optional<T>> pushFor(QWidget *content, RouteOptions options = {})
+    {
+        co_return answerAs<T>(co_await push(content, std::move(options)));
+    }
     // Closes the top route.
     void pop(const QVariant &result = {});
     // Closes every route above the topmost route called name; without such a route (or

@@ -5,6 +5,7 @@
 #include <QVariant>
 #include <coroutine>
 #include <memory>
+#include <optional>
 
 namespace plenwick {
 
@@ -55,5 +56,14 @@ private:
     };
     std::shared_ptr<State> m_state;
 };
+
+// A route's answer as the type its pusher expects: nothing when the route closed without a
+// value (a plain close, a tap outside, the navigator going away) or with one of another type.
+template <class T> std::optional<T> answerAs(const QVariant &answer)
+{
+    if (answer.metaType() != QMetaType::fromType<T>())
+        return std::nullopt;
+    return answer.value<T>();
+}
 
 } // namespace plenwick

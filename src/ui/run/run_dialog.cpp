@@ -14,13 +14,11 @@ QCoro::Task<RunDialogEnd> openRunDialog(QWidget *context, PipelineDetail detail,
     RouteOptions route;
     route.kind = RouteKind::dialog;
     route.dismissible = false;
-    const QVariant closed
-        = co_await navigator->push(new RunWidget(std::move(detail), std::move(config),
-                                       std::move(rows), pack, wide, std::move(options)),
-            route);
-    const bool cancelled = closed.metaType() == QMetaType::fromType<RunDialogEnd>()
-        && closed.value<RunDialogEnd>() == RunDialogEnd::cancelled;
-    co_return cancelled ? RunDialogEnd::cancelled : RunDialogEnd::closed;
+    const std::optional<RunDialogEnd> end = co_await navigator->pushFor<RunDialogEnd>(
+        new RunWidget(
+            std::move(detail), std::move(config), std::move(rows), pack, wide, std::move(options)),
+        route);
+    co_return end.value_or(RunDialogEnd::closed);
 }
 
 } // namespace plenwick

@@ -58,8 +58,8 @@ QCoro::Task<bool> confirmReplace(QWidget *context, QString name)
         .actions = { { u"Cancel"_s, false }, { u"Replace"_s, true } },
         .objectName = u"replace_file_dialog"_s,
     };
-    const QVariant answer = co_await showAlert(context, std::move(options));
-    co_return answer.toBool();
+    const std::optional<bool> answer = co_await showAlertFor<bool>(context, std::move(options));
+    co_return answer.value_or(false);
 }
 
 } // namespace

@@ -51,7 +51,7 @@ QCoro::Task<void> importShare(QPointer<QWidget> form, std::shared_ptr<NameSheetM
 
 } // namespace
 
-QCoro::Task<QVariant> editName(QWidget *context, bool wide, ServicePack &servicePack, QString name,
+QCoro::Task<void> editName(QWidget *context, bool wide, ServicePack &servicePack, QString name,
     QString description, bool isNew, NameSave onSave)
 {
     // Shared by the fields, Save and a share-code import, which may outlive the sheet.
@@ -90,7 +90,7 @@ QCoro::Task<QVariant> editName(QWidget *context, bool wide, ServicePack &service
     options.savable = [model] { return model->canSave(); };
     options.onSave
         = [model, onSave](QWidget *, const Refresh &) { return saveName(model, onSave); };
-    co_return co_await showAdaptiveBottomSheet(builder, context, wide, std::move(options));
+    co_await showAdaptiveBottomSheet(builder, context, wide, std::move(options));
 }
 
 } // namespace plenwick

@@ -5,7 +5,6 @@
 
 #include <QCoro/QCoroTask>
 #include <QString>
-#include <QVariant>
 #include <QWidget>
 #include <functional>
 
@@ -27,7 +26,7 @@ using NameSave
 // For a new pipeline while signed in, a name that is a share code copies the shared
 // pipeline at once (PipelineService::createFromShare), calls onSave("", "", true) without
 // waiting and closes the sheet. Completes when the sheet closes, however it closes.
-QCoro::Task<QVariant> editName(QWidget *context, bool wide, ServicePack &servicePack, QString name,
+QCoro::Task<void> editName(QWidget *context, bool wide, ServicePack &servicePack, QString name,
     QString description, bool isNew, NameSave onSave);
 
 } // namespace plenwick

@@ -180,7 +180,7 @@ QCoro::Task<void> PipelineList::load(int generation)
         qWarning("listing the pipelines failed: %s", qUtf8Printable(failure));
     }
     setLoading(false);
-    m_pages->setCurrentIndex(m_failed ? 1 : 0);
+    showPage(m_failed ? Page::failure : Page::list);
     rebuildBody();
     Q_EMIT listed();
     co_await reportDamage();
@@ -219,8 +219,13 @@ void PipelineList::setLoading(bool loading)
 {
     m_loading = loading;
     if (loading)
-        m_pages->setCurrentIndex(0);
+        showPage(Page::list);
     m_overlay->setLoading(loading);
+}
+
+void PipelineList::showPage(Page page)
+{
+    m_pages->setCurrentIndex(int(page));
 }
 
 void PipelineList::resizeEvent(QResizeEvent *event)

@@ -79,6 +79,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The pages of m_pages, in the order they are added.
+    enum class Page { list, failure };
+
     QCoro::Task<void> load(int generation);
     // Deletes a pipeline that did not read, by its id, then lists again.
     QCoro::Task<void> deleteUnreadable(QString id);
@@ -90,6 +93,7 @@ private:
     void openActions(std::shared_ptr<PipelineDetail> detail, bool valid);
     void logEvent(const QString &name);
     void setLoading(bool loading);
+    void showPage(Page page);
     void rebuildBody();
     QWidget *listWidget();
     QWidget *narrowList();

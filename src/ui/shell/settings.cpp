@@ -229,8 +229,8 @@ QCoro::Task<void> Settings::deleteAccount()
     confirm.text = deleteQuestion;
     confirm.actions = { { u"Cancel"_s, false }, { u"Confirm"_s, true } };
     confirm.objectName = u"confirm_delete_dialog"_s;
-    const QVariant answer = co_await showAlert(this, std::move(confirm));
-    if (!self || !answer.toBool())
+    const std::optional<bool> answer = co_await showAlertFor<bool>(this, std::move(confirm));
+    if (!self || !answer.value_or(false))
         co_return;
     const auto context = pageContextFor(this, *pack);
     std::optional<QString> failure;

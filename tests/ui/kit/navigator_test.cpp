@@ -4,6 +4,8 @@
 
 #include <QLabel>
 #include <gtest/gtest.h>
+#include <memory>
+#include <optional>
 #include <ostream>
 
 namespace plenwick {
@@ -120,6 +122,55 @@ TEST(Navigator, GoingAwayCompletesWhatWaits)
     EXPECT_TRUE(outcome->done);
     EXPECT_FALSE(outcome->value.isValid());
 }
+
+struct TypedAnswerCase {
+    const char *label;
+    bool navigatorGoes; // the navigator is destroyed instead of the route closing
+    QVariant closeWith;
+    std::optional<int> expected;
+};
+
+void PrintTo(const TypedAnswerCase &c, std::ostream *os)
+{
+    *os << c.label;
+}
+
+struct TypedOutcome {
+    bool done = false;
+    std::optional<int> value;
+};
+
+QCoro::Task<void> recordTyped(
+    QCoro::Task<std::optional<int>> task, std::shared_ptr<TypedOutcome> outcome)
+{
+    outcome->value = co_await task;
+    outcome->done = true;
+}
+
+class TypedAnswerCases : public testing::TestWithParam<TypedAnswerCase> {};
+
+TEST_P(TypedAnswerCases, AnswersAValueOfItsTypeOrNothing)
+{
+    auto navigator = test::makeNavigator();
+    auto outcome = std::make_shared<TypedOutcome>();
+    recordTyped(navigator->pushFor<int>(named(u"page"_s)), outcome);
+    EXPECT_FALSE(outcome->done);
+    if (GetParam().navigatorGoes)
+        navigator.reset();
+    else
+        navigator->pop(GetParam().closeWith);
+    settle();
+    ASSERT_TRUE(outcome->done);
+    EXPECT_EQ(outcome->value, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Navigator, TypedAnswerCases,
+    testing::Values(TypedAnswerCase { "answered", false, QVariant(42), 42 },
+        TypedAnswerCase { "answered_zero", false, QVariant(0), 0 },
+        TypedAnswerCase { "plain_close", false, QVariant(), std::nullopt },
+        TypedAnswerCase { "navigator_destroyed", true, QVariant(), std::nullopt },
+        TypedAnswerCase { "wrong_type", false, QVariant(u"42"_s), std::nullopt }),
+    [](const auto &info) { return std::string(info.param.label); });
 
 TEST(PushWidget, DialogClosesOnATapOutside)
 {
