@@ -14,6 +14,7 @@
 #include "ui/kit/switch_button.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/theme_metrics.h"
+#include "ui/models/choice_labels.h"
 #include "ui/run/build_rows.h"
 #include "ui/run/variable_input.h"
 #include "ui/run/wizard_step.h"
