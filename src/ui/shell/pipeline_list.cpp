@@ -428,7 +428,10 @@ QCoro::Task<void> PipelineList::addPipeline()
                                 QString name, QString description, bool isShareImport) {
         return saveNewPipeline(self, servicePack, context, flow, name, description, isShareImport);
     };
-    co_await editName(this, wide, m_servicePack, QString(), QString(), true, onSave);
+    // Named, not a braced temporary in the co_await: GCC 12 mishandles such a
+    // temporary holding strings, and the heap is corrupted once the sheet closes.
+    EditNameOptions start { .wide = wide, .isNew = true };
+    co_await editName(this, m_servicePack, std::move(start), onSave);
     if (!self)
         co_return;
     if (flow->saved && !flow->shareImport && !wide)

@@ -38,7 +38,7 @@ QCoro::Task<void> runFromTile(
         = [actions](QWidget *picked, QString, std::shared_ptr<ProcessorService> processor) {
               return actions->run(picked, processor);
           };
-    co_await selectRun(context, true, *pack, true, onPicked);
+    co_await selectRun(context, *pack, { .wide = true, .allowEmpty = true }, onPicked);
 }
 
 QCoro::Task<void> addThenChanged(
@@ -177,7 +177,8 @@ void PipelineListWide::syncTiles()
         PipelineDetail &detail = *m_options.pipelines[i];
         const bool valid = listedPipelineValid(detail, pack, true);
         m_operators[i]->setValid(valid);
-        m_tileWidgets[i]->sync(detail, valid, int(i) == m_selected, pack->loggedIn());
+        m_tileWidgets[i]->sync(detail,
+            { .valid = valid, .selected = int(i) == m_selected, .signedIn = pack->loggedIn() });
     }
 }
 
