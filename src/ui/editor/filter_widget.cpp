@@ -7,6 +7,7 @@
 #include "ui/kit/icons.h"
 #include "ui/kit/list_tile.h"
 #include "ui/kit/theme.h"
+#include "ui/kit/theme_metrics.h"
 #include "ui/models/stage_tile_texts.h"
 
 #include <QButtonGroup>
@@ -26,7 +27,6 @@ namespace {
 
 constexpr double hintHeight = 0.7;
 constexpr double nestedHintHeight = 0.85;
-constexpr int cardRadius = 12;
 constexpr int iconSize = 20;
 
 QPushButton *deleteButton(const QString &key, QWidget *parent)

@@ -15,6 +15,7 @@
 #include "ui/kit/overlay_loader.h"
 #include "ui/kit/push_widget.h"
 #include "ui/kit/theme.h"
+#include "ui/kit/theme_metrics.h"
 #include "ui/shell/beginner_tutorial.h"
 #include "ui/shell/demo_list.h"
 #include "ui/shell/demo_pipelines.h"
@@ -400,7 +401,7 @@ QWidget *PipelineList::appBar()
     title->setObjectName(u"app_bar_title"_s);
     QFont titleFont = title->font();
     titleFont.setBold(true);
-    titleFont.setPixelSize(22);
+    titleFont.setPixelSize(listTitlePixelSize);
     title->setFont(titleFont);
     row->addWidget(balance);
     row->addWidget(title, 1, Qt::AlignCenter);

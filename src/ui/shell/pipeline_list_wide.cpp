@@ -8,6 +8,7 @@
 #include "ui/kit/loader_dialog.h"
 #include "ui/kit/navigator_page_context.h"
 #include "ui/kit/theme.h"
+#include "ui/kit/theme_metrics.h"
 #include "ui/run/run_picker.h"
 #include "ui/shell/landing.h"
 #include "ui/shell/pipeline_operator.h"
@@ -102,7 +103,7 @@ QWidget *PipelineListWide::leftPane()
     header->setContentsMargins(16, 8, 16, 8);
     auto *title = new QLabel(u"Pipelines"_s, content);
     QFont font = title->font();
-    font.setPixelSize(22);
+    font.setPixelSize(listTitlePixelSize);
     title->setFont(font);
     header->addWidget(title, 1);
     // Without a readable pipeline the four ways to start stand beside the pane, with their
