@@ -66,16 +66,7 @@ template <> struct EnumNames<WebhookValueType> {
         = { "statusCode", "content", "statusAndContent", "jsonPath" };
 };
 
-// What the editor shows for each value; tables in declaration order.
-struct InvalidOpInfo {
-    const char16_t *label;
-    ColumnType columnType; // the column type the value is offered for
-};
-const InvalidOpInfo &invalidOpInfo(InvalidOp op);
-
-QString inputTypeLabel(InputType type);
-QString shareInputTypeLabel(ShareInputType type);
-
+// The pixels of each image size, from a table in declaration order.
 struct ImageSizeInfo {
     int width;
     int height;

@@ -264,7 +264,11 @@ void ColumnValue::openFormula()
 {
     const ColumnPtr record = m_column;
     const ValueUpdate update = m_update;
-    openFormulaInput(this, m_ctx.columns, m_ctx.variables, m_ctx.wide, m_column->value.mid(1),
+    openFormulaInput(this,
+        { .columns = m_ctx.columns,
+            .variables = m_ctx.variables,
+            .wide = m_ctx.wide,
+            .formula = m_column->value.mid(1) },
         [record, update](
             const QString &formula) { update([record, formula] { record->value = formula; }); });
 }

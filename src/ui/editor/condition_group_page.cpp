@@ -27,7 +27,7 @@ ConditionGroupPage::ConditionGroupPage(std::shared_ptr<void> owner, FilterCondit
 {
     setObjectName(u"condition_group_page"_s);
     const bool wide = ctx.wide;
-    m_filter = new FilterWidget(owner, group, ctx, /*nested=*/true, /*embedded=*/false, refresh);
+    m_filter = new FilterWidget(owner, group, ctx, { .nested = true, .refresh = refresh });
     QPointer<FilterWidget> filter = m_filter;
     // A saved leaf cannot make the group invalid, so the owner is not told.
     ScaffoldAction addLeaf { u"Add condition"_s, [filter, owner, group, ctx](QWidget *context) {

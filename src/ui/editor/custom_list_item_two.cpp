@@ -3,6 +3,7 @@
 #include "ui/editor/table_block.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/theme.h"
+#include "ui/kit/theme_metrics.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -15,7 +16,6 @@ namespace plenwick {
 
 namespace {
 
-constexpr double cornerRadius = 12;
 constexpr int arrowSize = 20;
 
 } // namespace
@@ -82,7 +82,7 @@ void CustomListItemTwo::paintEvent(QPaintEvent *)
     QPen pen(QColor::fromRgba(hasFocus() ? scheme.primary : scheme.outlineVariant));
     pen.setWidthF(hasFocus() ? 2 : 1);
     painter.setPen(pen);
-    painter.drawRoundedRect(frame, cornerRadius, cornerRadius);
+    painter.drawRoundedRect(frame, cardRadius, cardRadius);
 }
 
 void CustomListItemTwo::keyPressEvent(QKeyEvent *event)

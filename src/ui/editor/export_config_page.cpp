@@ -67,8 +67,12 @@ ExportConfig::ExportConfig(std::optional<plenwick::ExportConfig> edited, StageCo
     column->setSpacing(12);
 
     const ColumnList nameColumns = nameFormulaColumns(m_config, m_ctx);
-    m_fileName = new TextWithFormulaInput(nameColumns, m_ctx.variables, m_ctx.wide,
-        m_config.fileNameFormula.value_or(false), m_config.fileName, u"File name"_s,
+    m_fileName = new TextWithFormulaInput({ .columns = nameColumns,
+                                              .variables = m_ctx.variables,
+                                              .wide = m_ctx.wide,
+                                              .isFormula = m_config.fileNameFormula.value_or(false),
+                                              .value = m_config.fileName,
+                                              .label = u"File name"_s },
         [this](const QString &value, bool isFormula) {
             m_config.fileName = value;
             m_config.fileNameFormula = isFormula;
@@ -89,13 +93,18 @@ ExportConfig::ExportConfig(std::optional<plenwick::ExportConfig> edited, StageCo
     });
     column->addWidget(m_format);
 
-    m_sheetName = new TextWithFormulaInput(nameColumns, m_ctx.variables, m_ctx.wide,
-        m_config.sheetNameFormula.value_or(false), m_config.sheetName, u"Sheet name"_s,
-        [this](const QString &value, bool isFormula) {
-            m_config.sheetName = value;
-            m_config.sheetNameFormula = isFormula;
-            refresh();
-        });
+    m_sheetName
+        = new TextWithFormulaInput({ .columns = nameColumns,
+                                       .variables = m_ctx.variables,
+                                       .wide = m_ctx.wide,
+                                       .isFormula = m_config.sheetNameFormula.value_or(false),
+                                       .value = m_config.sheetName,
+                                       .label = u"Sheet name"_s },
+            [this](const QString &value, bool isFormula) {
+                m_config.sheetName = value;
+                m_config.sheetNameFormula = isFormula;
+                refresh();
+            });
     m_sheetName->setObjectName(u"sheet_name_input"_s);
     column->addWidget(m_sheetName);
 

@@ -7,6 +7,7 @@
 #include "ui/kit/icons.h"
 #include "ui/kit/list_tile.h"
 #include "ui/kit/theme.h"
+#include "ui/kit/theme_metrics.h"
 #include "ui/models/stage_tile_texts.h"
 
 #include <QButtonGroup>
@@ -26,7 +27,6 @@ namespace {
 
 constexpr double hintHeight = 0.7;
 constexpr double nestedHintHeight = 0.85;
-constexpr int cardRadius = 12;
 constexpr int iconSize = 20;
 
 QPushButton *deleteButton(const QString &key, QWidget *parent)
@@ -50,14 +50,14 @@ QString cardStyle()
 } // namespace
 
 FilterWidget::FilterWidget(std::shared_ptr<void> owner, FilterCondition *group, StageContext ctx,
-    bool nested, bool embedded, StageRefresh refresh, QWidget *parent) :
+    FilterWidgetOptions options, QWidget *parent) :
     QWidget(parent),
-    m_owner(std::move(owner)), m_group(group), m_ctx(std::move(ctx)), m_nested(nested),
-    m_embedded(embedded), m_refresh(std::move(refresh))
+    m_owner(std::move(owner)), m_group(group), m_ctx(std::move(ctx)), m_nested(options.nested),
+    m_embedded(options.embedded), m_refresh(std::move(options.refresh))
 {
     setObjectName(u"filter_widget"_s);
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(embedded ? 0 : 12, 8, embedded ? 0 : 12, 8);
+    layout->setContentsMargins(m_embedded ? 0 : 12, 8, m_embedded ? 0 : 12, 8);
     layout->setSpacing(8);
 
     m_opRow = new QWidget(this);
@@ -228,8 +228,8 @@ StageEditor filterStageEditor()
         .render = [](std::shared_ptr<StageConfig> config, const StageContext &ctx,
                       StageRefresh refresh) -> QWidget * {
             auto filter = std::static_pointer_cast<FilterConfig>(config);
-            return new FilterWidget(filter, &filter->condition, ctx, /*nested=*/false,
-                /*embedded=*/false, std::move(refresh));
+            return new FilterWidget(
+                filter, &filter->condition, ctx, { .refresh = std::move(refresh) });
         },
         .actions =
             [](std::shared_ptr<StageConfig> config, const StageContext &ctx, StageUpdate update) {

@@ -13,6 +13,13 @@ class QVBoxLayout;
 
 namespace plenwick {
 
+// How a FilterWidget sits on its page, and what it calls after each change.
+struct FilterWidgetOptions {
+    bool nested = false; // a group's page rather than the stage's own conditions
+    bool embedded = false; // inside another form, without margins or the empty hint
+    StageRefresh refresh;
+};
+
 // The children of one condition group (objectName "filter_widget"): the AND/OR row
 // ("filter_op_and", "filter_op_or") from two children on, then per child a leaf tile
 // ("condition_<i>") or a group card ("condition_group_<i>"), each with its delete icon
@@ -22,8 +29,8 @@ namespace plenwick {
 class FilterWidget : public QWidget {
     Q_OBJECT
 public:
-    FilterWidget(std::shared_ptr<void> owner, FilterCondition *group, StageContext ctx, bool nested,
-        bool embedded, StageRefresh refresh, QWidget *parent = nullptr);
+    FilterWidget(std::shared_ptr<void> owner, FilterCondition *group, StageContext ctx,
+        FilterWidgetOptions options, QWidget *parent = nullptr);
 
     FilterCondition *group() const { return m_group; }
     bool nested() const { return m_nested; }

@@ -50,14 +50,13 @@ QString instanceName(const void *owner)
 
 } // namespace
 
-FormulaInput::FormulaInput(ColumnList columns, ColumnList variables, bool wide,
-    const QString &formula, FormulaSave onSave, TestValuesPtr testData, QWidget *parent) :
+FormulaInput::FormulaInput(FormulaInputOptions setup, FormulaSave onSave, QWidget *parent) :
     QWidget(parent),
-    m_state(std::move(columns), std::move(variables), std::move(testData)), m_wide(wide),
-    m_onSave(std::move(onSave))
+    m_state(std::move(setup.columns), std::move(setup.variables), std::move(setup.testData)),
+    m_wide(setup.wide), m_onSave(std::move(onSave))
 {
     setObjectName(u"formula_editor"_s);
-    m_state.load(formula);
+    m_state.load(setup.formula);
     m_controller = new ChipsInputEditingController(m_state.text(), {}, this);
     m_controller->setValue(m_state.text(), 0, 0);
     m_controller->setSpans(m_state.cells());
@@ -108,7 +107,7 @@ FormulaInput::FormulaInput(ColumnList columns, ColumnList variables, bool wide,
     column->addWidget(m_list, 1);
 
     ScaffoldOptions options;
-    options.wide = wide;
+    options.wide = m_wide;
     options.asDialog = true;
     options.showSaveCancel = true;
     options.body = body;
@@ -212,11 +211,11 @@ void FormulaInput::openChip(int position)
     chip.tap(this);
 }
 
-QCoro::Task<void> openFormulaInput(QWidget *context, ColumnList columns, ColumnList variables,
-    bool wide, QString formula, FormulaSave onSave, TestValuesPtr testData)
+QCoro::Task<void> openFormulaInput(
+    QWidget *context, FormulaInputOptions options, FormulaSave onSave)
 {
-    auto *page = new FormulaInput(std::move(columns), std::move(variables), wide, formula,
-        std::move(onSave), std::move(testData));
+    const bool wide = options.wide;
+    auto *page = new FormulaInput(std::move(options), std::move(onSave));
     co_await pushWidget(context, wide, page);
 }
 

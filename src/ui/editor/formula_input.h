@@ -22,6 +22,16 @@ class FormulaSuggestionModel;
 // Receives the stored formula, "=" included.
 using FormulaSave = std::function<void(const QString &formula)>;
 
+// What the formula editor opens on: the columns and variables it offers, its formula and
+// the test values typed on its chips.
+struct FormulaInputOptions {
+    ColumnList columns;
+    ColumnList variables;
+    bool wide = false;
+    QString formula;
+    TestValuesPtr testData;
+};
+
 // The formula editor (key "formula_editor"): the formula field with its chips ("formula_input"),
 // the status line ("formula_status") and the grouped suggestions ("formula_suggestions"),
 // in a 600-wide dialog when wide and a full page otherwise. The formula is validated on
@@ -33,8 +43,7 @@ class FormulaInput : public QWidget {
     Q_PROPERTY(bool statusIsError READ statusIsError)
     Q_PROPERTY(bool savable READ savable)
 public:
-    FormulaInput(ColumnList columns, ColumnList variables, bool wide, const QString &formula,
-        FormulaSave onSave, TestValuesPtr testData = {}, QWidget *parent = nullptr);
+    FormulaInput(FormulaInputOptions setup, FormulaSave onSave, QWidget *parent = nullptr);
     ~FormulaInput() override;
 
     static constexpr const char *debounceTag = "validate-deboncer";
@@ -77,7 +86,7 @@ private:
 
 // Opens the formula editor over context's navigator (a dialog when wide) and completes when
 // it closes.
-QCoro::Task<void> openFormulaInput(QWidget *context, ColumnList columns, ColumnList variables,
-    bool wide, QString formula, FormulaSave onSave, TestValuesPtr testData = {});
+QCoro::Task<void> openFormulaInput(
+    QWidget *context, FormulaInputOptions options, FormulaSave onSave);
 
 } // namespace plenwick

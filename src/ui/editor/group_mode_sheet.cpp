@@ -5,6 +5,7 @@
 #include "ui/kit/list_tile.h"
 #include "ui/kit/push_widget.h"
 #include "ui/kit/theme.h"
+#include "ui/kit/theme_metrics.h"
 
 #include <QFrame>
 #include <QVBoxLayout>
@@ -17,7 +18,6 @@ namespace {
 
 constexpr int sheetWidth = 450;
 constexpr int narrowMaxHeight = 700;
-constexpr int cardRadius = 12;
 constexpr QRgb lightBlue = 0xFF90CAF9;
 
 struct ModeText {

@@ -233,8 +233,7 @@ void pickGroupColumn(QWidget *context, const StageContext &ctx, std::shared_ptr<
         if (!config->byColumns.contains(column->id))
             free.push_back(column);
     }
-    showColumnSelectSheet(
-        free, context,
+    showColumnSelectSheet(free, context,
         [config, onPicked](const ColumnPtr &column) {
             if (!column)
                 return;
@@ -242,7 +241,7 @@ void pickGroupColumn(QWidget *context, const StageContext &ctx, std::shared_ptr<
             if (onPicked)
                 onPicked();
         },
-        /*showType=*/true, ctx.wide);
+        { .showType = true, .wide = ctx.wide });
 }
 
 StageEditor groupStageEditor()

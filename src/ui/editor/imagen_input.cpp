@@ -31,9 +31,12 @@ QFrame *framed(QWidget *field, const QString &name, bool border, QWidget *parent
     const ColorScheme &scheme = currentColorScheme();
     auto *frame = new QFrame(parent);
     frame->setObjectName(name);
-    frame->setStyleSheet(u"QFrame#%1 { border: %2; border-radius: 10px; background: %3; }"_s.arg(
-        name, border ? u"1px solid "_s + QColor::fromRgba(scheme.outline).name() : u"none"_s,
-        QColor::fromRgba(scheme.surfaceContainerLow).name()));
+    frame->setStyleSheet(
+        u"QFrame#%1 { border: %2; border-radius: %3px; background: %4; }"_s
+            .arg(name,
+                border ? u"1px solid "_s + QColor::fromRgba(scheme.outline).name() : u"none"_s)
+            .arg(inputFrameRadius)
+            .arg(QColor::fromRgba(scheme.surfaceContainerLow).name()));
     auto *layout = new QVBoxLayout(frame);
     layout->setContentsMargins(8, 6, 8, 6);
     field->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);

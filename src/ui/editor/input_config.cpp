@@ -2,6 +2,7 @@
 
 #include "pipeline/model/enum_names.h"
 #include "ui/kit/segmented_button.h"
+#include "ui/models/choice_labels.h"
 #include "ui/models/value_type_choice.h"
 
 #include <QHBoxLayout>

@@ -5,6 +5,7 @@
 #include "ui/kit/divider.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/plain_label.h"
+#include "ui/kit/theme_metrics.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -22,7 +23,6 @@ namespace plenwick {
 namespace {
 
 constexpr int symbolColumnWidth = 65;
-constexpr int codeFontSize = 15;
 
 QCoro::Task<void> openCustomNumberSheet(
     QPointer<QWidget> context, QString code, bool wide, NumberFormatChanged onChanged)
@@ -107,7 +107,7 @@ NumberFormatInput::NumberFormatInput(
     m_field->setObjectName(u"number_format_input"_s);
     m_field->setAccessibleName(u"Format code"_s);
     QFont font = m_field->font();
-    font.setPixelSize(codeFontSize);
+    font.setPixelSize(codeFieldPixelSize);
     m_field->setFont(font);
     column->addWidget(m_field);
     auto *row = new QHBoxLayout;

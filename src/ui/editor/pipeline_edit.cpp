@@ -360,7 +360,7 @@ void PipelineEdit::loadColumns(QWidget *context)
                                   std::shared_ptr<ProcessorService> processor) {
         return loadColumnsInto(self, wide, pack, detail, picked, processor);
     };
-    selectRun(context, wide, *pack, false, onPicked);
+    selectRun(context, *pack, { .wide = wide }, onPicked);
 }
 
 void PipelineEdit::addStage(QWidget *context)

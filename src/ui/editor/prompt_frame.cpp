@@ -5,6 +5,7 @@
 #include "ui/kit/adaptive_bottom_sheet.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/theme.h"
+#include "ui/kit/theme_metrics.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -17,8 +18,6 @@ using namespace Qt::StringLiterals;
 namespace plenwick {
 
 namespace {
-
-constexpr int cornerRadius = 10;
 
 QCoro::Task<void> runFullSize(QPointer<PromptFrame> frame, PromptFieldBuilder builder,
     QPointer<ChipsInputEditingController> inlineController, ColumnAwareEncoderPtr encoder)
@@ -77,7 +76,7 @@ PromptFrame::PromptFrame(PromptFieldBuilder builder, bool wide, QWidget *parent)
     frame->setObjectName(u"prompt_frame"_s);
     frame->setStyleSheet(u"QFrame#prompt_frame { border: 1px solid %1; border-radius: %2px; "
                          "background: %3; }"_s.arg(QColor::fromRgba(scheme.outline).name())
-                             .arg(cornerRadius)
+                             .arg(inputFrameRadius)
                              .arg(QColor::fromRgba(scheme.surfaceContainerLow).name()));
     auto *grid = new QGridLayout(frame);
     grid->setContentsMargins(8, 6, 6, 6);

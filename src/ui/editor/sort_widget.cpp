@@ -5,6 +5,7 @@
 #include "ui/kit/icons.h"
 #include "ui/kit/list_tile.h"
 #include "ui/kit/theme.h"
+#include "ui/kit/theme_metrics.h"
 #include "ui/models/stage_tile_texts.h"
 
 #include <QFrame>
@@ -20,7 +21,6 @@ namespace plenwick {
 namespace {
 
 constexpr double hintHeight = 0.7;
-constexpr int cardRadius = 12;
 constexpr int cardWidth = 240;
 constexpr int iconSize = 20;
 

@@ -5,6 +5,7 @@
 #include "ui/kit/plain_label.h"
 #include "ui/kit/pressable_tile.h"
 #include "ui/kit/theme.h"
+#include "ui/kit/theme_metrics.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -21,7 +22,6 @@ namespace plenwick {
 
 namespace {
 
-constexpr double cornerRadius = 12;
 constexpr int iconSize = 18;
 
 } // namespace
@@ -168,8 +168,7 @@ void StageListItem::paintEvent(QPaintEvent *)
     QPen pen(QColor::fromRgba(hasFocus() ? scheme.primary : scheme.outlineVariant));
     pen.setWidthF(hasFocus() ? 2 : 1);
     painter.setPen(pen);
-    painter.drawRoundedRect(
-        QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, cornerRadius);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cardRadius, cardRadius);
 }
 
 } // namespace plenwick

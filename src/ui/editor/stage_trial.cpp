@@ -79,7 +79,8 @@ QCoro::Task<void> pickTestFile(
         QWidget *over = page ? page.data() : picked;
         return runTestSteps(over, name, detail, processor, config, stageCtx, onReady);
     };
-    co_await selectRun(context, stageCtx.wide, *stageCtx.servicePack, true, onPicked);
+    co_await selectRun(
+        context, *stageCtx.servicePack, { .wide = stageCtx.wide, .allowEmpty = true }, onPicked);
 }
 
 QCoro::Task<void> runTestSteps(QWidget *context, QString fileName, PipelineDetail detail,

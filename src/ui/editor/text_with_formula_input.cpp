@@ -17,19 +17,19 @@ using namespace Qt::StringLiterals;
 
 namespace plenwick {
 
-TextWithFormulaInput::TextWithFormulaInput(ColumnList columns, ColumnList variables, bool wide,
-    bool isFormula, const QString &value, const QString &label, TextOrFormulaChanged onChanged,
-    TestValuesPtr testData, QWidget *parent) :
+TextWithFormulaInput::TextWithFormulaInput(
+    TextWithFormulaOptions options, TextOrFormulaChanged onChanged, QWidget *parent) :
     QWidget(parent),
-    m_columns(std::move(columns)), m_variables(std::move(variables)), m_wide(wide),
-    m_state(value, isFormula), m_onChanged(std::move(onChanged)), m_testData(std::move(testData))
+    m_columns(std::move(options.columns)), m_variables(std::move(options.variables)),
+    m_wide(options.wide), m_state(options.value, options.isFormula),
+    m_onChanged(std::move(onChanged)), m_testData(std::move(options.testData))
 {
     setObjectName(u"text_with_formula_input"_s);
-    TextFieldOptions options;
-    options.label = label;
-    m_field = new OutlinedTextField(options);
+    TextFieldOptions fieldOptions;
+    fieldOptions.label = options.label;
+    m_field = new OutlinedTextField(fieldOptions);
     m_field->setObjectName(u"text_with_formula_field"_s);
-    m_field->lineEdit()->setAccessibleName(label);
+    m_field->lineEdit()->setAccessibleName(options.label);
     m_field->lineEdit()->setPlaceholderText(u"To use formula, start with an equal(=)"_s);
     const ColorScheme &scheme = currentColorScheme();
     m_functions
@@ -99,7 +99,12 @@ void TextWithFormulaInput::openEditor(const QString &formula)
         if (self->m_onChanged)
             self->m_onChanged(saved, true);
     };
-    auto *page = new FormulaInput(m_columns, m_variables, m_wide, formula, onSave, m_testData);
+    auto *page = new FormulaInput({ .columns = m_columns,
+                                      .variables = m_variables,
+                                      .wide = m_wide,
+                                      .formula = formula,
+                                      .testData = m_testData },
+        onSave);
     [](QPointer<TextWithFormulaInput> self, QWidget *context, bool wide,
         QWidget *page) -> QCoro::Task<void> {
         co_await pushWidget(context, wide, page);

@@ -16,6 +16,18 @@ class OutlinedTextField;
 // Receives (value, isFormula) after every change; a formula value includes its "=".
 using TextOrFormulaChanged = std::function<void(const QString &value, bool isFormula)>;
 
+// What the setting starts with: the columns and variables its formula editor offers, its
+// value and mode, its label, and the test values of the editor's chips.
+struct TextWithFormulaOptions {
+    ColumnList columns;
+    ColumnList variables;
+    bool wide = false;
+    bool isFormula = false;
+    QString value;
+    QString label;
+    TestValuesPtr testData;
+};
+
 // A one-line setting that is a plain text or a formula (key "text_with_formula_input").
 // Text mode edits in place; typing a leading "=" switches to formula mode and opens the
 // formula editor. Formula mode shows the formula without its "=", read-only, with a
@@ -26,9 +38,8 @@ class TextWithFormulaInput : public QWidget {
     Q_PROPERTY(QString value READ value)
     Q_PROPERTY(bool formula READ isFormula)
 public:
-    TextWithFormulaInput(ColumnList columns, ColumnList variables, bool wide, bool isFormula,
-        const QString &value, const QString &label, TextOrFormulaChanged onChanged,
-        TestValuesPtr testData = {}, QWidget *parent = nullptr);
+    TextWithFormulaInput(
+        TextWithFormulaOptions options, TextOrFormulaChanged onChanged, QWidget *parent = nullptr);
 
     const QString &value() const { return m_state.value(); }
     bool isFormula() const { return m_state.isFormula(); }

@@ -58,7 +58,7 @@ QWidget *updateColumnEditFilter(QWidget *, const StageContext &ctx, std::shared_
     layout->addLayout(titleRow);
     layout->addWidget(makeDivider(section, { .shadow = QFrame::Sunken, .outlineColour = false }));
     auto *tree = new FilterWidget(
-        owner, filter, ctx, /*nested=*/false, /*embedded=*/true, std::move(onChanged), section);
+        owner, filter, ctx, { .embedded = true, .refresh = std::move(onChanged) }, section);
     layout->addWidget(tree);
     return section;
 }

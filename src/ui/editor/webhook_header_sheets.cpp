@@ -43,9 +43,14 @@ void showHeaderSheet(QWidget *context, const StageContext &ctx, TestValuesPtr te
             layout->addWidget(key);
         }
         auto *valueInput = new TextWithFormulaInput(
-            ctx.columns, ctx.variables, ctx.wide, entry->value.startsWith(u'='), entry->value,
-            u"Value"_s, [entry](const QString &changed, bool) { entry->value = changed; },
-            testValues, content);
+            { .columns = ctx.columns,
+                .variables = ctx.variables,
+                .wide = ctx.wide,
+                .isFormula = entry->value.startsWith(u'='),
+                .value = entry->value,
+                .label = u"Value"_s,
+                .testData = testValues },
+            [entry](const QString &changed, bool) { entry->value = changed; }, content);
         valueInput->setObjectName(u"header_value_input"_s);
         layout->addWidget(valueInput);
         layout->addStretch(1);

@@ -81,10 +81,14 @@ WebhookSettings::WebhookSettings(WebhookDraftPtr draft, StageContext ctx, QWidge
     const WebhookConfig &config = m_draft->config;
     const WebhookDraftPtr draftRecord = m_draft;
     m_url = new TextWithFormulaInput(
-        m_ctx.columns, m_ctx.variables, m_ctx.wide, config.url.startsWith(u'='), config.url,
-        u"Request URL"_s,
-        [draftRecord](const QString &value, bool) { draftRecord->config.url = value; },
-        m_draft->testValues, this);
+        { .columns = m_ctx.columns,
+            .variables = m_ctx.variables,
+            .wide = m_ctx.wide,
+            .isFormula = config.url.startsWith(u'='),
+            .value = config.url,
+            .label = u"Request URL"_s,
+            .testData = m_draft->testValues },
+        [draftRecord](const QString &value, bool) { draftRecord->config.url = value; }, this);
     m_url->setObjectName(u"webhook_url"_s);
     layout->addWidget(m_url);
 

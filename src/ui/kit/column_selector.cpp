@@ -91,8 +91,10 @@ int indexOfColumn(const ColumnList &columns, const ColumnPtr &selected)
 } // namespace
 
 void showColumnSelectSheet(const ColumnList &columns, QWidget *context, OnColumnSelected onSelected,
-    bool showType, bool wide)
+    ColumnSheetOptions look)
 {
+    const bool showType = look.showType;
+    const bool wide = look.wide;
     const SheetBuilder builder = [columns, onSelected, showType](QWidget *holder, const Refresh &) {
         return pickList(holder, columns, onSelected, showType);
     };
@@ -216,8 +218,8 @@ bool ColumnSelector::eventFilter(QObject *watched, QEvent *event)
 
 void ColumnSelector::openPickList()
 {
-    showColumnSelectSheet(
-        m_options.columns, this, m_options.onSelected, m_options.showType, m_options.wide);
+    showColumnSelectSheet(m_options.columns, this, m_options.onSelected,
+        { .showType = m_options.showType, .wide = m_options.wide });
 }
 
 } // namespace plenwick

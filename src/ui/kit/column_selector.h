@@ -60,10 +60,16 @@ private:
     OutlinedTextField *m_field = nullptr;
 };
 
+// How the pick list shows: with each column's type, and in the wide layout.
+struct ColumnSheetOptions {
+    bool showType = false;
+    bool wide = false;
+};
+
 // Opens the pick list over context (objectName "column_pick_list"): one tile per column
 // ("column_pick_<id>"), with its type name when showType. A tile calls onSelected, then
 // closes the list; closing it any other way calls nothing. Returns at once.
 void showColumnSelectSheet(const ColumnList &columns, QWidget *context, OnColumnSelected onSelected,
-    bool showType, bool wide);
+    ColumnSheetOptions look);
 
 } // namespace plenwick

@@ -15,7 +15,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int labelRoom = 8; // above the outline, as in the text field
-constexpr int fieldPadding = 12;
 
 } // namespace
 

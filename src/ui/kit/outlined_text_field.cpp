@@ -22,7 +22,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int labelRoom = 8; // above the outline, for the label on the border
-constexpr int fieldPadding = 12;
 
 } // namespace
 

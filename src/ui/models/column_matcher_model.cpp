@@ -1,6 +1,7 @@
 #include "ui/models/column_matcher_model.h"
 
 #include "pipeline/model/enum_names.h"
+#include "ui/models/choice_labels.h"
 
 #include <QSet>
 #include <algorithm>

@@ -4,8 +4,10 @@ using namespace Qt::StringLiterals;
 
 namespace plenwick {
 
-std::vector<ActionTile> pipelineActionTiles(bool valid, bool signedIn)
+std::vector<ActionTile> pipelineActionTiles(PipelineActionState state)
 {
+    const bool valid = state.valid;
+    const bool signedIn = state.signedIn;
     return {
         { u"Run"_s, u"play"_s, u"run_button"_s, valid, valid ? TileLook::normal : TileLook::muted },
         { u"Edit"_s, u"edit"_s, u"edit_button"_s, true, TileLook::normal },

@@ -21,8 +21,14 @@ struct ActionTile {
     TileLook look = TileLook::normal;
 };
 
+// What the actions depend on: the pipeline can run, and the user is signed in.
+struct PipelineActionState {
+    bool valid = false;
+    bool signedIn = false;
+};
+
 // The five actions of a stored pipeline in their order: Run (only a valid pipeline), Edit,
 // Rename, Share (only while signed in; the text says why otherwise) and Delete.
-std::vector<ActionTile> pipelineActionTiles(bool valid, bool signedIn);
+std::vector<ActionTile> pipelineActionTiles(PipelineActionState state);
 
 } // namespace plenwick

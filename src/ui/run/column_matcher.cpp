@@ -14,6 +14,7 @@
 #include "ui/kit/switch_button.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/theme_metrics.h"
+#include "ui/models/choice_labels.h"
 #include "ui/run/build_rows.h"
 #include "ui/run/variable_input.h"
 #include "ui/run/wizard_step.h"
@@ -181,7 +182,8 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(QColor::fromRgba(currentColorScheme().outlineVariant), 1));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+        painter.drawRoundedRect(
+            QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cardRadius, cardRadius);
     }
 
 private:

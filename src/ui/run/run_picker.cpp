@@ -76,8 +76,10 @@ QCoro::Task<void> pickEmptyTable(QPointer<QWidget> context, OnPicked onPicked)
 } // namespace
 
 QCoro::Task<void> selectRun(
-    QWidget *context, bool wide, ServicePack &pack, bool allowEmpty, OnPicked onPicked)
+    QWidget *context, ServicePack &pack, SelectRunOptions choice, OnPicked onPicked)
 {
+    const bool wide = choice.wide;
+    const bool allowEmpty = choice.allowEmpty;
     pack.analyticsService().logEvent(u"OpenSelector"_s);
     const QPointer<QWidget> caller(context);
     ServicePack *bundle = &pack;

@@ -19,12 +19,18 @@ class ServicePack;
 using OnPicked = std::function<QCoro::Task<void>(
     QWidget *context, QString name, std::shared_ptr<ProcessorService> processor)>;
 
+// How the input choice shows, and whether it offers an empty table.
+struct SelectRunOptions {
+    bool wide = false;
+    bool allowEmpty = false; // offer "Empty Table" beside "Local File"
+};
+
 // The choice of a run's input: a sheet with "Local File" (key "run_local") and, when
 // allowEmpty, "Empty Table" (key "run_empty"). Completes once the sheet has closed; the
 // chosen button's work goes on after that and ends, when a table loads, in onPicked.
 // "Local File" opens the file dialog (only names ending in ".csv" or ".xlsx") under a loader.
 QCoro::Task<void> selectRun(
-    QWidget *context, bool wide, ServicePack &pack, bool allowEmpty, OnPicked onPicked);
+    QWidget *context, ServicePack &pack, SelectRunOptions choice, OnPicked onPicked);
 
 // Loads the table of one file kind, compared exactly: "csv", "xlsx", "json" (each over
 // stream) or "temp" (an empty table, no stream), under a loader, then awaits onPicked.

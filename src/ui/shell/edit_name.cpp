@@ -51,11 +51,12 @@ QCoro::Task<void> importShare(QPointer<QWidget> form, std::shared_ptr<NameSheetM
 
 } // namespace
 
-QCoro::Task<void> editName(QWidget *context, bool wide, ServicePack &servicePack, QString name,
-    QString description, bool isNew, NameSave onSave)
+QCoro::Task<void> editName(
+    QWidget *context, ServicePack &servicePack, EditNameOptions start, NameSave onSave)
 {
+    const bool wide = start.wide;
     // Shared by the fields, Save and a share-code import, which may outlive the sheet.
-    auto model = std::make_shared<NameSheetModel>(name, description, isNew);
+    auto model = std::make_shared<NameSheetModel>(start.name, start.description, start.isNew);
     ServicePack *pack = &servicePack;
     const SheetBuilder builder = [model, pack, onSave](QWidget *, const Refresh &refresh) {
         auto *content = new QWidget;

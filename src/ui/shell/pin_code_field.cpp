@@ -1,6 +1,7 @@
 #include "ui/shell/pin_code_field.h"
 
 #include "ui/kit/theme.h"
+#include "ui/kit/theme_metrics.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -21,11 +22,13 @@ constexpr int cellHeight = 48;
 QString cellStyle()
 {
     const ColorScheme &scheme = currentColorScheme();
-    return u"QLineEdit { border: 1px solid %1; border-radius: 10px; background: transparent; "
+    return u"QLineEdit { border: 1px solid %1; border-radius: %4px; background: transparent; "
            "color: %2; }"
-           "QLineEdit:focus { border: 2px solid %3; }"_s.arg(
-               QColor::fromRgba(scheme.outline).name(), QColor::fromRgba(scheme.onSurface).name(),
-               QColor::fromRgba(scheme.primary).name());
+           "QLineEdit:focus { border: 2px solid %3; }"_s
+               .arg(QColor::fromRgba(scheme.outline).name(),
+                   QColor::fromRgba(scheme.onSurface).name(),
+                   QColor::fromRgba(scheme.primary).name())
+               .arg(inputFrameRadius);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "ui/kit/overlay_loader.h"
 #include "ui/kit/push_widget.h"
 #include "ui/kit/theme.h"
+#include "ui/kit/theme_metrics.h"
 #include "ui/shell/beginner_tutorial.h"
 #include "ui/shell/demo_list.h"
 #include "ui/shell/demo_pipelines.h"
@@ -405,7 +406,7 @@ QWidget *PipelineList::appBar()
     title->setObjectName(u"app_bar_title"_s);
     QFont titleFont = title->font();
     titleFont.setBold(true);
-    titleFont.setPixelSize(22);
+    titleFont.setPixelSize(listTitlePixelSize);
     title->setFont(titleFont);
     row->addWidget(balance);
     row->addWidget(title, 1, Qt::AlignCenter);
@@ -433,7 +434,10 @@ QCoro::Task<void> PipelineList::addPipeline()
                                 QString name, QString description, bool isShareImport) {
         return saveNewPipeline(self, servicePack, context, flow, name, description, isShareImport);
     };
-    co_await editName(this, wide, m_servicePack, QString(), QString(), true, onSave);
+    // Named, not a braced temporary in the co_await: GCC 12 mishandles such a
+    // temporary holding strings, and the heap is corrupted once the sheet closes.
+    EditNameOptions start { .wide = wide, .isNew = true };
+    co_await editName(this, m_servicePack, std::move(start), onSave);
     if (!self)
         co_return;
     if (flow->saved && !flow->shareImport && !wide)

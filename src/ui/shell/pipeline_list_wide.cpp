@@ -8,6 +8,7 @@
 #include "ui/kit/loader_dialog.h"
 #include "ui/kit/navigator_page_context.h"
 #include "ui/kit/theme.h"
+#include "ui/kit/theme_metrics.h"
 #include "ui/run/run_picker.h"
 #include "ui/shell/landing.h"
 #include "ui/shell/pipeline_operator.h"
@@ -38,7 +39,7 @@ QCoro::Task<void> runFromTile(
         = [actions](QWidget *picked, QString, std::shared_ptr<ProcessorService> processor) {
               return actions->run(picked, processor);
           };
-    co_await selectRun(context, true, *pack, true, onPicked);
+    co_await selectRun(context, *pack, { .wide = true, .allowEmpty = true }, onPicked);
 }
 
 QCoro::Task<void> addThenChanged(
@@ -102,7 +103,7 @@ QWidget *PipelineListWide::leftPane()
     header->setContentsMargins(16, 8, 16, 8);
     auto *title = new QLabel(u"Pipelines"_s, content);
     QFont font = title->font();
-    font.setPixelSize(22);
+    font.setPixelSize(listTitlePixelSize);
     title->setFont(font);
     header->addWidget(title, 1);
     // Without a readable pipeline the four ways to start stand beside the pane, with their
@@ -177,7 +178,8 @@ void PipelineListWide::syncTiles()
         PipelineDetail &detail = *m_options.pipelines[i];
         const bool valid = listedPipelineValid(detail, pack, true);
         m_operators[i]->setValid(valid);
-        m_tileWidgets[i]->sync(detail, valid, int(i) == m_selected, pack->loggedIn());
+        m_tileWidgets[i]->sync(detail,
+            { .valid = valid, .selected = int(i) == m_selected, .signedIn = pack->loggedIn() });
     }
 }
 

@@ -175,7 +175,8 @@ QWidget *PipelineOperator::makeActionsSheet()
     column->setContentsMargins(0, 0, 0, 8);
     column->setSpacing(0);
     const auto self = shared_from_this();
-    for (const ActionTile &tile : pipelineActionTiles(m_valid, m_pack.loggedIn())) {
+    for (const ActionTile &tile :
+        pipelineActionTiles({ .valid = m_valid, .signedIn = m_pack.loggedIn() })) {
         auto *widget = new ActionTileWidget(tile, iconLabel(tile));
         column->addWidget(widget);
         const QString key = tile.key;
@@ -194,7 +195,8 @@ QWidget *PipelineOperator::makeActionsSheet()
                                               std::shared_ptr<ProcessorService> processor) {
                     return self->run(context, std::move(processor));
                 };
-                selectRun(parent, self->m_wide, self->m_pack, true, onPicked);
+                selectRun(
+                    parent, self->m_pack, { .wide = self->m_wide, .allowEmpty = true }, onPicked);
             } else if (key == u"edit_button"_s) {
                 self->edit(parent);
             } else if (key == u"rename_button"_s) {
@@ -297,7 +299,10 @@ QCoro::Task<void> PipelineOperator::rename(QWidget *context)
     };
     const QString storedName = detail->name;
     const QString storedDescription = detail->description;
-    co_await editName(page, m_wide, m_pack, detail->name, detail->description, false, onSave);
+    // Named, not a braced temporary in the co_await: GCC 12 mishandles such a
+    // temporary holding strings, and the heap is corrupted once the sheet closes.
+    EditNameOptions start { .wide = m_wide, .name = storedName, .description = storedDescription };
+    co_await editName(page, m_pack, std::move(start), onSave);
     // Stored however the sheet closed: after Cancel the pipeline goes back unchanged.
     std::optional<QString> failure;
     try {

@@ -9,6 +9,7 @@
 #include "ui/kit/plain_label.h"
 #include "ui/kit/switch_button.h"
 #include "ui/kit/theme_metrics.h"
+#include "ui/models/choice_labels.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -33,9 +34,9 @@ QString &siteAddress()
 const std::vector<std::pair<ShareInputType, QString>> &inputTypes()
 {
     static const std::vector<std::pair<ShareInputType, QString>> types = {
-        { ShareInputType::file, u"File"_s },
-        { ShareInputType::emptyFix, u"Empty Table (Fixed row count)"_s },
-        { ShareInputType::empty, u"Empty Table (User input row count)"_s },
+        { ShareInputType::file, shareInputTypeLabel(ShareInputType::file) },
+        { ShareInputType::emptyFix, shareInputTypeLabel(ShareInputType::emptyFix) },
+        { ShareInputType::empty, shareInputTypeLabel(ShareInputType::empty) },
     };
     return types;
 }

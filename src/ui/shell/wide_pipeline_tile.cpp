@@ -65,8 +65,11 @@ WidePipelineTile::WidePipelineTile(QWidget *parent) : QFrame(parent)
         m_row->addWidget(button);
 }
 
-void WidePipelineTile::sync(const PipelineDetail &detail, bool valid, bool selected, bool signedIn)
+void WidePipelineTile::sync(const PipelineDetail &detail, WidePipelineTileState state)
 {
+    const bool valid = state.valid;
+    const bool selected = state.selected;
+    const bool signedIn = state.signedIn;
     setObjectName(u"wide_tile_"_s + detail.id);
     setAccessibleName(detail.name);
     m_name->setText(detail.name);

@@ -11,6 +11,13 @@ namespace plenwick {
 class ElidedLabel;
 struct PipelineDetail;
 
+// What a tile shows besides its pipeline: whether it can run, is selected, and can be shared.
+struct WidePipelineTileState {
+    bool valid = false;
+    bool selected = false;
+    bool signedIn = false;
+};
+
 // One pipeline of the wide list's left pane (objectName "wide_tile_" + id): a red error icon
 // in front while the pipeline cannot run, its name in bold, its description (at most four
 // lines) and four icon buttons, run ("run_button", only while valid), rename, share (only
@@ -23,7 +30,7 @@ class WidePipelineTile : public QFrame {
 public:
     explicit WidePipelineTile(QWidget *parent = nullptr);
 
-    void sync(const PipelineDetail &detail, bool valid, bool selected, bool signedIn);
+    void sync(const PipelineDetail &detail, WidePipelineTileState state);
     bool isValid() const { return m_valid; }
     bool isSelected() const { return m_selected; }
 

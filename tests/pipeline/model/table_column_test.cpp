@@ -144,9 +144,7 @@ TEST(Enumerations, NamesAndTextForms)
     EXPECT_EQ(enumText(WebhookMethod::delete_), u"WebhookMethod.delete"_s);
     EXPECT_EQ(enumFromName<InvalidOp>("setEmptyD"), InvalidOp::setEmptyD);
     EXPECT_FALSE(enumFromName<InvalidOp>("SetEmptyD"));
-    EXPECT_EQ(invalidOpInfo(InvalidOp::stopD).columnType, ColumnType::date);
     EXPECT_EQ(imageSizeInfo(ImageSize::sz).width, 1173);
-    EXPECT_EQ(shareInputTypeLabel(ShareInputType::empty), u"Empty Table (User input row count)"_s);
     EXPECT_EQ(webhookMethodName(WebhookMethod::patch), u"PATCH"_s);
 }
 

@@ -92,8 +92,8 @@ TEST_P(AssistiveText, TheNameSheetsNameEnablesSave)
     test::Shell shell;
     auto navigator = test::makeNavigator();
     QString savedName;
-    const auto outcome = test::watch(editName(navigator.get(), false, *shell.servicePack, {}, {},
-        true, [&](QString name, QString, bool) -> QCoro::Task<SaveResult> {
+    const auto outcome = test::watch(editName(navigator.get(), *shell.servicePack,
+        { .isNew = true }, [&](QString name, QString, bool) -> QCoro::Task<SaveResult> {
             savedName = name;
             co_return SaveResult::close;
         }));

@@ -60,8 +60,12 @@ protected:
 
     FormulaInput *openFormula(const QString &formula)
     {
-        auto *page = new FormulaInput(
-            table.columns, table.variables, GetParam().wide, formula, {}, testData);
+        auto *page = new FormulaInput({ .columns = table.columns,
+                                          .variables = table.variables,
+                                          .wide = GetParam().wide,
+                                          .formula = formula,
+                                          .testData = testData },
+            {});
         pushWidget(navigator->topContent(), GetParam().wide, page);
         settle();
         return page;
@@ -113,10 +117,19 @@ TEST_P(EditorShots, FormulaEditorSheetsAndFields)
     auto *layout = new QVBoxLayout(fields);
     layout->setContentsMargins(24, 24, 24, 24);
     layout->setSpacing(16);
-    layout->addWidget(new TextWithFormulaInput(
-        table.columns, table.variables, wide, false, u"orders"_s, u"File name"_s, {}));
-    layout->addWidget(new TextWithFormulaInput(table.columns, table.variables, wide, true,
-        uR"(=UPPER(COLUMN("nm")))"_s, u"Sheet name"_s, {}));
+    layout->addWidget(new TextWithFormulaInput({ .columns = table.columns,
+                                                   .variables = table.variables,
+                                                   .wide = wide,
+                                                   .value = u"orders"_s,
+                                                   .label = u"File name"_s },
+        {}));
+    layout->addWidget(new TextWithFormulaInput({ .columns = table.columns,
+                                                   .variables = table.variables,
+                                                   .wide = wide,
+                                                   .isFormula = true,
+                                                   .value = uR"(=UPPER(COLUMN("nm")))"_s,
+                                                   .label = u"Sheet name"_s },
+        {}));
     auto encoder = std::make_shared<ColumnAwareEncoder>(
         u"Write a short greeting for {::COLUMN:nm} in {::VAR:x}, mentioning a score of "
         u"{::COLUMN:DLQjOK}. "_s,

@@ -283,8 +283,8 @@ TEST(ConditionEditor, ClosesThenOpensTheChosenAddition)
     host->setObjectName(u"host_form"_s);
     auto *layout = new QVBoxLayout(host);
     int refreshed = 0;
-    auto *filter = new FilterWidget(group, group.get(), ctx, /*nested=*/false,
-        /*embedded=*/true, [&refreshed] { ++refreshed; });
+    auto *filter = new FilterWidget(
+        group, group.get(), ctx, { .embedded = true, .refresh = [&refreshed] { ++refreshed; } });
     layout->addWidget(filter);
     pushWidget(navigator.get(), false, host);
     settle();

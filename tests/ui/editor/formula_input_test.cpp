@@ -42,9 +42,12 @@ struct Editor {
     {
         navigator = test::makeNavigator(size);
         auto sink = saved;
-        page = new FormulaInput(
-            table.columns, table.variables, wide, formula,
-            [sink](const QString &stored) { sink->push_back(stored); }, std::move(testData));
+        page = new FormulaInput({ .columns = table.columns,
+                                    .variables = table.variables,
+                                    .wide = wide,
+                                    .formula = formula,
+                                    .testData = std::move(testData) },
+            [sink](const QString &stored) { sink->push_back(stored); });
         outcome = test::watch(pushWidget(navigator->topContent(), wide, page));
         settle();
     }

@@ -37,8 +37,13 @@ struct Field {
 
     Field(const QString &value, bool isFormula)
     {
-        input = new TextWithFormulaInput(table.columns, table.variables, true, isFormula, value,
-            u"File name"_s, [this](const QString &v, bool formula) {
+        input = new TextWithFormulaInput({ .columns = table.columns,
+                                             .variables = table.variables,
+                                             .wide = true,
+                                             .isFormula = isFormula,
+                                             .value = value,
+                                             .label = u"File name"_s },
+            [this](const QString &v, bool formula) {
                 changes.push_back({ v, formula });
             });
         input->setParent(navigator->topContent());

@@ -94,7 +94,7 @@ TEST(ColumnSelector, ATilePicksThenClosesAndDismissingPicksNothing)
         // Called before the list closes.
         EXPECT_EQ(navigator->depth(), 2);
     };
-    showColumnSelectSheet(columns, navigator->topContent(), onSelected, true, false);
+    showColumnSelectSheet(columns, navigator->topContent(), onSelected, { .showType = true });
     settle();
     ASSERT_EQ(navigator->depth(), 2);
     QWidget *list = find(navigator->topContent(), u"column_pick_list"_s);
@@ -112,7 +112,7 @@ TEST(ColumnSelector, ATilePicksThenClosesAndDismissingPicksNothing)
     EXPECT_EQ(picked, columns[1]);
     EXPECT_EQ(navigator->depth(), 1);
 
-    showColumnSelectSheet(columns, navigator->topContent(), onSelected, false, true);
+    showColumnSelectSheet(columns, navigator->topContent(), onSelected, { .wide = true });
     settle();
     ASSERT_EQ(navigator->depth(), 2);
     EXPECT_EQ(find(navigator->topContent(), u"column_pick_c2"_s)->findChildren<QLabel *>().size(),
@@ -127,7 +127,7 @@ TEST(ColumnSelector, AnEmptyListOpensEmptyAndClosingCallsNothing)
     auto navigator = test::makeNavigator();
     bool called = false;
     showColumnSelectSheet(
-        {}, navigator->topContent(), [&](const ColumnPtr &) { called = true; }, false, false);
+        {}, navigator->topContent(), [&](const ColumnPtr &) { called = true; }, {});
     settle();
     ASSERT_EQ(navigator->depth(), 2);
     QWidget *list = find(navigator->topContent(), u"column_pick_list"_s);

@@ -1,3 +1,4 @@
+#include "ui/models/choice_labels.h"
 #include "ui/models/column_matcher_model.h"
 
 #include <gtest/gtest.h>

@@ -176,7 +176,8 @@ class ActionTiles : public testing::TestWithParam<TilesCase> {};
 
 TEST_P(ActionTiles, FiveInOrderWithTheirRules)
 {
-    const auto tiles = pipelineActionTiles(GetParam().valid, GetParam().signedIn);
+    const auto tiles
+        = pipelineActionTiles({ .valid = GetParam().valid, .signedIn = GetParam().signedIn });
     ASSERT_EQ(tiles.size(), 5u);
     const QStringList keys = { u"run_button"_s, u"edit_button"_s, u"rename_button"_s,
         u"share_button"_s, u"delete_button"_s };

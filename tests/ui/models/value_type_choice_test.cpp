@@ -1,3 +1,4 @@
+#include "ui/models/choice_labels.h"
 #include "ui/models/value_type_choice.h"
 
 #include <gtest/gtest.h>

@@ -69,7 +69,7 @@ TEST_P(LocalFilePicks, LoadOnlyExactKindsAndReportFailures)
     QWidget *list = root->home();
     auto picked = std::make_shared<Picked>();
     auto sheet = test::watch(
-        selectRun(list, false, *shell.servicePack, true, recorder(picked, root.get())));
+        selectRun(list, *shell.servicePack, { .allowEmpty = true }, recorder(picked, root.get())));
     settle();
     EXPECT_EQ(test::topName(*root), u"adaptive_sheet"_s);
     test::pressKey(root.get(), u"run_local"_s);
@@ -123,7 +123,8 @@ TEST(RunPicker, EmptyTableNeverOpensTheFileDialog)
     test::Shell shell;
     auto root = shell.showRoot();
     auto picked = std::make_shared<Picked>();
-    selectRun(root->home(), false, *shell.servicePack, true, recorder(picked, root.get()));
+    selectRun(
+        root->home(), *shell.servicePack, { .allowEmpty = true }, recorder(picked, root.get()));
     settle();
     test::pressKey(root.get(), u"run_empty"_s);
     ASSERT_TRUE(test::waitUntil([&] { return picked->calls > 0; }));
@@ -153,7 +154,8 @@ TEST_P(PickerSheet, OffersTheEmptyTableOnlyWhenAllowed)
 {
     test::Shell shell;
     auto root = shell.showRoot(GetParam().wide ? QSize(1200, 900) : QSize(420, 800));
-    selectRun(root->home(), GetParam().wide, *shell.servicePack, GetParam().allowEmpty,
+    selectRun(root->home(), *shell.servicePack,
+        { .wide = GetParam().wide, .allowEmpty = GetParam().allowEmpty },
         [](QWidget *, QString, std::shared_ptr<ProcessorService>) -> QCoro::Task<void> {
             co_return;
         });

@@ -78,7 +78,7 @@ TEST_P(RunScreens, ActionsSharingPickerAndLoaders)
     ASSERT_TRUE(test::waitUntil([&] { return test::openDialog(*root, u"share_code_dialog"_s); }));
     shoot(u"share_code_dialog"_s);
 
-    selectRun(list, c.wide, *shell.servicePack, true,
+    selectRun(list, *shell.servicePack, { .wide = c.wide, .allowEmpty = true },
         [](QWidget *, QString, std::shared_ptr<ProcessorService>) -> QCoro::Task<void> {
             co_return;
         });
@@ -128,7 +128,7 @@ TEST_P(RunScreens, ActionsSharingPickerAndLoaders)
     for (const char *name : { "Region", "REVENUE", "Week", "Column 3" })
         fileColumns.push_back(std::make_shared<TableColumn>(
             QString::fromUtf8(name), ColumnType::text, QString::number(fileColumns.size())));
-    showColumnSelectSheet(fileColumns, navigator->topContent(), {}, false, c.wide);
+    showColumnSelectSheet(fileColumns, navigator->topContent(), {}, { .wide = c.wide });
     shoot(u"column_pick_list"_s);
 
     // Every kind of variable, the dates exact with time and weeks from their start.

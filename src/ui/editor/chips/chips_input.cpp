@@ -1,6 +1,7 @@
 #include "ui/editor/chips/chips_input.h"
 
 #include "ui/kit/theme.h"
+#include "ui/kit/theme_metrics.h"
 
 #include <QColor>
 
@@ -16,7 +17,7 @@ ChipsInput::ChipsInput(
     setAccessibleName(u"Formula"_s);
     setFrameShape(QFrame::NoFrame);
     QFont fieldFont = font();
-    fieldFont.setPixelSize(15);
+    fieldFont.setPixelSize(codeFieldPixelSize);
     setFont(fieldFont);
     document()->setDefaultFont(fieldFont);
     setLineRange(1, 6);
