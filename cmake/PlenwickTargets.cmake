@@ -97,7 +97,7 @@ function(plenwick_test_build_options target)
     endif()
     set_target_properties(${target} PROPERTIES UNITY_BUILD ${PLENWICK_UNITY_TESTS}
                           UNITY_BUILD_BATCH_SIZE ${PLENWICK_UNITY_BATCH})
-    if(PLENWICK_UNITY_TESTS)
+    if(PLENWICK_UNITY_TESTS AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
         # A batch includes its test sources, so GCC takes a test's own types, handed to an
         # engine template, for types of an included file and warns about their linkage.
         target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
