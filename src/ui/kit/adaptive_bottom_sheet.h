@@ -5,8 +5,9 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <QVariant>
-#include <QWidget>
 #include <functional>
+
+class QWidget;
 
 namespace plenwick {
 

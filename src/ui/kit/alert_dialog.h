@@ -3,8 +3,9 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <QVariant>
-#include <QWidget>
 #include <vector>
+
+class QWidget;
 
 namespace plenwick {
 
