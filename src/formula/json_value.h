@@ -3,7 +3,7 @@
 #include "core/value.h"
 #include "platform/jsonpath/jsonpath_query.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace plenwick {
 

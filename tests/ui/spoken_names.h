@@ -1,7 +1,8 @@
 #pragma once
 
 #include <QStringList>
-#include <QWidget>
+
+class QWidget;
 
 namespace plenwick::test {
 

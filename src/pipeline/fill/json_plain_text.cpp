@@ -2,6 +2,7 @@
 
 #include "platform/number_text.h"
 
+#include <nlohmann/json.hpp>
 #include <string>
 
 namespace plenwick {

@@ -1,6 +1,7 @@
 #include "pipeline/model/account.h"
 
 #include "pipeline/model/json_fields.h"
+#include "pipeline/model/json_read.h"
 
 namespace plenwick {
 

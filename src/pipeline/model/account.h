@@ -1,10 +1,12 @@
 #pragma once
 
-#include "pipeline/model/json_read.h"
+#include "platform/json_writer.h"
 
 #include <QString>
 
 namespace plenwick {
+
+class JsonReader;
 
 // The signed-in user's account as the service reports it.
 struct Account {

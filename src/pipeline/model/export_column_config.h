@@ -1,11 +1,13 @@
 #pragma once
 
-#include "pipeline/model/json_read.h"
+#include "platform/json_writer.h"
 
 #include <QString>
 #include <optional>
 
 namespace plenwick {
+
+class JsonReader;
 
 // Output settings of one column of an output file.
 struct ExportColumnConfig {

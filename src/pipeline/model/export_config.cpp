@@ -1,6 +1,7 @@
 #include "pipeline/model/export_config.h"
 
 #include "pipeline/model/json_fields.h"
+#include "pipeline/model/json_read.h"
 #include "pipeline/model/stage_context.h"
 
 #include <algorithm>

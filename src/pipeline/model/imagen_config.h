@@ -1,12 +1,14 @@
 #pragma once
 
 #include "pipeline/model/enums.h"
-#include "pipeline/model/json_read.h"
+#include "platform/json_writer.h"
 
 #include <QString>
 #include <optional>
 
 namespace plenwick {
+
+class JsonReader;
 
 // AI image filling of a column. Both prompts are column-aware texts.
 struct ImagenConfig {

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <nlohmann/json.hpp>
 #include <optional>
 
 namespace plenwick {

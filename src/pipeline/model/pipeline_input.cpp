@@ -1,5 +1,7 @@
 #include "pipeline/model/pipeline_input.h"
 
+#include "pipeline/model/json_read.h"
+
 namespace plenwick {
 
 ColumnList readColumnList(const JsonReader &json, std::string_view key)

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "pipeline/model/enums.h"
-#include "pipeline/model/json_read.h"
 #include "pipeline/model/ordered_map.h"
 #include "pipeline/model/share.h"
+#include "platform/json_writer.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,6 +11,8 @@
 #include <optional>
 
 namespace plenwick {
+
+class JsonReader;
 
 // How a file is loaded.
 struct LoadTableConfig {

@@ -1,6 +1,7 @@
 #include "pipeline/model/table_column.h"
 
 #include "pipeline/model/json_fields.h"
+#include "pipeline/model/json_read.h"
 #include "pipeline/model/random_id.h"
 
 namespace plenwick {

@@ -3,8 +3,8 @@
 #include "pipeline/model/autofill_config.h"
 #include "pipeline/model/enums.h"
 #include "pipeline/model/imagen_config.h"
-#include "pipeline/model/json_read.h"
 #include "pipeline/model/webhook_config.h"
+#include "platform/json_writer.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,6 +12,8 @@
 #include <optional>
 
 namespace plenwick {
+
+class JsonReader;
 
 // The description of one column or variable. Documents and stage contexts hold columns through
 // shared pointers: a context copy shows the same column objects as its source.

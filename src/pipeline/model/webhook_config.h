@@ -1,14 +1,16 @@
 #pragma once
 
 #include "pipeline/model/enums.h"
-#include "pipeline/model/json_read.h"
 #include "pipeline/model/ordered_map.h"
+#include "platform/json_writer.h"
 
 #include <QString>
 #include <algorithm>
 #include <cstdint>
 
 namespace plenwick {
+
+class JsonReader;
 
 // Web-hook filling of a column: one request per row.
 struct WebhookConfig {

@@ -1,7 +1,8 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
-#include <QWidget>
+
+class QWidget;
 
 namespace plenwick {
 

@@ -5,8 +5,9 @@
 #include "ui/editor/stage_editors.h"
 
 #include <QCoro/QCoroTask>
-#include <QWidget>
 #include <memory>
+
+class QWidget;
 
 namespace plenwick {
 

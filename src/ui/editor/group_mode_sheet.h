@@ -3,8 +3,9 @@
 #include "pipeline/stages/group_config.h"
 
 #include <QCoro/QCoroTask>
-#include <QWidget>
 #include <memory>
+
+class QWidget;
 
 namespace plenwick {
 

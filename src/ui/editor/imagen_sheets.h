@@ -4,10 +4,10 @@
 
 #include <QCoro/QCoroTask>
 #include <QUrl>
-#include <QWidget>
 #include <functional>
 
 class QNetworkAccessManager;
+class QWidget;
 
 namespace plenwick {
 

@@ -4,9 +4,10 @@
 #include "pipeline/model/table_column.h"
 
 #include <QCoro/QCoroTask>
-#include <QWidget>
 #include <functional>
 #include <memory>
+
+class QWidget;
 
 namespace plenwick {
 

@@ -5,10 +5,11 @@
 #include "pipeline/model/stage_context.h"
 #include "ui/kit/scaffold_action.h"
 
-#include <QWidget>
 #include <functional>
 #include <memory>
 #include <vector>
+
+class QWidget;
 
 namespace plenwick {
 

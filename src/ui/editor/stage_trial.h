@@ -10,11 +10,12 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <QStringList>
-#include <QWidget>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
+
+class QWidget;
 
 namespace plenwick {
 

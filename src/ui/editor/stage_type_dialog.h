@@ -3,9 +3,10 @@
 #include "pipeline/model/enums.h"
 
 #include <QCoro/QCoroTask>
-#include <QWidget>
 #include <functional>
 #include <optional>
+
+class QWidget;
 
 namespace plenwick {
 

@@ -3,9 +3,10 @@
 #include "pipeline/model/pipeline_detail.h"
 
 #include <QCoro/QCoroTask>
-#include <QWidget>
 #include <functional>
 #include <memory>
+
+class QWidget;
 
 namespace plenwick {
 

@@ -4,8 +4,9 @@
 #include "pipeline/stages/filter_condition.h"
 #include "ui/editor/stage_editors.h"
 
-#include <QWidget>
 #include <memory>
+
+class QWidget;
 
 namespace plenwick {
 

@@ -9,8 +9,9 @@
 #include "ui/editor/webhook.h"
 
 #include <QCoro/QCoroTask>
-#include <QWidget>
 #include <functional>
+
+class QWidget;
 
 namespace plenwick {
 

@@ -4,8 +4,9 @@
 #include "ui/models/test_values.h"
 
 #include <QString>
-#include <QWidget>
 #include <functional>
+
+class QWidget;
 
 namespace plenwick {
 

@@ -6,7 +6,9 @@
 #include "ui/kit/navigator.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPointer>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace plenwick {

@@ -4,8 +4,9 @@
 
 #include <QCoro/QCoroTask>
 #include <QString>
-#include <QWidget>
 #include <functional>
+
+class QWidget;
 
 namespace plenwick {
 

@@ -6,12 +6,12 @@
 #include <QColor>
 #include <QCoro/QCoroTask>
 #include <QHBoxLayout>
-#include <QPushButton>
 #include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <vector>
 
+class QPushButton;
 class QTabBar;
 
 namespace plenwick {

@@ -2,8 +2,9 @@
 
 #include "ui/kit/adaptive_bottom_sheet.h"
 
-#include <QPushButton>
 #include <QWidget>
+
+class QPushButton;
 
 namespace plenwick {
 

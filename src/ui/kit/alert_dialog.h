@@ -5,10 +5,11 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <QVariant>
-#include <QWidget>
 #include <optional>
 #include <utility>
 #include <vector>
+
+class QWidget;
 
 namespace plenwick {
 

@@ -3,7 +3,9 @@
 #include "ui/kit/icons.h"
 #include "ui/kit/theme.h"
 
+#include <QPushButton>
 #include <QStyle>
+#include <QToolButton>
 
 namespace plenwick {
 

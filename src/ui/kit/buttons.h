@@ -1,7 +1,10 @@
 #pragma once
 
-#include <QPushButton>
-#include <QToolButton>
+#include <QString>
+
+class QPushButton;
+class QToolButton;
+class QWidget;
 
 namespace plenwick {
 

@@ -1,7 +1,9 @@
 #include "ui/kit/enter_saves.h"
 
 #include <QAbstractSpinBox>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace plenwick {
 

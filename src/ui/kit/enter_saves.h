@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QKeyEvent>
-#include <QPushButton>
-#include <QWidget>
+class QKeyEvent;
+class QPushButton;
+class QWidget;
 
 namespace plenwick {
 

@@ -1,7 +1,8 @@
 #pragma once
 
 #include <QPointer>
-#include <QWidget>
+
+class QWidget;
 
 namespace plenwick {
 

@@ -3,6 +3,7 @@
 #include "ui/kit/circular_progress.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>

@@ -3,7 +3,8 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <QVariant>
-#include <QWidget>
+
+class QWidget;
 
 namespace plenwick {
 

@@ -1,8 +1,9 @@
 #pragma once
 
 #include <QString>
-#include <QWidget>
 #include <functional>
+
+class QWidget;
 
 namespace plenwick {
 

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <QButtonGroup>
-#include <QPushButton>
 #include <QStringList>
 #include <QWidget>
 #include <vector>
+
+class QPushButton;
 
 namespace plenwick {
 

@@ -1,6 +1,7 @@
 #include "ui/kit/theme.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QStyleFactory>
 #include <array>
 #include <cmath>

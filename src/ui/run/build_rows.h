@@ -9,10 +9,11 @@
 
 #include <QCoro/QCoroTask>
 #include <QString>
-#include <QWidget>
 #include <memory>
 #include <optional>
 #include <vector>
+
+class QWidget;
 
 namespace plenwick {
 

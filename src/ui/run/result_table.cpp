@@ -16,6 +16,7 @@
 #include <QHeaderView>
 #include <QNetworkAccessManager>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>

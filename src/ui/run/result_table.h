@@ -6,11 +6,12 @@
 
 #include <QCoro/QCoroTask>
 #include <QStringList>
-#include <QWidget>
 #include <chrono>
 #include <memory>
 #include <optional>
 #include <vector>
+
+class QWidget;
 
 namespace plenwick {
 

@@ -6,10 +6,11 @@
 #include "ui/run/run_widget.h"
 
 #include <QCoro/QCoroTask>
-#include <QWidget>
 #include <memory>
 #include <optional>
 #include <vector>
+
+class QWidget;
 
 namespace plenwick {
 

@@ -13,6 +13,7 @@
 #include "ui/run/release_rows.h"
 
 #include <QPointer>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <array>
 #include <exception>

@@ -5,9 +5,10 @@
 
 #include <QCoro/QCoroTask>
 #include <QString>
-#include <QWidget>
 #include <functional>
 #include <memory>
+
+class QWidget;
 
 namespace plenwick {
 

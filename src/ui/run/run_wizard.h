@@ -5,8 +5,9 @@
 #include "pipeline/model/runtime_config.h"
 
 #include <QCoro/QCoroTask>
-#include <QWidget>
 #include <memory>
+
+class QWidget;
 
 namespace plenwick {
 

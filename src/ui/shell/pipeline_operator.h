@@ -8,9 +8,10 @@
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
-#include <QWidget>
 #include <functional>
 #include <memory>
+
+class QWidget;
 
 namespace plenwick {
 

@@ -5,8 +5,9 @@
 #include <QCoro/QCoroTask>
 #include <QPointer>
 #include <QString>
-#include <QWidget>
 #include <memory>
+
+class QWidget;
 
 namespace plenwick {
 

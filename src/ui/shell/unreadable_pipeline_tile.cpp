@@ -5,6 +5,7 @@
 #include "ui/shell/pipeline_tile.h"
 
 #include <QLabel>
+#include <QPushButton>
 
 using namespace Qt::StringLiterals;
 

@@ -1,3 +1,4 @@
+#include "pipeline/model/json_read.h"
 #include "pipeline/services/api_client.h"
 #include "pipeline/services/global_account_service.h"
 #include "support/fake_service.h"

@@ -3,7 +3,8 @@
 #include "pipeline/model/table_column.h"
 
 #include <QString>
-#include <QWidget>
+
+class QWidget;
 
 namespace plenwick::test {
 

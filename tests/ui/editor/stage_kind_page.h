@@ -6,11 +6,12 @@
 #include "ui/kit/navigator.h"
 #include "ui/ui_test_support.h"
 
-#include <QPushButton>
 #include <QString>
 #include <QStringList>
 #include <memory>
 #include <vector>
+
+class QPushButton;
 
 namespace plenwick::test {
 

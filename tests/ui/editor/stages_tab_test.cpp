@@ -16,6 +16,7 @@
 #include "ui/ui_test_support.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>

@@ -6,8 +6,9 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <QWidget>
 #include <optional>
+
+class QWidget;
 
 namespace plenwick::test {
 
