@@ -3,13 +3,11 @@
 #include "pipeline/contracts/parallel_rows.h"
 #include "pipeline/contracts/run_error.h"
 #include "pipeline/contracts/yield_clock.h"
-#include "pipeline/stages/keep_rows.h"
 #include "pipeline/stages/row_prefetch.h"
 #include "platform/parallel_ranges.h"
 
 #include <algorithm>
 #include <functional>
-#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -253,52 +251,12 @@ QCoro::Task<void> GroupTable::aggregateInPartitions(size_t workers)
 
 QCoro::Task<void> GroupTable::replaceTable()
 {
-    if (!m_columnMap && m_newRows.empty()) {
-        co_await keepLaidOutRows();
-        co_return;
-    }
     std::vector<TableRow> before = std::move(m_ctx.rows);
     co_await installNewTable(before);
     // What the new table did not take is freed on a worker: a big table's rows take long
     // enough to free to hold the window.
     if (before.size() >= freeOnWorkerFromRows)
         co_await awaitTasks(1, [&before](size_t) { before = {}; });
-}
-
-QCoro::Task<void> GroupTable::keepLaidOutRows()
-{
-    // The kept positions in the table's order, and for each kept row its place among them:
-    // one pass over the table, as the layout lists every position at most once.
-    const size_t total = m_ctx.rows.size();
-    constexpr size_t dropped = std::numeric_limits<size_t>::max();
-    std::vector<size_t> rank(total, dropped);
-    for (const size_t position : m_layout)
-        rank[position] = 0;
-    std::vector<size_t> kept;
-    kept.reserve(m_layout.size());
-    for (size_t position = 0; position < total; ++position) {
-        if (rank[position] != dropped) {
-            rank[position] = kept.size();
-            kept.push_back(position);
-        }
-    }
-    // The filter's way of letting rows go: a big table that loses many is compacted, so the
-    // kept rows do not stay spread over the memory of the whole table.
-    co_await keepRows(m_ctx, kept);
-    kept = {};
-    // Then the kept rows in the layout's order (groups in the order of their first rows).
-    std::vector<TableRow> rows = co_await madeOnWorker<TableRow>(m_layout.size());
-    const std::function<void(size_t, size_t, size_t)> move = [&](size_t, size_t begin, size_t end) {
-        for (size_t i = begin; i < end; ++i)
-            rows[i] = std::move(m_ctx.rows[rank[m_layout[i]]]);
-    };
-    if (const size_t workers = parallelWorkersFor(rows.size()); workers > 1) {
-        const std::function<void(size_t)> afterBatch = [](size_t) {};
-        co_await forEachRowRange(rows.size(), workers, move, afterBatch);
-    } else {
-        move(0, 0, rows.size());
-    }
-    m_ctx.rows = std::move(rows);
 }
 
 QCoro::Task<MainRows> GroupTable::replaceTableKeepingRows()

@@ -43,9 +43,6 @@ private:
     // groups in ranges of about equal rows, each range on a thread of its own.
     QCoro::Task<void> aggregateInPartitions(size_t workers);
 
-    // replaceTable() for topn and for expand without new rows: the run's rows at the
-    // layout's positions, the others let go as a filter lets them go.
-    QCoro::Task<void> keepLaidOutRows();
     // Puts the new table in place; `before` holds the run's rows, out of which the new
     // table moves the rows it keeps.
     QCoro::Task<void> installNewTable(std::vector<TableRow> &before);

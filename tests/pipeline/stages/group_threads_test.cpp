@@ -292,53 +292,6 @@ TEST(GroupThreads, OneAndOnePointZeroAreOneGroupOnEveryThreadCount)
     }
 }
 
-// A big table that loses many rows to a top-N stage is compacted as a filter compacts it,
-// one that loses few has its rows moved: either way the kept rows come in the groups' order,
-// each whole (its cells, AI context and unmapped cells), on one thread as on eight.
-TEST(GroupThreads, ABigTopNKeepsWholeRowsInGroupOrderWhetherCompactedOrMoved)
-{
-    registerFunctions();
-    constexpr int bigRows = 70000; // past the size from which a table is compacted
-    constexpr int groups = 7;
-    struct Case {
-        int limit;
-        const char *path;
-    };
-    // 2,000 of 10,000 rows a group kept (most go: compacted); 9,000 kept (few go: moved).
-    for (const Case c : { Case { 2000, "compacted" }, Case { 9000, "moved" } }) {
-        for (const int threads : { 1, 8 }) {
-            const ParallelismOverride parallelism(threads, 1);
-            std::vector<ValueList> cells;
-            cells.reserve(bigRows);
-            for (int r = 0; r < bigRows; ++r)
-                cells.push_back({ Value(int64_t(r % groups)), Value(u"row %1 ü"_s.arg(r)) });
-            RuntimeContext ctx
-                = table({ { u"k"_s, ColumnType::number }, { u"s"_s } }, std::move(cells));
-            for (int r = 0; r < bigRows; r += 3) {
-                ctx.rows[size_t(r)].context.push_back({ u"prompt %1"_s.arg(r), u"answer"_s });
-                ctx.rows[size_t(r)].rawCells.push_back(
-                    RawCell { 2, std::nullopt, Value(u"raw %1"_s.arg(r)) });
-            }
-            GroupConfig config({ u"k"_s }, c.limit, 0, GroupMode::topn);
-            run(config, ctx);
-            const std::string what = std::string(c.path) + ", " + std::to_string(threads);
-            ASSERT_EQ(ctx.rows.size(), size_t(groups * c.limit)) << what;
-            for (size_t i = 0; i < ctx.rows.size(); ++i) {
-                // Group g's i-th row is the table's row g + i * groups.
-                const int r = int(i / size_t(c.limit)) + int(i % size_t(c.limit)) * groups;
-                const TableRow &row = ctx.rows[i];
-                ASSERT_EQ(row.values[1].defaultText(), u"row %1 ü"_s.arg(r)) << what << ", " << i;
-                ASSERT_EQ(row.context.size(), r % 3 == 0 ? 1u : 0u) << what << ", " << i;
-                ASSERT_EQ(row.rawCells.size(), r % 3 == 0 ? 1u : 0u) << what << ", " << i;
-                if (r % 3 == 0) {
-                    EXPECT_EQ(row.context[0].first, u"prompt %1"_s.arg(r)) << what;
-                    EXPECT_EQ(row.rawCells[0].value.defaultText(), u"raw %1"_s.arg(r)) << what;
-                }
-            }
-        }
-    }
-}
-
 // A stop asked for while the stage reports leaves the table as it was, on many threads too.
 TEST(GroupThreads, AStopAtEitherReportLeavesTheTableWhole)
 {
