@@ -67,17 +67,23 @@ ExportConfig::ExportConfig(std::optional<plenwick::ExportConfig> edited, StageCo
     column->setSpacing(12);
 
     const ColumnList nameColumns = nameFormulaColumns(m_config, m_ctx);
-    m_fileName = new TextWithFormulaInput({ .columns = nameColumns,
-                                              .variables = m_ctx.variables,
-                                              .wide = m_ctx.wide,
-                                              .isFormula = m_config.fileNameFormula.value_or(false),
-                                              .value = m_config.fileName,
-                                              .label = u"File name"_s },
-        [this](const QString &value, bool isFormula) {
-            m_config.fileName = value;
-            m_config.fileNameFormula = isFormula;
-            refresh();
-        });
+    // A name of the file or the sheet: a text, or a formula over the name columns.
+    const auto nameInput = [&](const QString &label, QString plenwick::ExportConfig::*text,
+                               std::optional<bool> plenwick::ExportConfig::*formula) {
+        return new TextWithFormulaInput({ .columns = nameColumns,
+                                            .variables = m_ctx.variables,
+                                            .wide = m_ctx.wide,
+                                            .isFormula = (m_config.*formula).value_or(false),
+                                            .value = m_config.*text,
+                                            .label = label },
+            [this, text, formula](const QString &value, bool isFormula) {
+                m_config.*text = value;
+                m_config.*formula = isFormula;
+                refresh();
+            });
+    };
+    m_fileName = nameInput(u"File name"_s, &plenwick::ExportConfig::fileName,
+        &plenwick::ExportConfig::fileNameFormula);
     m_fileName->setObjectName(u"file_name_input"_s);
     column->addWidget(m_fileName);
 
@@ -93,18 +99,8 @@ ExportConfig::ExportConfig(std::optional<plenwick::ExportConfig> edited, StageCo
     });
     column->addWidget(m_format);
 
-    m_sheetName
-        = new TextWithFormulaInput({ .columns = nameColumns,
-                                       .variables = m_ctx.variables,
-                                       .wide = m_ctx.wide,
-                                       .isFormula = m_config.sheetNameFormula.value_or(false),
-                                       .value = m_config.sheetName,
-                                       .label = u"Sheet name"_s },
-            [this](const QString &value, bool isFormula) {
-                m_config.sheetName = value;
-                m_config.sheetNameFormula = isFormula;
-                refresh();
-            });
+    m_sheetName = nameInput(u"Sheet name"_s, &plenwick::ExportConfig::sheetName,
+        &plenwick::ExportConfig::sheetNameFormula);
     m_sheetName->setObjectName(u"sheet_name_input"_s);
     column->addWidget(m_sheetName);
 
