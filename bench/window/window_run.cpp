@@ -21,7 +21,7 @@
 #include "ui/kit/push_widget.h"
 #include "ui/run/column_matcher.h"
 #include "ui/run/run_widget.h"
-#include "ui/shell/file_picker.h"
+#include "pipeline/io/file_picker.h"
 
 #include <QApplication>
 #include <QCoro/QCoroTask>
@@ -54,7 +54,11 @@ class FolderPicker final : public FilePicker {
 public:
     explicit FolderPicker(QString folder) : m_folder(std::move(folder)) {}
 
-    QCoro::Task<std::optional<QString>> pickFolder(QWidget *) override
+    QCoro::Task<std::optional<PickedFile>> pickFile(QObject *, QStringList) override
+    {
+        co_return std::nullopt;
+    }
+    QCoro::Task<std::optional<QString>> pickFolder(QObject *) override
     {
         m_picked = true;
         co_return m_folder;
@@ -158,7 +162,7 @@ Json runInWindow(const QString &pipelinePath, const QString &input, const QStrin
     button(dialog, u"run_start"_s)->click();
     runUntil("the run", [&] {
         if (!dialog->state().failure)
-            return dialog->runState() == 1;
+            return dialog->runState() == RunState::Phase::finished;
         throw std::runtime_error(dialog->state().failure->toStdString());
     });
     done("run");
