@@ -55,6 +55,8 @@ function(plenwick_test name)
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} plenwick_test_support GTest::gtest
                           GTest::gmock Qt6::Core)
+    # The tests allocate as the program does.
+    plenwick_use_jemalloc(${name})
     if(ARG_REGISTRIES STREQUAL "engine")
         target_compile_definitions(${name} PRIVATE PLENWICK_TEST_ENGINE)
     elseif(ARG_REGISTRIES STREQUAL "functions")
@@ -101,5 +103,15 @@ function(plenwick_test_build_options target)
         # A batch includes its test sources, so GCC takes a test's own types, handed to an
         # engine template, for types of an included file and warns about their linkage.
         target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
+endfunction()
+
+# Links jemalloc into an executable as the allocator of its whole process (nothing when the
+# build has no jemalloc). As-needed linking would drop it: nothing names its symbols.
+function(plenwick_use_jemalloc target)
+    if(TARGET PkgConfig::JEMALLOC)
+        target_link_libraries(${target} PRIVATE -Wl,--push-state,--no-as-needed
+            PkgConfig::JEMALLOC -Wl,--pop-state)
+        target_compile_definitions(${target} PRIVATE PLENWICK_LINKS_JEMALLOC)
     endif()
 endfunction()

@@ -9,6 +9,7 @@
 // loading until the last file is saved, or {"error": text} with exit code 1.
 #include "event_loop_probe.h"
 #include "pipeline/io/csv_processor.h"
+#include "pipeline/io/file_picker.h"
 #include "pipeline/run/builtins.h"
 #include "pipeline/services/api_client.h"
 #include "pipeline/services/global_account_service.h"
@@ -21,7 +22,6 @@
 #include "ui/kit/push_widget.h"
 #include "ui/run/column_matcher.h"
 #include "ui/run/run_widget.h"
-#include "pipeline/io/file_picker.h"
 
 #include <QApplication>
 #include <QCoro/QCoroTask>

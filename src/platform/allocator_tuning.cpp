@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #ifdef __linux__
+#include <dlfcn.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #endif
@@ -18,9 +19,36 @@
 
 namespace plenwick {
 
+namespace {
+
+// The program and the tools are linked with jemalloc, which then serves every allocation of
+// the process; its control entry point is found at run time, so that code linked without it
+// (sanitizer builds) keeps to glibc's allocator.
+using JemallocControl = int (*)(
+    const char *name, void *old, std::size_t *oldSize, void *value, std::size_t valueSize);
+
+JemallocControl jemallocControl()
+{
+#ifdef __linux__
+    static const auto control = reinterpret_cast<JemallocControl>(dlsym(RTLD_DEFAULT, "mallctl"));
+    return control;
+#else
+    return nullptr;
+#endif
+}
+
+} // namespace
+
+bool jemallocInUse()
+{
+    return jemallocControl() != nullptr;
+}
+
 std::size_t hugePageHeapBytes()
 {
 #ifdef PLENWICK_TUNE_GLIBC
+    if (jemallocInUse())
+        return 0;
     const long pages = sysconf(_SC_PHYS_PAGES);
     const long pageSize = sysconf(_SC_PAGESIZE);
     if (pages <= 0 || pageSize <= 0)
@@ -66,6 +94,11 @@ void releasePages(const void *data, std::size_t size)
 
 void returnFreeMemory()
 {
+    if (const JemallocControl control = jemallocControl()) {
+        // Every arena's unused pages ("arena.<all>.purge"; 4096 names all arenas).
+        control("arena.4096.purge", nullptr, nullptr, nullptr, 0);
+        return;
+    }
 #ifdef PLENWICK_TUNE_GLIBC
     // The pad keeps the top of the main heap: trimming it would give back the range that
     // tuneAllocator advised for huge pages.
@@ -76,6 +109,10 @@ void returnFreeMemory()
 void tuneAllocator()
 {
 #ifdef PLENWICK_TUNE_GLIBC
+    // jemalloc keeps freed memory for reuse and gives it back over time on its own, and takes
+    // big blocks from maps it reuses: the steps below are for glibc's heaps only.
+    if (jemallocInUse())
+        return;
     // Blocks up to 32 MB (the most glibc allows) come from the heap rather than from maps of
     // their own, which are returned on free and faulted in afresh by the next block.
     mallopt(M_MMAP_THRESHOLD, 32 << 20);

@@ -4,6 +4,10 @@
 
 namespace plenwick {
 
+// Whether jemalloc serves the process's allocations (the program and the tools link it; the
+// sanitizer builds do not).
+bool jemallocInUse();
+
 // Sets the process's memory allocator up for runs over big tables; call once at the start
 // of main, before any other thread starts. Fresh memory is costly to fault in, and a run
 // frees and takes again buffers of many megabytes, so freed memory stays with the process

@@ -37,6 +37,18 @@ TEST(AllocatorTuning, BlocksOfEverySizeStillWorkAfterIt)
     }
 }
 
+// The tests link jemalloc as the program and the tools do, unless a sanitizer brings its own
+// allocator: a link that dropped it would leave every run on the slower allocator unseen.
+TEST(AllocatorTuning, JemallocServesTheProcessWhereLinked)
+{
+#ifdef PLENWICK_LINKS_JEMALLOC
+    EXPECT_TRUE(jemallocInUse());
+    EXPECT_EQ(hugePageHeapBytes(), std::size_t(0));
+#else
+    EXPECT_FALSE(jemallocInUse());
+#endif
+}
+
 #if defined(__linux__) && defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)                     \
     && !defined(__SANITIZE_THREAD__)
 std::size_t residentBytes()
@@ -78,7 +90,7 @@ TEST(AllocatorTuning, FreeMemoryGoesBackAndLiveBlocksStay)
     std::free(blocks.front());
     std::free(blocks.back());
 #else
-    GTEST_SKIP() << "only glibc's heaps give memory back this way";
+    GTEST_SKIP() << "only jemalloc's and glibc's heaps give memory back this way";
 #endif
 }
 
