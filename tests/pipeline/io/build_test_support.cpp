@@ -1,8 +1,10 @@
 #include "build_test_support.h"
 
 #include "pipeline/io/processor_error.h"
+#include "pipeline/output/output_values.h"
 
 #include <gtest/gtest.h>
+#include <type_traits>
 
 using namespace Qt::StringLiterals;
 
@@ -78,6 +80,31 @@ void expectBuildOutcome(ProcessorService &loader, ColumnType type, const QString
     EXPECT_TRUE(rows[0].values[0].identical(outcome.value))
         << rows[0].values[0].defaultText().toStdString() << " kind "
         << Value::kindName(rows[0].values[0].kind()).toStdString();
+}
+
+void expectExportsAsText(const Value &loaded, const QString &text)
+{
+    const TableColumn column(u"text"_s, ColumnType::text);
+    const ColumnOutput output(column, ExportColumnConfig());
+    const Value utf16(text);
+    std::string csv;
+    std::string expectedCsv;
+    output.appendCsv(csv, loaded);
+    output.appendCsv(expectedCsv, utf16);
+    EXPECT_EQ(csv, expectedCsv);
+    EXPECT_EQ(output.csvText(loaded), output.csvText(utf16));
+    std::string json;
+    std::string expectedJson;
+    output.appendJson(json, loaded);
+    output.appendJson(expectedJson, utf16);
+    EXPECT_EQ(json, expectedJson);
+    EXPECT_EQ(postProcessExcel(column, loaded), postProcessExcel(column, utf16));
+}
+
+bool heldOneByteACharacter(const Value &text)
+{
+    return text.textView().visit(
+        [](auto view) { return std::is_same_v<decltype(view), QLatin1StringView>; });
 }
 
 } // namespace plenwick::test

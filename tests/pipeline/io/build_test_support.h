@@ -30,4 +30,10 @@ BuildOutcome fails(QString error);
 void expectBuildOutcome(ProcessorService &loader, ColumnType type, const QString &format,
     std::optional<InvalidOp> invalidOp, const BuildOutcome &outcome);
 
+// Checks that a loaded text cell exports to CSV, JSON and XLSX as the same text held as a
+// QString does, whatever form the loader gave it.
+void expectExportsAsText(const Value &loaded, const QString &text);
+// A text held one byte a character (its view is Latin-1), the empty text among them.
+bool heldOneByteACharacter(const Value &text);
+
 } // namespace plenwick::test
