@@ -15,11 +15,18 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// A text of the file in its compact form. Its bytes are well-formed UTF-8: the file was
+// checked so on load, and the reader refuses an escaped lone surrogate.
+Value fileText(const std::string &utf8)
+{
+    return Value::compactText(QByteArrayView(utf8));
+}
+
 Value jsonValue(const Json &json)
 {
     switch (json.type()) {
     case Json::value_t::string:
-        return QString::fromStdString(json.get_ref<const std::string &>());
+        return fileText(json.get_ref<const std::string &>());
     case Json::value_t::number_integer:
         return json.get<int64_t>();
     case Json::value_t::number_unsigned:

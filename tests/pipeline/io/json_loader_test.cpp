@@ -1,3 +1,4 @@
+#include "build_test_support.h"
 #include "pipeline/io/json_processor.h"
 #include "pipeline/io/processor_error.h"
 #include "support/run_task.h"
@@ -110,7 +111,11 @@ INSTANTIATE_TEST_SUITE_P(Json, JsonFailureCases,
         JsonLoaderFailureCase { "Empty", "", {} },
         JsonLoaderFailureCase { "TooDeep", QByteArray(600, '[') + QByteArray(600, ']'), {} },
         JsonLoaderFailureCase {
-            "MalformedUtf8", "[{\"a\":\"\xC3\"}]", u"the file is not valid UTF-8"_s }),
+            "MalformedUtf8", "[{\"a\":\"\xC3\"}]", u"the file is not valid UTF-8"_s },
+        JsonLoaderFailureCase { "LoneHighSurrogate", R"([{"a":"x\ud83dy"}])", {} },
+        JsonLoaderFailureCase { "LoneLowSurrogate", R"([{"a":"\ude00"}])", {} },
+        JsonLoaderFailureCase {
+            "EncodedSurrogate", "[{\"a\":\"\xED\xA0\x80\"}]", u"the file is not valid UTF-8"_s }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(JsonLoader, OtherOperationsGiveNothing)
@@ -137,6 +142,107 @@ TEST(JsonLoader, DataRowsAsValues)
     EXPECT_TRUE(row[4].isNone());
     ASSERT_TRUE(row[5].isList());
     EXPECT_TRUE(row[5].items()[0].identical(int64_t(1)));
+}
+
+// The texts of the data rows, in lists and maps too, read as the file says, and those of
+// Latin-1 alone take one byte a character; map keys are names, not cells, and stay as they
+// are.
+struct JsonRowTextCase {
+    const char *name;
+    QByteArray cell; // the JSON of the value of "a"
+    Value expected; // texts, and lists and maps of them
+    bool oneByteACharacter; // of every text in the value
+};
+
+void PrintTo(const JsonRowTextCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+// The same content: texts equal whatever their form, lists and maps item by item.
+void expectJsonRowContent(const Value &value, const Value &expected, bool oneByteACharacter)
+{
+    ASSERT_EQ(value.kind(), expected.kind());
+    if (value.isText()) {
+        EXPECT_EQ(value.text(), expected.text());
+        EXPECT_TRUE(value.identical(expected));
+        EXPECT_EQ(heldOneByteACharacter(value), oneByteACharacter) << value.text().toStdString();
+        expectExportsAsText(value, expected.text());
+    } else if (value.isList()) {
+        ASSERT_EQ(value.items().size(), expected.items().size());
+        for (size_t i = 0; i < value.items().size(); ++i)
+            expectJsonRowContent(value.items()[i], expected.items()[i], oneByteACharacter);
+    } else if (value.isMap()) {
+        ASSERT_EQ(value.entries().size(), expected.entries().size());
+        for (size_t i = 0; i < value.entries().size(); ++i) {
+            EXPECT_EQ(value.entries()[i].first, expected.entries()[i].first);
+            expectJsonRowContent(
+                value.entries()[i].second, expected.entries()[i].second, oneByteACharacter);
+        }
+    } else {
+        EXPECT_TRUE(value.identical(expected));
+    }
+}
+
+class JsonRowTexts : public testing::TestWithParam<JsonRowTextCase> {};
+
+TEST_P(JsonRowTexts, ReadAsTheFileSays)
+{
+    const JsonRowTextCase &c = GetParam();
+    const auto loader = loadedJson("[{\"a\":" + c.cell + ",\"b\":1}]");
+    ASSERT_EQ(loader->dataRowCount(), 1);
+    const ValueList row = loader->dataRow(0);
+    ASSERT_EQ(row.size(), 2u);
+    expectJsonRowContent(row[0], c.expected, c.oneByteACharacter);
+}
+
+const QString jsonLongAscii = u"a text of more than eight characters"_s;
+
+INSTANTIATE_TEST_SUITE_P(Json, JsonRowTexts,
+    testing::Values(JsonRowTextCase { "Empty", R"("")", u""_s, true },
+        JsonRowTextCase { "ShortAscii", R"("north")", u"north"_s, true },
+        JsonRowTextCase { "EightAscii", R"("12345678")", u"12345678"_s, true },
+        JsonRowTextCase { "LongAscii", "\"" + jsonLongAscii.toUtf8() + "\"", jsonLongAscii, true },
+        JsonRowTextCase { "ZeroEscaped", R"("a\u0000b")", QString::fromUtf16(u"a\0b", 3), true },
+        JsonRowTextCase { "Latin1", R"("café Straße")", u"café Straße"_s, true },
+        JsonRowTextCase {
+            "Latin1Escaped", R"("caf\u00e9 Stra\u00DFe \u00ff")", u"café Straße ÿ"_s, true },
+        JsonRowTextCase { "ShortAccent", R"("é")", u"é"_s, true },
+        JsonRowTextCase { "Euro", R"("12 €")", u"12 €"_s, false },
+        JsonRowTextCase { "EuroEscaped", R"("12 \u20ac and more")", u"12 € and more"_s, false },
+        JsonRowTextCase { "Cjk", R"("東京都渋谷区")", u"東京都渋谷区"_s, false },
+        JsonRowTextCase { "Emoji", R"("smile 😀")", u"smile 😀"_s, false },
+        JsonRowTextCase { "EmojiEscaped", R"("smile \ud83d\ude00")", u"smile 😀"_s, false },
+        JsonRowTextCase { "InAList", R"(["north", "café au lait, long", "", ["ß"]])",
+            Value::list({ u"north"_s, u"café au lait, long"_s, u""_s, Value::list({ u"ß"_s }) }),
+            true },
+        JsonRowTextCase { "InAMap", R"({"k":"a long text in a map", "é":{"ü":"ü"}})",
+            Value::map({ { u"k"_s, u"a long text in a map"_s },
+                { u"é"_s, Value::map({ { u"ü"_s, u"ü"_s } }) } }),
+            true },
+        JsonRowTextCase { "BeyondLatin1InAListAndAMap", R"(["€", {"東":"東京"}, "😀"])",
+            Value::list({ u"€"_s, Value::map({ { u"東"_s, u"東京"_s } }), u"😀"_s }), false },
+        JsonRowTextCase { "Numbers", R"([1, 2.5, true, null])",
+            Value::list({ int64_t(1), 2.5, true, Value() }), false }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A text repeated down a column reads the same in every row.
+TEST(JsonLoader, RepeatedTextsReadTheSameInEveryRow)
+{
+    QByteArray json = "[";
+    constexpr int rowCount = 100;
+    for (int r = 0; r < rowCount; ++r)
+        json += QByteArray(r ? "," : "") + R"({"a":"the same long text","b":"Straße"})";
+    json += "]";
+    const auto loader = loadedJson(json);
+    ASSERT_EQ(loader->dataRowCount(), rowCount);
+    for (int r = 0; r < rowCount; ++r) {
+        const ValueList row = loader->dataRow(r);
+        ASSERT_EQ(row.size(), 2u);
+        EXPECT_EQ(row[0].text(), u"the same long text"_s) << r;
+        EXPECT_EQ(row[1].text(), u"Straße"_s) << r;
+        EXPECT_TRUE(heldOneByteACharacter(row[0])) << r;
+    }
 }
 
 } // namespace
