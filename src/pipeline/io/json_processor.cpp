@@ -67,6 +67,18 @@ QString jsonCellText(const Json &value)
     }
 }
 
+namespace {
+
+// jsonCellText's text in its compact form.
+Value jsonCellValue(const Json &value)
+{
+    if (value.is_string())
+        return fileText(value.get_ref<const std::string &>());
+    return Value::compactText(QStringView(jsonCellText(value)));
+}
+
+} // namespace
+
 JsonProcessorService::JsonProcessorService(std::unique_ptr<ByteStream> byteStream) :
     m_byteStream(std::move(byteStream))
 {
@@ -144,7 +156,7 @@ std::vector<TableRow> JsonProcessorService::simpleBuild()
         ValueList values(cells.size());
         const size_t named = std::min(cells.size(), size_t(m_headerNames.size()));
         for (size_t i = 0; i < named; ++i)
-            values[i] = jsonCellText(cells[i]);
+            values[i] = jsonCellValue(cells[i]);
         rows.emplace_back(std::move(values));
     }
     return rows;

@@ -3,6 +3,7 @@
 #include "pipeline/io/processor_error.h"
 #include "support/run_task.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -152,6 +153,7 @@ struct JsonRowTextCase {
     QByteArray cell; // the JSON of the value of "a"
     Value expected; // texts, and lists and maps of them
     bool oneByteACharacter; // of every text in the value
+    QString shown = {}; // simpleBuild's text when the value is no text
 };
 
 void PrintTo(const JsonRowTextCase &c, std::ostream *out)
@@ -196,6 +198,27 @@ TEST_P(JsonRowTexts, ReadAsTheFileSays)
     expectJsonRowContent(row[0], c.expected, c.oneByteACharacter);
 }
 
+TEST_P(JsonRowTexts, ShownAsTheFileSays)
+{
+    const JsonRowTextCase &c = GetParam();
+    const auto loader = loadedJson("[{\"a\":" + c.cell + ",\"b\":1}]");
+    const auto rows = loader->simpleBuild();
+    ASSERT_EQ(rows.size(), 1u);
+    ASSERT_EQ(rows[0].values.size(), 2u);
+    const QString shown = c.expected.isText() ? c.expected.text() : c.shown;
+    const bool latin1 = std::all_of(
+        shown.begin(), shown.end(), [](QChar character) { return character.unicode() < 0x100; });
+    for (const auto &[cell, text] :
+        { std::pair(rows[0].values[0], shown), std::pair(rows[0].values[1], u"1"_s) }) {
+        ASSERT_TRUE(cell.isText());
+        EXPECT_EQ(cell.text(), text);
+        EXPECT_TRUE(cell.identical(Value(text)));
+        expectExportsAsText(cell, text);
+    }
+    EXPECT_EQ(heldOneByteACharacter(rows[0].values[0]), latin1);
+    EXPECT_TRUE(heldOneByteACharacter(rows[0].values[1]));
+}
+
 const QString jsonLongAscii = u"a text of more than eight characters"_s;
 
 INSTANTIATE_TEST_SUITE_P(Json, JsonRowTexts,
@@ -215,15 +238,18 @@ INSTANTIATE_TEST_SUITE_P(Json, JsonRowTexts,
         JsonRowTextCase { "EmojiEscaped", R"("smile \ud83d\ude00")", u"smile 😀"_s, false },
         JsonRowTextCase { "InAList", R"(["north", "café au lait, long", "", ["ß"]])",
             Value::list({ u"north"_s, u"café au lait, long"_s, u""_s, Value::list({ u"ß"_s }) }),
-            true },
+            true, uR"(["north","café au lait, long","",["ß"]])"_s },
         JsonRowTextCase { "InAMap", R"({"k":"a long text in a map", "é":{"ü":"ü"}})",
             Value::map({ { u"k"_s, u"a long text in a map"_s },
                 { u"é"_s, Value::map({ { u"ü"_s, u"ü"_s } }) } }),
-            true },
+            true, uR"({"k":"a long text in a map","é":{"ü":"ü"}})"_s },
         JsonRowTextCase { "BeyondLatin1InAListAndAMap", R"(["€", {"東":"東京"}, "😀"])",
-            Value::list({ u"€"_s, Value::map({ { u"東"_s, u"東京"_s } }), u"😀"_s }), false },
+            Value::list({ u"€"_s, Value::map({ { u"東"_s, u"東京"_s } }), u"😀"_s }), false,
+            uR"(["€",{"東":"東京"},"😀"])"_s },
         JsonRowTextCase { "Numbers", R"([1, 2.5, true, null])",
-            Value::list({ int64_t(1), 2.5, true, Value() }), false }),
+            Value::list({ int64_t(1), 2.5, true, Value() }), false, u"[1,2.5,true,null]"_s },
+        JsonRowTextCase { "Object", R"({"a":1})", Value::map({ { u"a"_s, int64_t(1) } }), false,
+            uR"({"a":1})"_s }),
     [](const auto &info) { return std::string(info.param.name); });
 
 // A text repeated down a column reads the same in every row.
