@@ -17,6 +17,18 @@
 #include <unistd.h>
 #endif
 
+// jemalloc's options, read when it starts (before main). Its blocks come in huge pages where
+// they can: a run fills hundreds of megabytes of small blocks at once, and faulting them in
+// 4 KB at a time cost a third of a narrow table's run; the pages' unused ends cost a few
+// percent more memory. An executable linked without jemalloc never reads it.
+extern "C" {
+#if defined(__GNUC__)
+__attribute__((used))
+#endif
+const char *malloc_conf
+    = "thp:always";
+}
+
 namespace plenwick {
 
 namespace {
