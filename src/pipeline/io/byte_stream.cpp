@@ -71,6 +71,10 @@ public:
         return qsizetype(std::max<qint64>(read, 0));
     }
     qsizetype blockSize() const override { return m_blockSize; }
+    std::unique_ptr<ByteStream> reopened() const override
+    {
+        return std::make_unique<FileStream>(m_file.fileName(), m_blockSize);
+    }
 
 private:
     // Opens the file on the first read; false when there is nothing (more) to read.

@@ -28,6 +28,9 @@ public:
     // ProcessorError as next() does. Never waits on the event loop.
     virtual qsizetype readDirectly(char *out, qsizetype room);
     virtual qsizetype blockSize() const { return defaultBlockSize; }
+    // A new stream over the same source from its start, for a loader that gave its bytes back
+    // and must read them again: a file; none for bytes that nothing keeps.
+    virtual std::unique_ptr<ByteStream> reopened() const { return nullptr; }
 
     static constexpr qsizetype defaultBlockSize = qsizetype(4) << 20;
 

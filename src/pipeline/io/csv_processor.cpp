@@ -284,6 +284,22 @@ QCoro::Task<void> CsvProcessorService::load()
     m_released = false;
 }
 
+bool CsvProcessorService::canReloadAfterRelease() const
+{
+    return m_byteStream->reopened() != nullptr;
+}
+
+QCoro::Task<void> CsvProcessorService::reloadAfterRelease()
+{
+    if (!m_released)
+        co_return;
+    std::unique_ptr<ByteStream> stream = m_byteStream->reopened();
+    if (!stream)
+        throwIfReleased();
+    m_byteStream = std::move(stream);
+    co_await load();
+}
+
 void CsvProcessorService::throwIfReleased() const
 {
     if (m_released)

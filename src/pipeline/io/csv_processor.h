@@ -30,6 +30,8 @@ public:
     std::vector<TableRow> simpleBuild() override;
     qsizetype dataRowCount() const override { return m_dataRows.rowCount(); }
     ValueList dataRow(qsizetype index) const override;
+    bool canReloadAfterRelease() const override;
+    QCoro::Task<void> reloadAfterRelease() override;
 
     // Every row as `load` read it, and what `preprocess` left of them (a view, no copy).
     const CsvTable &rawRows() const { return m_rawRows; }

@@ -41,6 +41,13 @@ public:
     // line): after that build the loader serves its header names only, and every other call
     // fails. A loader holding nothing worth giving back ignores it.
     void releaseFileOnBuild() { m_releaseOnBuild = true; }
+    // Whether a loader that gave its file back in a build can read it again
+    // (reloadAfterRelease): a loader reading a file that gives anything back. A caller that
+    // may need the file after a failed build releases it only then.
+    virtual bool canReloadAfterRelease() const { return false; }
+    // After a build that gave the file back: reads the file again as `load` did, for the
+    // caller to preprocess it again. Nothing when no build gave it back.
+    virtual QCoro::Task<void> reloadAfterRelease() { co_return; }
 
     // One name per file column.
     const QStringList &headerNames() const { return m_headerNames; }

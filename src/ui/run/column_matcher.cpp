@@ -8,6 +8,7 @@
 #include "ui/kit/elided_label.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/list_tile.h"
+#include "ui/kit/navigator_page_context.h"
 #include "ui/kit/outlined_dropdown.h"
 #include "ui/kit/plain_label.h"
 #include "ui/kit/push_widget.h"
@@ -28,6 +29,7 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <exception>
 
 using namespace Qt::StringLiterals;
 
@@ -146,8 +148,15 @@ public:
         });
         connect(m_preview, &QToolButton::clicked, this, [this, id] {
             const int64_t index = m_state->mapping(id).fileIndex;
-            if (index >= 0)
+            if (index < 0)
+                return;
+            // A run gives the file back and the page reads it again; where that failed (the
+            // file went away meanwhile) the loader says so instead.
+            try {
                 showPreviewSheet(this, m_processor->columnData(qsizetype(index)), m_wide);
+            } catch (const std::exception &error) {
+                showError(this, QString::fromUtf8(error.what()));
+            }
         });
         resync();
     }

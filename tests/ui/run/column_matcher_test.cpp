@@ -1,4 +1,5 @@
 #include "pipeline/io/csv_processor.h"
+#include "pipeline/io/processor_error.h"
 #include "support/fake_service.h"
 #include "support/run_task.h"
 #include "ui/kit/column_selector.h"
@@ -12,6 +13,8 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -239,6 +242,93 @@ INSTANTIATE_TEST_SUITE_P(ColumnMatcher, MatcherRules,
             "" },
         RuleCase { "set_zero_and_skip", 3, 1,
             { { u"A"_s, u"1"_s, u"2020-01-02"_s }, { u"B"_s, u"0"_s, u"2020-01-03"_s } }, "" }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A file the matcher's loader reads from disk: the build gives the file's memory back as it
+// goes, and a failed build or a cancelled run reads the file again, so the matcher can
+// preview it and build once more.
+struct ReleasedFileCase {
+    const char *name;
+    bool fileRemoved; // before the failed build's reread
+    const char *rereadError; // the start of the second error shown, "" for none
+};
+
+void PrintTo(const ReleasedFileCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class MatcherReleasedFile : public testing::TestWithParam<ReleasedFileCase> {};
+
+TEST_P(MatcherReleasedFile, AFailedBuildReadsTheFileAgain)
+{
+    const ReleasedFileCase &c = GetParam();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(u"typed.csv"_s);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(typedCsv);
+    }
+    auto processor = std::make_shared<CsvProcessorService>(ByteStream::fromFile(path));
+    runTask(processor->load());
+    processor->preprocess(LoadTableConfig());
+    ASSERT_TRUE(processor->canReloadAfterRelease());
+
+    test::Shell shell;
+    MatcherPage page(shell);
+    const PipelineDetail detail = typedPipeline();
+    test::seedPipeline(shell, detail);
+    ASSERT_TRUE(page.open(detail, processor, false));
+    if (c.fileRemoved) {
+        ASSERT_TRUE(QFile::remove(path));
+    }
+    // The number column stops at "n/a".
+    test::pressKey(page.root.get(), u"save_button"_s);
+    ASSERT_TRUE(test::waitUntil([&] { return !test::errorText(*page.root).isEmpty(); }));
+    EXPECT_EQ(test::errorText(*page.root), u"#ERROR: Invald number n/a(String)"_s);
+    test::dismissError(*page.root);
+    if (*c.rereadError) {
+        ASSERT_TRUE(test::waitUntil([&] { return !test::errorText(*page.root).isEmpty(); }));
+        EXPECT_TRUE(test::errorText(*page.root).startsWith(QString::fromUtf8(c.rereadError)))
+            << test::errorText(*page.root).toStdString();
+        test::dismissError(*page.root);
+        EXPECT_THROW(processor->columnData(0), ProcessorError);
+        EXPECT_EQ(test::topName(*page.root), u"column_matcher"_s);
+        // A preview of the file that is gone says so.
+        page.control<QAbstractButton>(u"preview_t"_s)->click();
+        ASSERT_TRUE(test::waitUntil([&] { return !test::errorText(*page.root).isEmpty(); }));
+        EXPECT_TRUE(test::errorText(*page.root).contains(u"let go"_s));
+        test::dismissError(*page.root);
+        return;
+    }
+    EXPECT_EQ(test::topName(*page.root), u"column_matcher"_s);
+    EXPECT_FALSE(test::hasLoader(*page.root));
+    // The file is back: its preview reads, and skipping the bad cells builds the run.
+    EXPECT_EQ(processor->columnData(0), (QStringList { u"A"_s, u"B"_s, u"C"_s }));
+    page.chooseRule(u"n"_s, 1);
+    page.chooseRule(u"d"_s, 1);
+    test::pressKey(page.root.get(), u"save_button"_s);
+    ASSERT_TRUE(test::waitUntil([&] { return test::topName(*page.root) == u"run_dialog"_s; }));
+    auto *dialog = qobject_cast<RunWidget *>(page.top());
+    ASSERT_TRUE(dialog);
+    ASSERT_EQ(dialog->rows().size(), 1u);
+    EXPECT_EQ(cellText(dialog->rows()[0].values[1]), u"1"_s);
+    // The run holds the rows, not the file; cancelled, it leaves the matcher with the file
+    // read again.
+    EXPECT_THROW(processor->columnData(0), ProcessorError);
+    test::press(page.root.get(), u"run_cancel"_s);
+    ASSERT_TRUE(test::waitUntil([&] {
+        return test::topName(*page.root) == u"column_matcher"_s && !test::hasLoader(*page.root);
+    }));
+    EXPECT_EQ(processor->columnData(0), (QStringList { u"A"_s, u"B"_s, u"C"_s }));
+    EXPECT_TRUE(test::errorText(*page.root).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(ColumnMatcher, MatcherReleasedFile,
+    testing::Values(ReleasedFileCase { "file_still_there", false, "" },
+        ReleasedFileCase { "file_removed", true, "cannot open the file" }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ColumnMatcher, NextStoresTheMappingLocally)
