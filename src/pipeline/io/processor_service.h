@@ -38,12 +38,13 @@ public:
 
     // Lets the next `build` give back the memory that holds the file while it converts the
     // rows, for a caller that builds once and then drops the loader (a run from the command
-    // line): after that build the loader serves its header names only, and every other call
-    // fails. A loader holding nothing worth giving back ignores it.
+    // line) or reads the file again where it needs it (reloadAfterRelease, the run wizard):
+    // after that build the loader serves its header names only, and every other call fails.
+    // A loader holding nothing worth giving back ignores it.
     void releaseFileOnBuild() { m_releaseOnBuild = true; }
     // Whether a loader that gave its file back in a build can read it again
-    // (reloadAfterRelease): a loader reading a file that gives anything back. A caller that
-    // may need the file after a failed build releases it only then.
+    // (reloadAfterRelease): a loader that gives anything back, reading a file. A caller that
+    // may need the file after the build lets it go only then.
     virtual bool canReloadAfterRelease() const { return false; }
     // After a build that gave the file back: reads the file again as `load` did, for the
     // caller to preprocess it again. Nothing when no build gave it back.

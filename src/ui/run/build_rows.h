@@ -31,7 +31,9 @@ QCoro::Task<BuiltRows> buildRows(std::shared_ptr<ProcessorService> processor, Pi
 
 // The last step of a wizard page's "Next": builds the rows under a loader, then opens the run
 // dialog over page without waiting for it (the page stays below until the run is done). A
-// failed build is shown and the page stays open.
+// failed build is shown and the page stays open. A CSV file's memory goes as its rows are
+// built; the file is read again after a failed build and when the run dialog ends with the
+// page still open.
 QCoro::Task<SaveResult> openRunWithBuiltRows(QWidget *page, RunWizard wizard);
 
 } // namespace plenwick
