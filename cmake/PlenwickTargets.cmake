@@ -110,8 +110,10 @@ endfunction()
 # build has no jemalloc). As-needed linking would drop it: nothing names its symbols.
 function(plenwick_use_jemalloc target)
     if(TARGET PkgConfig::JEMALLOC)
+        # The library's own path between the flags: CMake places an imported target's
+        # libraries elsewhere on the line, outside them.
         target_link_libraries(${target} PRIVATE -Wl,--push-state,--no-as-needed
-            PkgConfig::JEMALLOC -Wl,--pop-state)
+            ${JEMALLOC_LINK_LIBRARIES} -Wl,--pop-state)
         target_compile_definitions(${target} PRIVATE PLENWICK_LINKS_JEMALLOC)
     endif()
 endfunction()
