@@ -16,34 +16,36 @@ namespace plenwick {
 
 // The groups found so far, keyed by their group-by cells: open addressing with linear
 // probing over one flat array of (hash, group) slots. A lookup touches one slot run and
-// compares cells only on a full hash match, so a table with many groups does not pay a
-// cache miss per hop as a node-based map would.
+// compares cells only on a hash match, so a table with many groups does not pay a cache
+// miss per hop as a node-based map would. A slot is 8 bytes: the hash's low 32 bits (which
+// also place it, however big the array grows) and a 32-bit group number, as a table to
+// group has fewer than UINT32_MAX rows.
 class GroupIndex {
 public:
-    static constexpr size_t none = SIZE_MAX;
-
     // The group whose key `same` recognises among those with `hash`; or, when there is none,
     // `fresh`, which is added under `hash`.
     template <class Same> size_t findOrAdd(size_t hash, size_t fresh, Same same)
     {
         if ((m_used + 1) * 2 > m_slots.size())
             grow();
-        for (size_t at = hash & m_mask;; at = (at + 1) & m_mask) {
+        const auto low = uint32_t(hash);
+        for (size_t at = low & m_mask;; at = (at + 1) & m_mask) {
             Slot &slot = m_slots[at];
-            if (slot.group == none) {
-                slot = { hash, fresh };
+            if (slot.group == emptySlot) {
+                slot = { low, uint32_t(fresh) };
                 ++m_used;
                 return fresh;
             }
-            if (slot.hash == hash && same(slot.group))
+            if (slot.hash == low && same(size_t(slot.group)))
                 return slot.group;
         }
     }
 
 private:
+    static constexpr uint32_t emptySlot = UINT32_MAX;
     struct Slot {
-        size_t hash = 0;
-        size_t group = none;
+        uint32_t hash = 0;
+        uint32_t group = emptySlot;
     };
 
     void grow()
@@ -52,10 +54,10 @@ private:
             = std::exchange(m_slots, std::vector<Slot>(std::max<size_t>(16, m_slots.size() * 2)));
         m_mask = m_slots.size() - 1;
         for (const Slot &slot : old) {
-            if (slot.group == none)
+            if (slot.group == emptySlot)
                 continue;
             size_t at = slot.hash & m_mask;
-            while (m_slots[at].group != none)
+            while (m_slots[at].group != emptySlot)
                 at = (at + 1) & m_mask;
             m_slots[at] = slot;
         }

@@ -56,9 +56,9 @@ struct RangeGroups {
 
 // What RowGroups holds.
 struct Layout {
-    std::vector<size_t> firstRows;
-    std::vector<size_t> offsets;
-    std::vector<size_t> order;
+    std::vector<uint32_t> firstRows;
+    std::vector<uint32_t> offsets;
+    std::vector<uint32_t> order;
 };
 
 // The merged groups of one partition.
@@ -120,7 +120,7 @@ QCoro::Task<Layout> numberGroups(std::vector<uint8_t> &opens, size_t workers,
             PartitionGroups &part = parts[opens[row] - 1];
             const uint32_t group = groupOf(w, row);
             part.numbers[group] = uint32_t(number);
-            groups.firstRows[number] = row;
+            groups.firstRows[number] = uint32_t(row);
             groups.offsets[number + 1] = part.sizes[group];
             ++number;
         }
@@ -131,10 +131,10 @@ QCoro::Task<Layout> numberGroups(std::vector<uint8_t> &opens, size_t workers,
     co_return groups;
 }
 
-// Each worker groups its range; the range groups are merged by partition.
+// Each worker groups its range; the range groups are merged by partition. The rows' hashes
+// are let go of once read, before the layout's lists are made.
 QCoro::Task<Layout> groupByRanges(const std::vector<TableRow> &rows,
-    const std::vector<int64_t> &indexes, size_t workers, size_t parts,
-    const std::vector<size_t> &hashes)
+    const std::vector<int64_t> &indexes, size_t workers, size_t parts, std::vector<size_t> hashes)
 {
     const size_t count = rows.size();
     const auto start = [count, workers](size_t w) { return rangeStart(count, w, workers); };
@@ -166,6 +166,7 @@ QCoro::Task<Layout> groupByRanges(const std::vector<TableRow> &rows,
         for (size_t g = 0; g < own.hashes.size(); ++g)
             own.byPartition[partitionOf(own.hashes[g], parts)].push_back(uint32_t(g));
     });
+    hashes = {};
 
     // 2. The range groups merged, partition by partition, the ranges in table order.
     std::vector<PartitionGroups> merged(parts);
@@ -199,24 +200,25 @@ QCoro::Task<Layout> groupByRanges(const std::vector<TableRow> &rows,
         [&](size_t w, size_t row) { return ranges[w].merged[rangeGroup[row]]; });
 
     // Each range lays its rows out in their groups' slices.
-    groups.order = co_await madeOnWorker<size_t>(count);
+    groups.order = co_await madeOnWorker<uint32_t>(count);
     co_await awaitTasks(workers, [&](size_t w) {
         RangeGroups &own = ranges[w];
         for (size_t g = 0; g < own.firstRows.size(); ++g) {
             const PartitionGroups &part = merged[partitionOf(own.hashes[g], parts)];
-            own.starts[g] += uint32_t(groups.offsets[part.numbers[own.merged[g]]]);
+            own.starts[g] += groups.offsets[part.numbers[own.merged[g]]];
         }
         for (size_t row = start(w); row < start(w + 1); ++row)
-            groups.order[own.starts[rangeGroup[row]]++] = row;
+            groups.order[own.starts[rangeGroup[row]]++] = uint32_t(row);
     });
     co_return groups;
 }
 
 // The rows scattered into their partitions, each grouped by one worker. `counts[w * parts
-// + p]` holds the rows of worker w's range in partition p.
+// + p]` holds the rows of worker w's range in partition p. The rows' hashes are let go of
+// once read, as in groupByRanges.
 QCoro::Task<Layout> groupByPartitions(const std::vector<TableRow> &rows,
-    const std::vector<int64_t> &indexes, size_t workers, size_t parts,
-    const std::vector<size_t> &hashes, std::vector<size_t> counts)
+    const std::vector<int64_t> &indexes, size_t workers, size_t parts, std::vector<size_t> hashes,
+    std::vector<size_t> counts)
 {
     const size_t count = rows.size();
     const auto start = [count, workers](size_t w) { return rangeStart(count, w, workers); };
@@ -262,13 +264,14 @@ QCoro::Task<Layout> groupByPartitions(const std::vector<TableRow> &rows,
         }
         own.numbers.resize(own.firstRows.size());
     });
+    hashes = {};
 
     Layout groups = co_await numberGroups(
         opens, workers, found, [&](size_t, size_t row) { return partGroup[row]; });
 
     // Each partition lays out the rows of its groups, in table order.
-    std::vector<size_t> next(groups.offsets.begin(), groups.offsets.end() - 1);
-    groups.order = co_await madeOnWorker<size_t>(count);
+    std::vector<uint32_t> next(groups.offsets.begin(), groups.offsets.end() - 1);
+    groups.order = co_await madeOnWorker<uint32_t>(count);
     co_await awaitParts(parts, workers, [&](size_t p) {
         const std::vector<uint32_t> &numbers = found[p].numbers;
         for (size_t i = partBegins[p]; i < partBegins[p + 1]; ++i) {
@@ -323,10 +326,10 @@ QCoro::Task<RowGroups> groupOnWorkers(
     // (Not a conditional expression: awaiting in one is not safe with every compiler.)
     Layout layout;
     if (byPartitions)
-        layout
-            = co_await groupByPartitions(rows, indexes, workers, parts, hashes, std::move(counts));
+        layout = co_await groupByPartitions(
+            rows, indexes, workers, parts, std::move(hashes), std::move(counts));
     else
-        layout = co_await groupByRanges(rows, indexes, workers, parts, hashes);
+        layout = co_await groupByRanges(rows, indexes, workers, parts, std::move(hashes));
     RowGroups groups;
     groups.m_firstRows = std::move(layout.firstRows);
     groups.m_offsets = std::move(layout.offsets);

@@ -1,24 +1,27 @@
 #include "pipeline/stages/group_rows.h"
 
 #include "pipeline/contracts/parallel_rows.h"
+#include "pipeline/contracts/run_error.h"
 #include "pipeline/contracts/yield_clock.h"
 #include "pipeline/stages/group_index.h"
 #include "pipeline/stages/row_prefetch.h"
 
 #include <cstdint>
 
+using namespace Qt::StringLiterals;
+
 namespace plenwick {
 
 QCoro::Task<RowGroups> group(const std::vector<TableRow> &rows, const std::vector<int64_t> &indexes)
 {
-    // Row numbers of the workers' lists are 32 bits wide.
-    if (const size_t workers = parallelWorkersFor(rows.size());
-        workers > 1 && rows.size() < UINT32_MAX)
+    if (rows.size() >= UINT32_MAX)
+        throw RunError(u"the table has too many rows to group"_s);
+    if (const size_t workers = parallelWorkersFor(rows.size()); workers > 1)
         co_return co_await groupOnWorkers(rows, indexes, workers);
     RowGroups groups;
     GroupIndex index;
-    std::vector<size_t> groupOfRow(rows.size());
-    std::vector<size_t> counts;
+    std::vector<uint32_t> groupOfRow(rows.size());
+    std::vector<uint32_t> counts;
     YieldClock clock;
     for (size_t row = 0; row < rows.size(); ++row) {
         if (row + 1 < rows.size())
@@ -29,10 +32,10 @@ QCoro::Task<RowGroups> group(const std::vector<TableRow> &rows, const std::vecto
                   return sameKey(rows[groups.m_firstRows[group]], rows[row], indexes);
               });
         if (found == fresh) {
-            groups.m_firstRows.push_back(row);
+            groups.m_firstRows.push_back(uint32_t(row));
             counts.push_back(0);
         }
-        groupOfRow[row] = found;
+        groupOfRow[row] = uint32_t(found);
         ++counts[found];
         if (clock.due())
             co_await clock.yield();
@@ -42,10 +45,10 @@ QCoro::Task<RowGroups> group(const std::vector<TableRow> &rows, const std::vecto
     groups.m_offsets.resize(counts.size() + 1);
     for (size_t g = 0; g < counts.size(); ++g)
         groups.m_offsets[g + 1] = groups.m_offsets[g] + counts[g];
-    std::vector<size_t> next(groups.m_offsets.begin(), groups.m_offsets.end() - 1);
+    std::vector<uint32_t> next(groups.m_offsets.begin(), groups.m_offsets.end() - 1);
     groups.m_order.resize(rows.size());
     for (size_t row = 0; row < rows.size(); ++row)
-        groups.m_order[next[groupOfRow[row]]++] = row;
+        groups.m_order[next[groupOfRow[row]]++] = uint32_t(row);
     co_return groups;
 }
 

@@ -62,8 +62,12 @@ QCoro::Task<void> GroupTable::group()
 
 void GroupTable::keepFirstRows(size_t limit)
 {
+    size_t kept = 0;
+    for (size_t g = 0; g < m_groups.size(); ++g)
+        kept += std::min(limit, m_groups.rows(g).size());
+    m_layout.reserve(kept);
     for (size_t g = 0; g < m_groups.size(); ++g) {
-        const std::span<const size_t> rows = m_groups.rows(g);
+        const std::span<const uint32_t> rows = m_groups.rows(g);
         m_layout.insert(m_layout.end(), rows.begin(), rows.begin() + std::min(limit, rows.size()));
     }
 }
@@ -81,7 +85,7 @@ QCoro::Task<void> GroupTable::expand(int64_t expandCount)
     m_newRows.reserve(m_groups.size() * extraRows);
     YieldClock clock;
     for (size_t g = 0; g < m_groups.size(); ++g) {
-        const std::span<const size_t> rows = m_groups.rows(g);
+        const std::span<const uint32_t> rows = m_groups.rows(g);
         m_layout.insert(m_layout.end(), rows.begin(), rows.end());
         if (extraRows == 0)
             continue;
@@ -125,7 +129,7 @@ QCoro::Task<void> GroupTable::aggregate()
     std::vector<ValueList> cells(sources.size());
     std::vector<Value> lists(sources.size());
     for (size_t g = 0; g < m_groups.size(); ++g) {
-        const std::span<const size_t> groupRows = m_groups.rows(g);
+        const std::span<const uint32_t> groupRows = m_groups.rows(g);
         for (ValueList &list : cells) {
             list.clear();
             list.reserve(groupRows.size());
@@ -219,7 +223,7 @@ QCoro::Task<void> GroupTable::aggregateInPartitions(size_t workers)
         std::vector<ValueList> cells(sources.indexes.size());
         std::vector<Value> lists(sources.indexes.size());
         for (qsizetype g = ranges[r].begin; g < ranges[r].end; ++g) {
-            const std::span<const size_t> groupRows = m_groups.rows(size_t(g));
+            const std::span<const uint32_t> groupRows = m_groups.rows(size_t(g));
             for (ValueList &list : cells) {
                 list.clear();
                 list.reserve(groupRows.size());
@@ -273,6 +277,9 @@ QCoro::Task<MainRows> GroupTable::replaceTableKeepingRows()
 
 QCoro::Task<void> GroupTable::installNewTable(std::vector<TableRow> &before)
 {
+    // The new table is laid out: the groups' lists go before its rows are made beside the
+    // old ones.
+    m_groups = RowGroups();
     if (m_columnMap) {
         m_ctx.columnMap = std::move(*m_columnMap);
         m_ctx.extraHeaders.clear(); // the new rows carry no unmapped file cells
