@@ -178,6 +178,16 @@ public:
     const MapPtr &mapPtr() const { return static_cast<const MapBox *>(box())->map; }
     const ValueMap &entries() const { return *mapPtr(); }
 
+    // Asks the processor to start loading what the value points to (its text, list or map
+    // box): loops that copy or let go of many values otherwise wait on memory for each box.
+    void prefetchBox() const
+    {
+#if defined(__GNUC__) || defined(__clang__)
+        if (holdsBox())
+            __builtin_prefetch(box(), 1);
+#endif
+    }
+
     // An integer or a double as a double.
     double numberAsDouble() const { return isInt() ? double(toInt()) : toDouble(); }
 

@@ -14,7 +14,8 @@ namespace plenwick {
 // changes nothing but memory.
 //
 // Long texts are never shared (they rarely repeat and are costly to hash), and a column
-// whose texts seldom repeat stops sharing once that shows. Keys are views of the caller's
+// whose texts seldom repeat stops sharing once that shows: a column of ids or notes, which
+// never repeat, after a few thousand cells, each of which costs a lookup and an entry. Keys are views of the caller's
 // bytes, which must then outlive the interner, or copies of them (copyKeys).
 template <typename T> class TextInterner {
 public:
@@ -32,10 +33,17 @@ public:
     {
         if (!m_sharing || utf8.size() > maxSharedBytes)
             return makeAlone();
-        if (++m_lookups == m_nextJudgement) {
-            m_nextJudgement *= 2;
-            // Fewer than one cell in eight repeating: the table costs more than it saves.
-            if (m_hits * 8 < m_lookups) {
+        if (++m_lookups == m_nextJudgement || m_lookups == earlyJudgement) {
+            // Fewer than one cell in eight repeating: the table costs more than it saves. So
+            // early, only next to none repeating: texts drawn evenly from many repeat ever
+            // more often as a column goes on, but those that repeat this seldom early are too
+            // many for one in eight of them to repeat by the first judgement.
+            const bool repeats = m_lookups == earlyJudgement
+                ? m_hits * earlyShare >= m_lookups
+                : m_hits * 8 >= m_lookups;
+            if (m_lookups == m_nextJudgement)
+                m_nextJudgement *= 2;
+            if (!repeats) {
                 m_sharing = false;
                 m_values = decltype(m_values)();
                 m_keys = decltype(m_keys)();
@@ -56,6 +64,9 @@ public:
     static constexpr qsizetype maxSharedBytes = 64;
     // The hit rate is judged whenever the lookups reach a power of two from this on.
     static constexpr qsizetype firstJudgement = qsizetype(1) << 16;
+    // And once before, at this many lookups, against one in earlyShare.
+    static constexpr qsizetype earlyJudgement = qsizetype(1) << 12;
+    static constexpr qsizetype earlyShare = 256;
 
 private:
     // A copy of the key in blocks that never move; they start small and double, since a

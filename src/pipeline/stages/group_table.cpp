@@ -260,7 +260,7 @@ QCoro::Task<void> GroupTable::replaceTable()
     // What the new table did not take is freed on a worker: a big table's rows take long
     // enough to free to hold the window.
     if (before.size() >= freeOnWorkerFromRows)
-        co_await awaitTasks(1, [&before](size_t) { before = {}; });
+        co_await awaitTasks(1, [&before](size_t) { freeAllRows(before); });
 }
 
 QCoro::Task<MainRows> GroupTable::replaceTableKeepingRows()

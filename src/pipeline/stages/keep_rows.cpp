@@ -3,6 +3,7 @@
 #include "pipeline/contracts/parallel_rows.h"
 #include "pipeline/contracts/yield_clock.h"
 #include "pipeline/model/runtime_context.h"
+#include "pipeline/stages/row_prefetch.h"
 #include "platform/allocator_tuning.h"
 
 #include <QCoroFuture>
@@ -27,6 +28,7 @@ constexpr size_t compactSlice = 262144;
 QCoro::Task<void> freeRows(std::vector<TableRow> &rows, size_t begin, size_t end, YieldClock &clock)
 {
     for (size_t n = begin; n < end; ++n) {
+        prefetchAhead(n, end, [&](size_t i) -> const TableRow & { return rows[i]; });
         rows[n] = TableRow();
         if (n % 1024 == 0 && clock.due())
             co_await clock.yield();
@@ -47,8 +49,11 @@ QCoro::Task<void> keepCompacted(RuntimeContext &ctx, const std::vector<size_t> &
         const auto last = size_t(std::lower_bound(kept.begin(), kept.end(), end) - kept.begin());
         const std::function<void(size_t, size_t, size_t)> copy
             = [&](size_t worker, size_t from, size_t to) {
-                  for (size_t k = first + from; k < first + to; ++k)
+                  for (size_t k = first + from; k < first + to; ++k) {
+                      prefetchAhead(k, first + to,
+                          [&](size_t i) -> const TableRow & { return ctx.rows[kept[i]]; });
                       rows[k] = ctx.rows[kept[k]].relocated(copies[worker]);
+                  }
               };
         co_await forEachRowRange(last - first, copies.size(), copy, afterBatch);
         co_await freeRows(ctx.rows, begin, end, clock);
@@ -76,6 +81,7 @@ QCoro::Task<void> keepMoved(RuntimeContext &ctx, const std::vector<size_t> &kept
     for (size_t k = 0; k <= kept.size(); ++k) {
         const size_t until = k < kept.size() ? kept[k] : total;
         for (; next < until; ++next) {
+            prefetchAhead(next, until, [&](size_t i) -> const TableRow & { return ctx.rows[i]; });
             ctx.rows[next] = TableRow();
             if (next % 1024 == 0 && clock.due())
                 co_await clock.yield();

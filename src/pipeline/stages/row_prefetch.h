@@ -3,6 +3,7 @@
 #include "pipeline/model/table_row.h"
 
 #include <cstddef>
+#include <vector>
 
 namespace plenwick {
 
@@ -21,6 +22,36 @@ inline void prefetchRow(const TableRow &row)
 #else
     (void)row;
 #endif
+}
+
+// The same for the boxes of a row's cells (its texts), once its cells are in.
+inline void prefetchRowBoxes(const TableRow &row)
+{
+    for (const Value &value : row.values)
+        value.prefetchBox();
+}
+
+// For a loop that copies or frees rows, which touches every cell's box too: at the loop's
+// n-th row of `count`, asks for the cells of the row some rows on and for the boxes of one
+// fewer rows on, whose cells have arrived by then. `rowAt(i)` is the loop's i-th row.
+template <class RowAt> void prefetchAhead(size_t n, size_t count, RowAt rowAt)
+{
+    constexpr size_t cellsAhead = 16;
+    constexpr size_t boxesAhead = 8;
+    if (n + cellsAhead < count)
+        prefetchRow(rowAt(n + cellsAhead));
+    if (n + boxesAhead < count)
+        prefetchRowBoxes(rowAt(n + boxesAhead));
+}
+
+// Frees every row of the list, then the list.
+inline void freeAllRows(std::vector<TableRow> &rows)
+{
+    for (size_t n = 0; n < rows.size(); ++n) {
+        prefetchAhead(n, rows.size(), [&](size_t i) -> const TableRow & { return rows[i]; });
+        rows[n] = TableRow();
+    }
+    rows = {};
 }
 
 } // namespace plenwick

@@ -306,13 +306,42 @@ TEST(TextInterner, CopiedKeysOutliveTheCallersBytes)
 {
     TextInterner<int> interner(true);
     int made = 0;
-    for (int round = 0; round < 3; ++round) {
-        for (int i = 0; i < 5000; ++i) {
+    // Each key three times in a row, so that the texts repeat enough to stay shared.
+    for (int i = 0; i < 5000; ++i) {
+        for (int round = 0; round < 3; ++round) {
             const QByteArray key = "key " + QByteArray::number(i); // gone after each call
             EXPECT_EQ(interner.get(key, [&] { return made++; }), i);
         }
     }
+    for (int i = 0; i < 5000; i += 7) {
+        const QByteArray key = "key " + QByteArray::number(i);
+        EXPECT_EQ(interner.get(key, [&] { return made++; }), i);
+    }
     EXPECT_EQ(made, 5000);
+}
+
+// Texts that never repeat stop being shared at the early judgement; texts that repeat now
+// and then (one cell in 32 here) are still shared past it, until the first full judgement.
+TEST(TextInterner, JudgesEarlyOnlyTextsThatNeverRepeat)
+{
+    struct Case {
+        int repeatEvery; // 0: never
+        bool sharedAfterEarly;
+    };
+    for (const Case c : { Case { 0, false }, Case { 32, true }, Case { 2, true } }) {
+        SCOPED_TRACE(c.repeatEvery);
+        TextInterner<int> interner(true);
+        int made = 0;
+        int next = 0;
+        for (qsizetype i = 0; i < TextInterner<int>::earlyJudgement + 10; ++i) {
+            const bool repeat = c.repeatEvery != 0 && i % c.repeatEvery == 0 && next > 0;
+            const QByteArray key = "t" + QByteArray::number(repeat ? 0 : next++);
+            interner.get(key, [&] { return made++; });
+        }
+        const int before = made;
+        interner.get("t0", [&] { return made++; });
+        EXPECT_EQ(made == before, c.sharedAfterEarly);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(CopiedOrBorrowed, InternerKeys, testing::Bool());
