@@ -100,7 +100,7 @@ bool Value::identical(const Value &other) const
 
 void Value::deleteBox() noexcept
 {
-    switch (m_kind) {
+    switch (kind()) {
     case Kind::Text:
         if (textForm() == TextForm::Latin1) {
             const auto *latin1 = static_cast<const Latin1Box *>(box());
@@ -123,22 +123,18 @@ void Value::deleteBox() noexcept
 
 Value Value::latin1Text(QLatin1StringView text)
 {
-    Value value;
-    value.m_kind = Kind::Text;
     const qsizetype length = text.size();
     if (length <= inlineCapacity) {
-        value.m_tag = uint8_t(TextForm::Inline);
-        value.m_inlineLength = uint8_t(length);
+        Value value = emptyText();
+        value.m_state.inlineLength = uint8_t(length);
         if (length > 0)
-            std::memcpy(&value.m_payload, text.data(), size_t(length));
+            std::memcpy(value.m_state.bytes, text.data(), size_t(length));
         return value;
     }
     void *memory = ::operator new(sizeof(Latin1Box) + size_t(length));
     auto *latin1 = new (memory) Latin1Box(int32_t(length));
     std::memcpy(latin1->characters(), text.data(), size_t(length));
-    value.m_tag = uint8_t(TextForm::Latin1);
-    value.m_payload = boxed(latin1);
-    return value;
+    return Value(Kind::Text, boxed(latin1), uint8_t(TextForm::Latin1));
 }
 
 namespace {
@@ -160,18 +156,15 @@ Value Value::compactText(QStringView text)
             *out++ = char(c.unicode());
     };
     if (text.size() <= inlineCapacity) {
-        char characters[inlineCapacity];
-        narrowed(characters);
-        return latin1Text(QLatin1StringView(characters, text.size()));
+        Value value = emptyText();
+        value.m_state.inlineLength = uint8_t(text.size());
+        narrowed(value.m_state.bytes);
+        return value;
     }
-    Value value;
     void *memory = ::operator new(sizeof(Latin1Box) + size_t(text.size()));
     auto *latin1 = new (memory) Latin1Box(int32_t(text.size()));
     narrowed(latin1->characters());
-    value.m_kind = Kind::Text;
-    value.m_tag = uint8_t(TextForm::Latin1);
-    value.m_payload = boxed(latin1);
-    return value;
+    return Value(Kind::Text, boxed(latin1), uint8_t(TextForm::Latin1));
 }
 
 Value Value::compactText(QByteArrayView utf8)
@@ -208,7 +201,7 @@ Value Value::relocated(RelocatedTexts &copies) const
         return *this;
     const bool shared = box()->references.load(std::memory_order_relaxed) != 1;
     if (shared) {
-        if (const auto found = copies.find(m_payload); found != copies.end())
+        if (const auto found = copies.find(payload()); found != copies.end())
             return found->second;
     }
     Value copy;
@@ -219,7 +212,7 @@ Value Value::relocated(RelocatedTexts &copies) const
         copy = Value(text.isEmpty() ? text : QString(text.constData(), text.size()));
     }
     if (shared)
-        copies.emplace(m_payload, copy);
+        copies.emplace(payload(), copy);
     return copy;
 }
 

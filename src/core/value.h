@@ -7,7 +7,9 @@
 #include <atomic>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -26,7 +28,8 @@ using MapPtr = std::shared_ptr<ValueMap>;
 // and a list keeps its identity across copies (list equality is by identity).
 //
 // A value is 16 bytes, as tables of millions of rows hold one per cell: a kind, a tag (the
-// UTC flag of a date-time, the form of a text) and an 8-byte payload. Numbers, booleans and
+// UTC flag of a date-time, the form of a text), the length of an inline text and 13 bytes of
+// payload, of which all but an inline text use the first eight. Numbers, booleans and
 // date-times sit in the payload; a list or a map is one pointer to a shared, immutable,
 // reference-counted box that keeps the shared pointer. (Making the cell type of the tables
 // compact instead would have changed every stage that reads a cell, and the formula engine
@@ -35,44 +38,41 @@ using MapPtr = std::shared_ptr<ValueMap>;
 // A text takes one of three forms, which are the same value to every caller: a box keeping
 // a QString (what formulas make, and the texts a loader shares among many cells, so that
 // reading them stays a reference count), or, for the texts of a loaded table that are all
-// Latin-1 and not shared, a box of one byte per character, or up to eight such characters
-// in the payload itself with no box at all (the empty text among them). Loaders make the
+// Latin-1 and not shared, a box of one byte per character, or up to inlineCapacity (13) such
+// characters in the value itself with no box at all (the empty text among them), which
+// covers most short names, codes and labels of a narrow table. Loaders make the
 // compact forms (compactText); text() makes the QString of those when asked, and
 // textView() reads any form without making one.
 class Value {
 public:
     enum class Kind : uint8_t { None, Int, Double, Text, Bool, DateTime, List, Map };
 
+    // The most Latin-1 characters a text holds in the value itself, without a box.
+    static constexpr qsizetype inlineCapacity = 13;
+
     Value() noexcept = default;
     Value(std::nullptr_t) noexcept {}
-    Value(int64_t v) noexcept : m_payload(uint64_t(v)), m_kind(Kind::Int) {}
-    Value(int v) noexcept : m_payload(uint64_t(int64_t(v))), m_kind(Kind::Int) {}
-    Value(double v) noexcept : m_payload(std::bit_cast<uint64_t>(v)), m_kind(Kind::Double) {}
-    Value(bool v) noexcept : m_payload(v ? 1 : 0), m_kind(Kind::Bool) {}
-    Value(QString v) : m_payload(boxed(new TextBox(std::move(v)))), m_kind(Kind::Text) {}
+    Value(int64_t v) noexcept : Value(Kind::Int, uint64_t(v)) {}
+    Value(int v) noexcept : Value(Kind::Int, uint64_t(int64_t(v))) {}
+    Value(double v) noexcept : Value(Kind::Double, std::bit_cast<uint64_t>(v)) {}
+    Value(bool v) noexcept : Value(Kind::Bool, v ? 1 : 0) {}
+    Value(QString v) : Value(Kind::Text, boxed(new TextBox(std::move(v)))) {}
     Value(const char16_t *v) : Value(QString::fromUtf16(v)) {}
     Value(const DateTime &v) noexcept :
-        m_payload(uint64_t(v.microsecondsSinceEpoch())), m_kind(Kind::DateTime),
-        m_tag(v.isUtc() ? 1 : 0)
+        Value(Kind::DateTime, uint64_t(v.microsecondsSinceEpoch()), v.isUtc() ? 1 : 0)
     {
     }
-    Value(ListPtr v) : m_payload(boxed(new ListBox(std::move(v)))), m_kind(Kind::List) {}
-    Value(MapPtr v) : m_payload(boxed(new MapBox(std::move(v)))), m_kind(Kind::Map) {}
+    Value(ListPtr v) : Value(Kind::List, boxed(new ListBox(std::move(v)))) {}
+    Value(MapPtr v) : Value(Kind::Map, boxed(new MapBox(std::move(v)))) {}
     Value(const char *) = delete; // say u"..." or QString explicitly
 
-    Value(const Value &other) noexcept :
-        m_payload(other.m_payload), m_kind(other.m_kind), m_tag(other.m_tag),
-        m_inlineLength(other.m_inlineLength)
+    // The whole state at once: an inline text's characters past the eighth come along.
+    Value(const Value &other) noexcept : m_state(other.m_state)
     {
         if (holdsBox())
             box()->references.fetch_add(1, std::memory_order_relaxed);
     }
-    Value(Value &&other) noexcept :
-        m_payload(other.m_payload), m_kind(other.m_kind), m_tag(other.m_tag),
-        m_inlineLength(other.m_inlineLength)
-    {
-        other.m_kind = Kind::None;
-    }
+    Value(Value &&other) noexcept : m_state(other.m_state) { other.m_state.kind = Kind::None; }
     Value &operator=(const Value &other) noexcept
     {
         Value copy(other);
@@ -90,13 +90,7 @@ public:
         if (holdsBox())
             release();
     }
-    void swap(Value &other) noexcept
-    {
-        std::swap(m_payload, other.m_payload);
-        std::swap(m_kind, other.m_kind);
-        std::swap(m_tag, other.m_tag);
-        std::swap(m_inlineLength, other.m_inlineLength);
-    }
+    void swap(Value &other) noexcept { std::swap(m_state, other.m_state); }
 
     static Value list(ValueList items = {})
     {
@@ -111,8 +105,8 @@ public:
     static Value emptyText() noexcept
     {
         Value value;
-        value.m_kind = Kind::Text;
-        value.m_tag = uint8_t(TextForm::Inline);
+        value.m_state.kind = Kind::Text;
+        value.m_state.tag = uint8_t(TextForm::Inline);
         return value;
     }
     // A text in its most compact form (see above): for the cells a loader does not share.
@@ -120,7 +114,7 @@ public:
     // The same from UTF-8 bytes, which must be valid UTF-8.
     static Value compactText(QByteArrayView utf8);
 
-    Kind kind() const { return m_kind; }
+    Kind kind() const { return m_state.kind; }
     bool isNone() const { return kind() == Kind::None; }
     bool isInt() const { return kind() == Kind::Int; }
     bool isDouble() const { return kind() == Kind::Double; }
@@ -132,9 +126,9 @@ public:
     bool isMap() const { return kind() == Kind::Map; }
 
     // Accessors for a value of the matching kind (checked by the caller).
-    int64_t toInt() const { return int64_t(m_payload); }
-    double toDouble() const { return std::bit_cast<double>(m_payload); }
-    bool toBool() const { return m_payload != 0; }
+    int64_t toInt() const { return int64_t(payload()); }
+    double toDouble() const { return std::bit_cast<double>(payload()); }
+    bool toBool() const { return payload() != 0; }
     QString text() const
     {
         if (textForm() == TextForm::Utf16)
@@ -170,9 +164,9 @@ public:
     bool sharesTextWith(const Value &other) const
     {
         return isText() && other.isText() && textForm() != TextForm::Inline
-            && m_payload == other.m_payload;
+            && payload() == other.payload();
     }
-    DateTime dateTime() const { return DateTime::fromParts(int64_t(m_payload), m_tag != 0); }
+    DateTime dateTime() const { return DateTime::fromParts(int64_t(payload()), m_state.tag != 0); }
     const ListPtr &listPtr() const { return static_cast<const ListBox *>(box())->list; }
     const ValueList &items() const { return *listPtr(); }
     const MapPtr &mapPtr() const { return static_cast<const MapBox *>(box())->map; }
@@ -219,9 +213,15 @@ private:
         char *characters() { return reinterpret_cast<char *>(this + 1); }
     };
     enum class TextForm : uint8_t { Utf16, Latin1, Inline };
-    static constexpr qsizetype inlineCapacity = sizeof(uint64_t);
 
-    TextForm textForm() const { return TextForm(m_tag); }
+    Value(Kind kind, uint64_t bits, uint8_t tag = 0) noexcept
+    {
+        m_state.kind = kind;
+        m_state.tag = tag;
+        setPayload(bits);
+    }
+
+    TextForm textForm() const { return TextForm(m_state.tag); }
     // The characters of a text in one of the two Latin-1 forms.
     QLatin1StringView latin1View() const
     {
@@ -229,7 +229,7 @@ private:
             const auto *latin1 = static_cast<const Latin1Box *>(box());
             return QLatin1StringView(latin1->characters(), latin1->length);
         }
-        return QLatin1StringView(reinterpret_cast<const char *>(&m_payload), m_inlineLength);
+        return QLatin1StringView(m_state.bytes, m_state.inlineLength);
     }
     QString compactTextCopy() const;
     static Value latin1Text(QLatin1StringView text);
@@ -247,8 +247,8 @@ private:
         constexpr unsigned boxed
             = 1u << unsigned(Kind::Text) | 1u << unsigned(Kind::List) | 1u << unsigned(Kind::Map);
         // An inline text is the one kind of these without a box.
-        return ((boxed >> unsigned(m_kind)) & 1u)
-            && !(m_kind == Kind::Text && m_tag == uint8_t(TextForm::Inline));
+        return ((boxed >> unsigned(kind())) & 1u)
+            && !(kind() == Kind::Text && textForm() == TextForm::Inline);
     }
     void release() noexcept
     {
@@ -258,15 +258,32 @@ private:
     void deleteBox() noexcept;
 
     static uint64_t boxed(const Box *box) { return uint64_t(reinterpret_cast<uintptr_t>(box)); }
-    const Box *box() const { return reinterpret_cast<const Box *>(uintptr_t(m_payload)); }
+    const Box *box() const { return reinterpret_cast<const Box *>(uintptr_t(payload())); }
 
-    // One integer rather than a union, so that no payload is read as another type than it
-    // was written as: the integer, the boolean (0 or 1), the double's bits, a date-time's
-    // microseconds since the epoch, the box's address or an inline text's characters.
-    uint64_t m_payload = 0;
-    Kind m_kind = Kind::None;
-    uint8_t m_tag = 0; // a date-time's UTC flag (0 or 1); a text's TextForm
-    uint8_t m_inlineLength = 0; // the characters of an inline text
+    // The payload of every kind but an inline text: one integer in the first eight bytes,
+    // copied in and out whole rather than read through a union, so that no payload is read
+    // as another type than it was written as: the integer, the boolean (0 or 1), the double's
+    // bits, a date-time's microseconds since the epoch or the box's address.
+    uint64_t payload() const
+    {
+        uint64_t bits;
+        std::memcpy(&bits, m_state.bytes, sizeof bits);
+        return bits;
+    }
+    void setPayload(uint64_t bits) noexcept { std::memcpy(m_state.bytes, &bits, sizeof bits); }
+
+    // One struct of plain bytes, so that a copy, a move or a swap takes all of it at once,
+    // whatever the kind.
+    struct State {
+        // The payload (see payload()), or an inline text's characters from the first byte on.
+        char bytes[inlineCapacity] = {};
+        Kind kind = Kind::None;
+        uint8_t tag = 0; // a date-time's UTC flag (0 or 1); a text's TextForm
+        uint8_t inlineLength = 0; // the characters of an inline text
+    };
+    static_assert(inlineCapacity >= qsizetype(sizeof(uint64_t)), "the payload fits the bytes");
+    static_assert(sizeof(State) == 16 && std::is_trivially_copyable_v<State>);
+    alignas(uint64_t) State m_state;
 };
 
 static_assert(sizeof(Value) == 16, "a table cell stays 16 bytes");

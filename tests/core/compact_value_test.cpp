@@ -1,6 +1,7 @@
 #include "core/value.h"
 
 #include <QList>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
@@ -96,11 +97,27 @@ INSTANTIATE_TEST_SUITE_P(CompactValue, KeptCases,
                 EXPECT_EQ(v.text(), u"M\u00fcller 1"_s);
                 EXPECT_EQ(v.textView().size(), 8);
             } },
-        KeptCase { "compact_nine_characters_boxed",
+        KeptCase { "compact_nine_characters_inline",
             [] { return Value::compactText(QByteArrayView("ninechars")); },
             [](const Value &v) {
                 ASSERT_TRUE(v.isText());
                 EXPECT_EQ(v.text(), u"ninechars"_s);
+            } },
+        KeptCase { "compact_thirteen_characters_inline",
+            [] {
+                return Value::compactText(QByteArrayView("M\xc3\xbcller Stra\xc3\x9f"
+                                                         "e"));
+            },
+            [](const Value &v) {
+                ASSERT_TRUE(v.isText());
+                EXPECT_EQ(v.text(), u"M\u00fcller Stra\u00dfe"_s);
+                EXPECT_EQ(v.textView().size(), 13);
+            } },
+        KeptCase { "compact_fourteen_characters_boxed",
+            [] { return Value::compactText(QByteArrayView("Heart Mist 514")); },
+            [](const Value &v) {
+                ASSERT_TRUE(v.isText());
+                EXPECT_EQ(v.text(), u"Heart Mist 514"_s);
             } },
         KeptCase { "compact_empty_text", [] { return Value::emptyText(); },
             [](const Value &v) {
@@ -188,6 +205,7 @@ TEST(CompactValue, IsSixteenBytes)
 TEST(CompactValue, TextFormsAgree)
 {
     const QString texts[] = { u""_s, u"a"_s, u"North"_s, u"12345678"_s, u"123456789"_s,
+        u"Heart Mist 51"_s, u"Heart Mist 514"_s, u"M\u00fcller Stra\u00dfe"_s,
         u"said \"caf\u00e9\", handle with care"_s, u"\u00ff\u00e0"_s, u"B"_s, u"a"_s + longText() };
     for (const QString &text : texts) {
         const Value boxed(text);
@@ -308,6 +326,10 @@ INSTANTIATE_TEST_SUITE_P(CompactValue, RelocatedCases,
         RelocatedCase { "EmptyUtf16Box", [] { return Value(QString(u""_s)); }, true },
         RelocatedCase {
             "Inline", [] { return Value::compactText(QStringView(u"eight ch")); }, false },
+        RelocatedCase { "ThirteenInline",
+            [] { return Value::compactText(QStringView(u"Heart Mist 5\u00ff")); }, false },
+        RelocatedCase { "FourteenLatin1Box",
+            [] { return Value::compactText(QStringView(u"Heart Mist 5\u00ff\u00e9")); }, true },
         RelocatedCase { "EmptyInline", [] { return Value::emptyText(); }, false },
         RelocatedCase { "Number", [] { return Value(-0.0); }, false },
         RelocatedCase { "None", [] { return Value(); }, false },
@@ -317,3 +339,143 @@ INSTANTIATE_TEST_SUITE_P(CompactValue, RelocatedCases,
             },
             false }),
     [](const auto &info) { return std::string(info.param.label); });
+
+namespace {
+
+// Texts around the inline capacity, from UTF-16 and from UTF-8 alike: up to 13 Latin-1
+// characters are held in the value itself, one more takes a box, and in either form the text
+// reads, hashes and compares as its QString does through copies, moves, swaps and relocation.
+struct InlineBoundaryCase {
+    const char *label;
+    QString text;
+    bool inlined;
+};
+
+static_assert(Value::inlineCapacity == 13);
+
+const InlineBoundaryCase inlineBoundaryCases[] = {
+    { "empty", u""_s, true },
+    { "one_latin1", u"\u00e9"_s, true },
+    { "eight", u"Mist 512"_s, true },
+    { "nine", u"Heart 519"_s, true },
+    { "ten_latin1", u"caf\u00e9 cr\u00e8me"_s, true },
+    { "twelve", u"Heart Mist 5"_s, true },
+    { "thirteen", u"Heart Mist 51"_s, true },
+    { "thirteen_latin1", u"M\u00fcller Stra\u00dfe"_s, true },
+    { "thirteen_ending_in_0xff", u"Heart Mist 5\u00ff"_s, true },
+    { "fourteen", u"Heart Mist 514"_s, false },
+    { "fourteen_latin1", u"Cr\u00e8me br\u00fbl\u00e9e 1"_s, false },
+};
+
+// The text's characters lie within the value's own sixteen bytes.
+bool heldInTheValue(const Value &v)
+{
+    const auto at = reinterpret_cast<uintptr_t>(v.textView().data());
+    const auto begin = reinterpret_cast<uintptr_t>(&v);
+    return at >= begin && at < begin + sizeof(Value);
+}
+
+// The compact forms of a text, made from UTF-16 and from UTF-8.
+std::array<Value, 2> compactForms(const QString &text)
+{
+    return { Value::compactText(QStringView(text)),
+        Value::compactText(QByteArrayView(text.toUtf8())) };
+}
+
+void expectHolds(const Value &v, const InlineBoundaryCase &c)
+{
+    ASSERT_TRUE(v.isText());
+    EXPECT_EQ(v.text(), c.text);
+    EXPECT_FALSE(v.text().isNull());
+    EXPECT_EQ(v.textView().size(), c.text.size());
+    EXPECT_EQ(v.textView().size_bytes(), c.text.size()); // one byte a character
+    EXPECT_EQ(heldInTheValue(v), c.inlined);
+    EXPECT_EQ(Value(v).sharesTextWith(v), !c.inlined); // a copy shares a box, if there is one
+    EXPECT_EQ(v.textHash(), qHash(c.text));
+    EXPECT_TRUE(v.identical(Value(c.text)));
+    EXPECT_TRUE(Value(c.text).identical(v));
+    EXPECT_EQ(v.defaultText(), c.text);
+    EXPECT_EQ(Value::list({ v }).defaultText(), u"["_s + c.text + u"]"_s);
+    QString scratch;
+    EXPECT_EQ(v.utf16View(scratch), QStringView(c.text));
+}
+
+class InlineBoundary : public testing::TestWithParam<InlineBoundaryCase> {};
+
+TEST_P(InlineBoundary, HeldAndKeptAsItsQString)
+{
+    const InlineBoundaryCase &c = GetParam();
+    for (const Value &made : compactForms(c.text)) {
+        expectHolds(made, c);
+        Value copy = made;
+        expectHolds(copy, c);
+        Value moved = std::move(copy);
+        expectHolds(moved, c);
+        EXPECT_TRUE(copy.isNone()); // NOLINT(bugprone-use-after-move): a moved-from value is none
+        Value swapped(int64_t(3));
+        swapped.swap(moved);
+        expectHolds(swapped, c);
+        EXPECT_EQ(moved.toInt(), 3);
+        ValueList row(2, made);
+        row.resize(100, made); // reallocation moves every cell
+        expectHolds(row.front(), c);
+        expectHolds(row.back(), c);
+        Value::RelocatedTexts copies;
+        const Value relocated = made.relocated(copies);
+        expectHolds(relocated, c);
+        EXPECT_FALSE(relocated.sharesTextWith(made));
+        expectHolds(made, c);
+    }
+    const auto [fromUtf16, fromUtf8] = compactForms(c.text);
+    EXPECT_TRUE(fromUtf16.identical(fromUtf8));
+    EXPECT_EQ(fromUtf16.textHash(), fromUtf8.textHash());
+}
+
+INSTANTIATE_TEST_SUITE_P(CompactValue, InlineBoundary, testing::ValuesIn(inlineBoundaryCases),
+    [](const auto &info) { return std::string(info.param.label); });
+
+// Assignment and swap between texts of every length and form, and values of every other
+// kind: each side ends as exactly the other's value, and a shorter text keeps nothing of a
+// longer one it replaced.
+TEST(InlineBoundary, AssignedAndSwappedAcrossFormsAndKinds)
+{
+    for (const InlineBoundaryCase &to : inlineBoundaryCases) {
+        for (const InlineBoundaryCase &from : inlineBoundaryCases) {
+            SCOPED_TRACE(std::string(to.label) + " = " + from.label);
+            const Value source = Value::compactText(QByteArrayView(from.text.toUtf8()));
+            Value target = Value::compactText(QStringView(to.text));
+            target = source;
+            expectHolds(target, from);
+            Value other = Value::compactText(QStringView(to.text));
+            other.swap(target);
+            expectHolds(other, from);
+            expectHolds(target, to);
+            target = std::move(other);
+            expectHolds(target, from);
+        }
+    }
+    const Value others[] = { Value(), Value(int64_t(-1)), Value(-0.0), Value(true),
+        Value(u"in a QString"_s), Value(*DateTime::fromMicroseconds(1'700'000'000'000'000, true)),
+        Value::list({ Value(u"x"_s) }) };
+    for (const InlineBoundaryCase &c : inlineBoundaryCases) {
+        for (const Value &other : others) {
+            SCOPED_TRACE(
+                std::string(c.label) + " and a " + Value::kindName(other.kind()).toStdString());
+            Value target = other;
+            target = Value::compactText(QStringView(c.text));
+            expectHolds(target, c);
+            target = other;
+            EXPECT_EQ(target.kind(), other.kind());
+            EXPECT_TRUE(target.identical(other));
+            Value text = Value::compactText(QStringView(c.text));
+            text.swap(target);
+            expectHolds(target, c);
+            EXPECT_TRUE(text.identical(other));
+            if (other.isDateTime()) {
+                EXPECT_TRUE(text.dateTime().isUtc());
+            }
+        }
+    }
+}
+
+} // namespace
