@@ -183,7 +183,10 @@ public:
     }
 
     // An integer or a double as a double.
-    double numberAsDouble() const { return isInt() ? double(toInt()) : toDouble(); }
+    double numberAsDouble() const
+    {
+        return isInt() ? double(toInt()) : toDouble();
+    }
 
     // The plain text form used where no conversion rule applies ("null", "3.0", "[1, a]").
     QString defaultText() const;
@@ -221,7 +224,10 @@ private:
         setPayload(bits);
     }
 
-    TextForm textForm() const { return TextForm(m_state.tag); }
+    TextForm textForm() const
+    {
+        return TextForm(m_state.tag);
+    }
     // The characters of a text in one of the two Latin-1 forms.
     QLatin1StringView latin1View() const
     {
@@ -257,8 +263,14 @@ private:
     }
     void deleteBox() noexcept;
 
-    static uint64_t boxed(const Box *box) { return uint64_t(reinterpret_cast<uintptr_t>(box)); }
-    const Box *box() const { return reinterpret_cast<const Box *>(uintptr_t(payload())); }
+    static uint64_t boxed(const Box *box)
+    {
+        return uint64_t(reinterpret_cast<uintptr_t>(box));
+    }
+    const Box *box() const
+    {
+        return reinterpret_cast<const Box *>(uintptr_t(payload()));
+    }
 
     // The payload of every kind but an inline text: one integer in the first eight bytes,
     // copied in and out whole rather than read through a union, so that no payload is read
@@ -270,7 +282,10 @@ private:
         std::memcpy(&bits, m_state.bytes, sizeof bits);
         return bits;
     }
-    void setPayload(uint64_t bits) noexcept { std::memcpy(m_state.bytes, &bits, sizeof bits); }
+    void setPayload(uint64_t bits) noexcept
+    {
+        std::memcpy(m_state.bytes, &bits, sizeof bits);
+    }
 
     // One struct of plain bytes, so that a copy, a move or a swap takes all of it at once,
     // whatever the kind.

@@ -15,8 +15,8 @@ namespace plenwick {
 //
 // Long texts are never shared (they rarely repeat and are costly to hash), and a column
 // whose texts seldom repeat stops sharing once that shows: a column of ids or notes, which
-// never repeat, after a few thousand cells, each of which costs a lookup and an entry. Keys are views of the caller's
-// bytes, which must then outlive the interner, or copies of them (copyKeys).
+// never repeat, after a few thousand cells, each of which costs a lookup and an entry. Keys are
+// views of the caller's bytes, which must then outlive the interner, or copies of them (copyKeys).
 template <typename T> class TextInterner {
 public:
     explicit TextInterner(bool copyKeys = false) : m_copyKeys(copyKeys) {}
@@ -38,9 +38,8 @@ public:
             // early, only next to none repeating: texts drawn evenly from many repeat ever
             // more often as a column goes on, but those that repeat this seldom early are too
             // many for one in eight of them to repeat by the first judgement.
-            const bool repeats = m_lookups == earlyJudgement
-                ? m_hits * earlyShare >= m_lookups
-                : m_hits * 8 >= m_lookups;
+            const bool repeats = m_lookups == earlyJudgement ? m_hits * earlyShare >= m_lookups
+                                                             : m_hits * 8 >= m_lookups;
             if (m_lookups == m_nextJudgement)
                 m_nextJudgement *= 2;
             if (!repeats) {
