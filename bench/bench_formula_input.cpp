@@ -79,7 +79,8 @@ BENCHMARK(BM_KeystrokeState)->Unit(benchmark::kMicrosecond);
 
 void BM_KeystrokePage(benchmark::State &state)
 {
-    FormulaInput page(fixture().columns, {}, false, fixture().formula, {});
+    FormulaInput page(
+        FormulaInputOptions { fixture().columns, {}, false, fixture().formula, {} }, {});
     page.resize(420, 800);
     page.show();
     QApplication::processEvents();
