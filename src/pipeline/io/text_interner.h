@@ -8,7 +8,7 @@
 
 namespace plenwick {
 
-// Remembers one value (a shared QString, an index into a text pool) per distinct text of one
+// Remembers one value (a shared text, an index into a text pool) per distinct text of one
 // file column while a loader reads it, so that a column of few distinct values costs one
 // allocation per distinct text rather than one per cell. Texts are values, so sharing
 // changes nothing but memory.

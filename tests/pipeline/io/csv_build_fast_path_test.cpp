@@ -237,33 +237,48 @@ TEST_P(TextCells, AsTheGeneralConversion)
 
 INSTANTIATE_TEST_SUITE_P(Csv, TextCells, testing::ValuesIn(textTexts));
 
-// Many rows of one column: repeated texts share one string, distinct ones keep their own
-// text, and the outcome is the file's text in every row whatever the interner decides.
+// Many rows: repeated texts share one box, held one byte a character where they are Latin-1;
+// short ASCII texts sit in the cell itself; distinct and long ones keep their own text; and
+// the outcome is the file's text in every row whatever the interner decides.
 TEST(CsvBuildTexts, RepeatedAndDistinctTextsOverManyRows)
 {
-    QByteArray bytes = "few,many,long\n";
+    QByteArray bytes = "few,tiny,euro,many,long\n";
     const int rows = int(TextInterner<QString>::firstJudgement) + 500;
     const QString longText(TextInterner<QString>::maxSharedBytes + 1, u'l');
+    const auto few = [](int r) { return u"a repeated value "_s + QString::number(r % 3); };
+    const auto tiny = [](int r) { return u"v"_s + QString::number(r % 3); };
+    const auto euro = [](int r) { return u"\u20ac "_s + QString::number(r % 3); };
     for (int r = 0; r < rows; ++r)
-        bytes += "v" + QByteArray::number(r % 3) + ",id" + QByteArray::number(r) + ","
-            + longText.toUtf8() + "\n";
+        bytes += (few(r) + u',' + tiny(r) + u',' + euro(r) + u",id"_s + QString::number(r) + u','
+            + longText + u'\n')
+                     .toUtf8();
     CsvProcessorService loader(ByteStream::fromBytes(bytes));
     runTask(loader.load());
     loader.preprocess(LoadTableConfig());
     const PipelineDetail detail = pipelineOf({ column(u"few"_s, ColumnType::text),
+        column(u"tiny"_s, ColumnType::text), column(u"euro"_s, ColumnType::text),
         column(u"many"_s, ColumnType::text), column(u"long"_s, ColumnType::text) });
     RuntimeConfig config;
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 5; ++i)
         config.mapColumnConfig.set(detail.input.columns[size_t(i)]->id, mapping(i));
     const std::vector<TableRow> built = loader.build(detail, config);
     ASSERT_EQ(built.size(), size_t(rows));
     for (int r = 0; r < rows; ++r) {
-        ASSERT_EQ(built[size_t(r)].values[0].text(), u"v"_s + QString::number(r % 3));
-        ASSERT_EQ(built[size_t(r)].values[1].text(), u"id"_s + QString::number(r));
-        ASSERT_EQ(built[size_t(r)].values[2].text(), longText);
+        const ValueList &values = built[size_t(r)].values;
+        ASSERT_EQ(values[0].text(), few(r));
+        ASSERT_EQ(values[1].text(), tiny(r));
+        ASSERT_EQ(values[2].text(), euro(r));
+        ASSERT_EQ(values[3].text(), u"id"_s + QString::number(r));
+        ASSERT_EQ(values[4].text(), longText);
     }
-    EXPECT_TRUE(built[0].values[0].sharesTextWith(built[3].values[0]));
-    EXPECT_FALSE(built[0].values[2].sharesTextWith(built[1].values[2]));
+    const ValueList &first = built[0].values;
+    const ValueList &fourth = built[3].values;
+    EXPECT_TRUE(first[0].sharesTextWith(fourth[0]));
+    EXPECT_EQ(first[0].textView().size_bytes(), first[0].textView().size()); // one byte a character
+    EXPECT_FALSE(first[1].sharesTextWith(fourth[1])); // in the cells themselves
+    EXPECT_EQ(first[1].textView().size_bytes(), first[1].textView().size());
+    EXPECT_TRUE(first[2].sharesTextWith(fourth[2]));
+    EXPECT_FALSE(first[4].sharesTextWith(built[1].values[4]));
 }
 
 QString fresh(QByteArrayView utf8)
