@@ -498,23 +498,37 @@ bool joinCsvParts(CsvTable &table, std::vector<CsvTable> &parts)
     table.m_rows.resize(size_t(rows));
     adviseHugePages(table.m_cells.data(), table.m_cells.size() * sizeof(CsvTable::Cell));
     adviseHugePages(table.m_rows.data(), table.m_rows.size() * sizeof(CsvTable::Row));
+    // Each part's lists go back to the system a stretch at a time as they are copied, so that
+    // the joined lists do not take their memory beside the parts' whole.
+    constexpr size_t stretch = size_t(2) << 20;
     runTasks(pieces, [&](size_t i) {
         CsvTable &part = parts[i];
         CsvTable::Cell *cellsOut = table.m_cells.data() + firstCells[i];
-        if (part.m_copied.empty() || firstCopied[i] == 0) {
-            std::memcpy(
-                cellsOut, part.m_cells.data(), part.m_cells.size() * sizeof(CsvTable::Cell));
-        } else {
-            for (size_t c = 0; c < part.m_cells.size(); ++c) {
-                CsvTable::Cell cell = part.m_cells[c];
-                if (cell.kind() == CsvTable::Kind::Copied)
-                    cell.start += firstCopied[i];
-                cellsOut[c] = cell;
+        const bool renumber = !part.m_copied.empty() && firstCopied[i] != 0;
+        constexpr size_t cellsAtOnce = stretch / sizeof(CsvTable::Cell);
+        for (size_t begin = 0; begin < part.m_cells.size(); begin += cellsAtOnce) {
+            const size_t end = std::min(part.m_cells.size(), begin + cellsAtOnce);
+            if (!renumber) {
+                std::memcpy(cellsOut + begin, part.m_cells.data() + begin,
+                    (end - begin) * sizeof(CsvTable::Cell));
+            } else {
+                for (size_t c = begin; c < end; ++c) {
+                    CsvTable::Cell cell = part.m_cells[c];
+                    if (cell.kind() == CsvTable::Kind::Copied)
+                        cell.start += firstCopied[i];
+                    cellsOut[c] = cell;
+                }
             }
+            releasePages(part.m_cells.data() + begin, (end - begin) * sizeof(CsvTable::Cell));
         }
         CsvTable::Row *rowsOut = table.m_rows.data() + firstRows[i];
-        for (size_t r = 0; r < part.m_rows.size(); ++r)
-            rowsOut[r] = { part.m_rows[r].byteBase, part.m_rows[r].firstCell + firstCells[i] };
+        constexpr size_t rowsAtOnce = stretch / sizeof(CsvTable::Row);
+        for (size_t begin = 0; begin < part.m_rows.size(); begin += rowsAtOnce) {
+            const size_t end = std::min(part.m_rows.size(), begin + rowsAtOnce);
+            for (size_t r = begin; r < end; ++r)
+                rowsOut[r] = { part.m_rows[r].byteBase, part.m_rows[r].firstCell + firstCells[i] };
+            releasePages(part.m_rows.data() + begin, (end - begin) * sizeof(CsvTable::Row));
+        }
         part.m_cells = {};
         part.m_rows = {};
     });
