@@ -3,6 +3,7 @@
 #include "pipeline/contracts/parallel_rows.h"
 #include "pipeline/contracts/run_error.h"
 #include "pipeline/contracts/yield_clock.h"
+#include "pipeline/stages/keep_rows.h"
 #include "pipeline/stages/row_prefetch.h"
 #include "platform/parallel_ranges.h"
 
@@ -14,8 +15,6 @@ using namespace Qt::StringLiterals;
 namespace plenwick {
 
 namespace {
-
-constexpr size_t freeOnWorkerFromRows = 16384;
 
 const ColumnEntry &columnEntry(const ColumnMap &columnMap, const QString &id)
 {
@@ -257,10 +256,8 @@ QCoro::Task<void> GroupTable::replaceTable()
 {
     std::vector<TableRow> before = std::move(m_ctx.rows);
     co_await installNewTable(before);
-    // What the new table did not take is freed on a worker: a big table's rows take long
-    // enough to free to hold the window.
-    if (before.size() >= freeOnWorkerFromRows)
-        co_await awaitTasks(1, [&before](size_t) { freeAllRows(before); });
+    // What the new table did not take is freed on the workers (see freeRows).
+    co_await freeRows(before, 0, before.size());
 }
 
 QCoro::Task<MainRows> GroupTable::replaceTableKeepingRows()

@@ -15,6 +15,8 @@ namespace plenwick {
 
 namespace {
 
+// From this many rows, rows are freed off the window's thread even on one worker.
+constexpr size_t freeOnWorkerFromRows = 16384;
 // From this many rows, a table that loses at least a quarter of them is compacted.
 constexpr size_t compactFromRows = 65536;
 // The rows compacted at a time. The first slice's copies take fresh memory; each later
@@ -23,18 +25,6 @@ constexpr size_t compactFromRows = 65536;
 constexpr size_t firstCompactSlice = 32768;
 constexpr size_t compactSlice = 262144;
 
-// Frees rows [begin, end) on this thread, yielding by elapsed time: freeing on several
-// threads at once is slower, as the threads wait on each other at the heaps.
-QCoro::Task<void> freeRows(std::vector<TableRow> &rows, size_t begin, size_t end, YieldClock &clock)
-{
-    for (size_t n = begin; n < end; ++n) {
-        prefetchAhead(n, end, [&](size_t i) -> const TableRow & { return rows[i]; });
-        rows[n] = TableRow();
-        if (n % 1024 == 0 && clock.due())
-            co_await clock.yield();
-    }
-}
-
 QCoro::Task<void> keepCompacted(RuntimeContext &ctx, const std::vector<size_t> &kept)
 {
     const size_t total = ctx.rows.size();
@@ -42,7 +32,6 @@ QCoro::Task<void> keepCompacted(RuntimeContext &ctx, const std::vector<size_t> &
     // A worker's copies of the texts it found shared (each worker is one thread at a time).
     std::vector<Value::RelocatedTexts> copies(parallelWorkersFor(kept.size()));
     const std::function<void(size_t)> afterBatch = [](size_t) {};
-    YieldClock clock;
     for (size_t begin = 0, end = 0; begin < total; begin = end) {
         end = std::min(total, begin + std::clamp(begin, firstCompactSlice, compactSlice));
         const auto first = size_t(std::lower_bound(kept.begin(), kept.end(), begin) - kept.begin());
@@ -56,7 +45,7 @@ QCoro::Task<void> keepCompacted(RuntimeContext &ctx, const std::vector<size_t> &
                   }
               };
         co_await forEachRowRange(last - first, copies.size(), copy, afterBatch);
-        co_await freeRows(ctx.rows, begin, end, clock);
+        co_await freeRows(ctx.rows, begin, end);
         // What the next slice's copies will not take goes back now rather than at the end,
         // so that the table never takes much more memory than it did before.
         if (end < total)
@@ -96,6 +85,27 @@ QCoro::Task<void> keepMoved(RuntimeContext &ctx, const std::vector<size_t> &kept
 }
 
 } // namespace
+
+QCoro::Task<void> freeRows(std::vector<TableRow> &rows, size_t begin, size_t end)
+{
+    const auto free = [&rows](size_t from, size_t to) {
+        for (size_t n = from; n < to; ++n) {
+            prefetchAhead(n, to, [&](size_t i) -> const TableRow & { return rows[i]; });
+            rows[n] = TableRow();
+        }
+    };
+    const size_t count = end > begin ? end - begin : 0;
+    const size_t workers = parallelWorkersFor(count);
+    if (workers <= 1 && count < freeOnWorkerFromRows) {
+        free(begin, end);
+        co_return;
+    }
+    // Each worker frees into the heaps the rows' blocks came from as much as one thread does,
+    // and the rows of a big table take long enough to free to hold the window.
+    co_await awaitTasks(workers, [&, count, workers](size_t w) {
+        free(begin + count * w / workers, begin + count * (w + 1) / workers);
+    });
+}
 
 QCoro::Task<void> keepRows(RuntimeContext &ctx, const std::vector<size_t> &kept)
 {

@@ -7,6 +7,7 @@
 namespace plenwick {
 
 class RuntimeContext;
+struct TableRow;
 
 // Keeps the rows of ctx.rows at `kept` (ascending indexes) in their order and lets the
 // others go, with turns for the event loop.
@@ -19,5 +20,9 @@ class RuntimeContext;
 // TableRow::relocated), then every old row of the slice is freed, whose memory, a whole
 // run now, takes the copies of the next slices; what is left over goes back to the system.
 QCoro::Task<void> keepRows(RuntimeContext &ctx, const std::vector<size_t> &kept);
+
+// Frees rows [begin, end) of `rows`, leaving them empty: a big range on the workers, each
+// freeing a stretch of its own, awaited through the event loop; a small one on this thread.
+QCoro::Task<void> freeRows(std::vector<TableRow> &rows, size_t begin, size_t end);
 
 } // namespace plenwick

@@ -3,7 +3,6 @@
 #include "pipeline/model/table_row.h"
 
 #include <cstddef>
-#include <vector>
 
 namespace plenwick {
 
@@ -42,16 +41,6 @@ template <class RowAt> void prefetchAhead(size_t n, size_t count, RowAt rowAt)
         prefetchRow(rowAt(n + cellsAhead));
     if (n + boxesAhead < count)
         prefetchRowBoxes(rowAt(n + boxesAhead));
-}
-
-// Frees every row of the list, then the list.
-inline void freeAllRows(std::vector<TableRow> &rows)
-{
-    for (size_t n = 0; n < rows.size(); ++n) {
-        prefetchAhead(n, rows.size(), [&](size_t i) -> const TableRow & { return rows[i]; });
-        rows[n] = TableRow();
-    }
-    rows = {};
 }
 
 } // namespace plenwick
