@@ -151,8 +151,12 @@ public:
 private:
     TextInterner<Value> &interner(qsizetype fileIndex)
     {
+        // A text file's texts that are not shared take compact boxes of their own, hardly
+        // bigger than a shared text's entry while the file is read, and copied more cheaply
+        // when a stage moves rows: sharing pays where most cells repeat, not one in eight.
+        constexpr qsizetype shareOneIn = 2;
         while (size_t(fileIndex) >= m_interners.size())
-            m_interners.emplace_back(m_release != nullptr);
+            m_interners.emplace_back(m_release != nullptr, shareOneIn);
         return m_interners[size_t(fileIndex)];
     }
 

@@ -19,7 +19,12 @@ namespace plenwick {
 // views of the caller's bytes, which must then outlive the interner, or copies of them (copyKeys).
 template <typename T> class TextInterner {
 public:
-    explicit TextInterner(bool copyKeys = false) : m_copyKeys(copyKeys) {}
+    // `shareOneIn`: the column stays shared while at least one cell in that many repeats a
+    // text met before, which is judged as the lookups go on (see get()).
+    explicit TextInterner(bool copyKeys = false, qsizetype shareOneIn = 8) :
+        m_shareOneIn(shareOneIn), m_copyKeys(copyKeys)
+    {
+    }
     TextInterner(const TextInterner &) = delete;
     TextInterner &operator=(const TextInterner &) = delete;
     TextInterner(TextInterner &&) noexcept = default;
@@ -34,12 +39,12 @@ public:
         if (!m_sharing || utf8.size() > maxSharedBytes)
             return makeAlone();
         if (++m_lookups == m_nextJudgement || m_lookups == earlyJudgement) {
-            // Fewer than one cell in eight repeating: the table costs more than it saves. So
-            // early, only next to none repeating: texts drawn evenly from many repeat ever
+            // Fewer than one cell in shareOneIn repeating: the table costs more than it saves.
+            // So early, only next to none repeating: texts drawn evenly from many repeat ever
             // more often as a column goes on, but those that repeat this seldom early are too
             // many for one in eight of them to repeat by the first judgement.
             const bool repeats = m_lookups == earlyJudgement ? m_hits * earlyShare >= m_lookups
-                                                             : m_hits * 8 >= m_lookups;
+                                                             : m_hits * m_shareOneIn >= m_lookups;
             if (m_lookups == m_nextJudgement)
                 m_nextJudgement *= 2;
             if (!repeats) {
@@ -91,6 +96,7 @@ private:
     qsizetype m_lookups = 0;
     qsizetype m_hits = 0;
     qsizetype m_nextJudgement = firstJudgement;
+    qsizetype m_shareOneIn;
     bool m_sharing = true;
     bool m_copyKeys;
 };

@@ -359,6 +359,31 @@ TEST(TextInterner, JudgesEarlyOnlyTextsThatNeverRepeat)
     }
 }
 
+// At the full judgements a column stays shared while one cell in shareOneIn repeats: one
+// in four repeating is enough for one in eight, not for one in two.
+TEST(TextInterner, SharesWhileTheGivenShareOfCellsRepeats)
+{
+    struct Case {
+        qsizetype shareOneIn;
+        int repeatEvery;
+        bool sharedAfterJudgement;
+    };
+    for (const Case c : { Case { 8, 4, true }, Case { 2, 4, false }, Case { 2, 1, true } }) {
+        SCOPED_TRACE(testing::Message() << c.shareOneIn << " " << c.repeatEvery);
+        TextInterner<int> interner(true, c.shareOneIn);
+        int made = 0;
+        int next = 0;
+        for (qsizetype i = 0; i < TextInterner<int>::firstJudgement + 10; ++i) {
+            const bool repeat = i % c.repeatEvery == 0 && next > 0;
+            const QByteArray key = "t" + QByteArray::number(repeat ? 0 : next++);
+            interner.get(key, [&] { return made++; });
+        }
+        const int before = made;
+        interner.get("t0", [&] { return made++; });
+        EXPECT_EQ(made == before, c.sharedAfterJudgement);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(CopiedOrBorrowed, InternerKeys, testing::Bool());
 
 } // namespace
