@@ -228,10 +228,10 @@ void BM_TestLastStage(benchmark::State &state)
         driver.setInterval(1);
         QObject::connect(&driver, &QTimer::timeout, [&] {
             auto *dialog = qobject_cast<RunWidget *>(editor.navigator.topContent());
-            if (dialog && dialog->runState() == -1) {
+            if (dialog && dialog->runState() == RunState::Phase::ready) {
                 if (auto *start = buttonOn(editor.navigator, u"run_start"_s))
                     start->click();
-            } else if (dialog && dialog->runState() == 1) {
+            } else if (dialog && dialog->runState() == RunState::Phase::finished) {
                 if (auto *next = buttonOn(editor.navigator, u"run_next"_s))
                     next->click();
             } else if (auto *done = buttonOn(editor.navigator, u"save_button"_s); done
