@@ -144,6 +144,13 @@ bool allLatin1(QStringView text)
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x100; });
 }
 
+// ASCII is Latin-1 byte for byte.
+bool allAscii(QByteArrayView utf8)
+{
+    return std::all_of(
+        utf8.begin(), utf8.end(), [](char byte) { return (unsigned char)byte < 0x80; });
+}
+
 } // namespace
 
 Value Value::compactText(QStringView text)
@@ -169,15 +176,20 @@ Value Value::compactText(QStringView text)
 
 Value Value::compactText(QByteArrayView utf8)
 {
-    // ASCII is Latin-1 byte for byte; anything else goes through its characters.
-    const bool ascii = std::all_of(
-        utf8.begin(), utf8.end(), [](char byte) { return (unsigned char)byte < 0x80; });
-    if (ascii && utf8.size() <= 0x7fffffff)
+    // Anything but ASCII goes through its characters.
+    if (utf8.size() <= 0x7fffffff && allAscii(utf8))
         return latin1Text(QLatin1StringView(utf8.data(), utf8.size()));
     QString decoded = QString::fromUtf8(utf8);
     if (!allLatin1(decoded))
         return Value(std::move(decoded));
     return compactText(QStringView(decoded));
+}
+
+std::optional<Value> Value::inlineText(QByteArrayView utf8)
+{
+    if (utf8.size() > inlineCapacity || !allAscii(utf8))
+        return std::nullopt;
+    return latin1Text(QLatin1StringView(utf8.data(), utf8.size()));
 }
 
 size_t Value::textHash() const

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
@@ -113,6 +114,9 @@ public:
     static Value compactText(QStringView text);
     // The same from UTF-8 bytes, which must be valid UTF-8.
     static Value compactText(QByteArrayView utf8);
+    // The same when the bytes are ASCII that fits in the value itself; none otherwise. A text
+    // held so costs nothing to share, so loaders need not look it up.
+    static std::optional<Value> inlineText(QByteArrayView utf8);
 
     Kind kind() const { return m_state.kind; }
     bool isNone() const { return kind() == Kind::None; }

@@ -39,12 +39,6 @@ QString textOf(QByteArrayView utf8)
     return QString::fromUtf8(utf8);
 }
 
-bool isAscii(QByteArrayView bytes)
-{
-    return std::all_of(
-        bytes.begin(), bytes.end(), [](char byte) { return (unsigned char)byte < 0x80; });
-}
-
 // The number of a cell of plain digits with at most one ".", the form most number cells
 // take: parseDecimal hands the very same characters to from_chars, so the value is its own.
 // None for anything else (signs, white space, exponents, long digit runs), which takes the
@@ -113,13 +107,13 @@ public:
         switch (column.type) {
         case ColumnType::text: {
             // A short ASCII text is held in the cell itself, where sharing it saves nothing.
-            if (bytes->size() <= Value::inlineCapacity && isAscii(*bytes))
-                return ConvertedCell { Value::compactText(*bytes), QString() };
+            if (std::optional<Value> inlined = Value::inlineText(*bytes))
+                return ConvertedCell { std::move(*inlined), QString() };
             // Shared texts take the compact form too: a column's repeated texts are many
             // (each range of rows shares its own), and a UTF-16 copy of each cost more than
             // sharing saved where they repeat only a few times.
-            const auto compact = [&] { return Value::compactText(*bytes); };
-            Value text = interner(fileIndex).get(*bytes, compact, compact);
+            Value text
+                = interner(fileIndex).get(*bytes, [&] { return Value::compactText(*bytes); });
             return ConvertedCell { std::move(text), QString() };
         }
         case ColumnType::number:

@@ -70,7 +70,7 @@ QCoro::Task<void> keepMoved(RuntimeContext &ctx, const std::vector<size_t> &kept
     for (size_t k = 0; k <= kept.size(); ++k) {
         const size_t until = k < kept.size() ? kept[k] : total;
         for (; next < until; ++next) {
-            prefetchAhead(next, until, [&](size_t i) -> const TableRow & { return ctx.rows[i]; });
+            prefetchAhead(ctx.rows, next, until);
             ctx.rows[next] = TableRow();
             if (next % 1024 == 0 && clock.due())
                 co_await clock.yield();
@@ -90,7 +90,7 @@ QCoro::Task<void> freeRows(std::vector<TableRow> &rows, size_t begin, size_t end
 {
     const auto free = [&rows](size_t from, size_t to) {
         for (size_t n = from; n < to; ++n) {
-            prefetchAhead(n, to, [&](size_t i) -> const TableRow & { return rows[i]; });
+            prefetchAhead(rows, n, to);
             rows[n] = TableRow();
         }
     };
@@ -100,8 +100,8 @@ QCoro::Task<void> freeRows(std::vector<TableRow> &rows, size_t begin, size_t end
         free(begin, end);
         co_return;
     }
-    // Each worker frees into the heaps the rows' blocks came from as much as one thread does,
-    // and the rows of a big table take long enough to free to hold the window.
+    // A big table's rows take long enough to free to hold the window, and the workers free
+    // them faster together than one thread alone.
     co_await awaitTasks(workers, [&, count, workers](size_t w) {
         free(begin + count * w / workers, begin + count * (w + 1) / workers);
     });

@@ -3,6 +3,7 @@
 #include "pipeline/model/table_row.h"
 
 #include <cstddef>
+#include <vector>
 
 namespace plenwick {
 
@@ -41,6 +42,12 @@ template <class RowAt> void prefetchAhead(size_t n, size_t count, RowAt rowAt)
         prefetchRow(rowAt(n + cellsAhead));
     if (n + boxesAhead < count)
         prefetchRowBoxes(rowAt(n + boxesAhead));
+}
+
+// The same for a loop over rows[n] up to rows[end].
+inline void prefetchAhead(const std::vector<TableRow> &rows, size_t n, size_t end)
+{
+    prefetchAhead(n, end, [&rows](size_t i) -> const TableRow & { return rows[i]; });
 }
 
 } // namespace plenwick
