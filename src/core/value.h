@@ -199,6 +199,12 @@ public:
     // Same kind and same content; lists and maps by identity. (Formula equality, where an
     // integer equals a double, is the comparison functions' own rule.)
     bool identical(const Value &other) const;
+    // Held the same way: the same box, or the same bytes. Implies identical(); a cheap check
+    // for a value that is usually the very one seen before.
+    bool sameState(const Value &other) const
+    {
+        return std::memcmp(&m_state, &other.m_state, sizeof(State)) == 0;
+    }
 
     static QString kindName(Kind kind);
 

@@ -21,10 +21,13 @@ using Variables = QHash<QString, Value>;
 // operations that multiply their arguments make for the row (size_limits.h).
 class EvalContext {
 public:
-    EvalContext(
-        const ColumnIndex &columns, std::span<const Value> row, const Variables &variables) :
+    // `fixedVariables`, where not 0, is a serial (newLookupSerial) of the variables' own: it
+    // promises that they stay as they are for as long as any context carries that serial,
+    // so that VAR may keep what it found from row to row.
+    EvalContext(const ColumnIndex &columns, std::span<const Value> row, const Variables &variables,
+        uint64_t fixedVariables = 0) :
         m_columns(&columns),
-        m_row(row), m_variables(&variables)
+        m_row(row), m_variables(&variables), m_fixedVariables(fixedVariables)
     {
     }
 
@@ -32,6 +35,7 @@ public:
     const std::vector<QString> &columnIds() const { return m_columns->columnIds(); }
     std::span<const Value> row() const { return m_row; }
     const Variables &variables() const { return *m_variables; }
+    uint64_t fixedVariables() const { return m_fixedVariables; }
 
     void setRow(std::span<const Value> row)
     {
@@ -60,6 +64,7 @@ private:
     const ColumnIndex *m_columns;
     std::span<const Value> m_row;
     const Variables *m_variables;
+    uint64_t m_fixedVariables;
     mutable qsizetype m_made = 0;
     mutable qsizetype m_repeated = 0;
 

@@ -55,9 +55,9 @@ public:
     {
         const double start = evaluateArgument(args, 0, context).numberAsDouble();
         const double step = evaluateArgument(args, 1, context).numberAsDouble();
-        const auto found = callState.constFind(u"__SEQ__"_s);
-        const double next = found == callState.constEnd() ? start : found->toDouble() + step;
-        callState.insert(u"__SEQ__"_s, next);
+        const auto found = callState.kept.constFind(u"__SEQ__"_s);
+        const double next = found == callState.kept.constEnd() ? start : found->toDouble() + step;
+        callState.kept.insert(u"__SEQ__"_s, next);
         return next;
     }
 };

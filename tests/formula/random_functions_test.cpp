@@ -105,8 +105,9 @@ TEST_P(RandomFailures, Fails)
         EXPECT_EQ(int(e.kind()), int(*GetParam().kind)) << e.what();
     }
     const auto &call = dynamic_cast<const CallExpression &>(*tree);
-    const QString key = call.callState().contains(u"__FAKER__"_s) ? u"__FAKER__"_s : u"__RGEN__"_s;
-    EXPECT_EQ(call.callState().contains(key), GetParam().keepsGenerator);
+    const QString key
+        = call.callState().kept.contains(u"__FAKER__"_s) ? u"__FAKER__"_s : u"__RGEN__"_s;
+    EXPECT_EQ(call.callState().kept.contains(key), GetParam().keepsGenerator);
 }
 
 INSTANTIATE_TEST_SUITE_P(Functions, RandomFailures,
@@ -172,7 +173,7 @@ TEST_F(RandomFunctions, AnUntakenBranchDoesNotDraw)
     tree->value(context());
     const auto &ifCall = dynamic_cast<const CallExpression &>(*tree);
     const auto &randCall = dynamic_cast<const CallExpression &>(*ifCall.args()[1]);
-    EXPECT_TRUE(randCall.callState().isEmpty());
+    EXPECT_TRUE(randCall.callState().kept.isEmpty());
 }
 
 // Without a pinned seed, as in a run: each call has its own generator, even when two are

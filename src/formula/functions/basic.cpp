@@ -138,22 +138,35 @@ bool formulaEquals(const Value &a, const Value &b)
     return a.identical(b);
 }
 
-Value Column::value(const Arguments &args, const EvalContext &context, CallState &) const
+Value Column::value(const Arguments &args, const EvalContext &context, CallState &state) const
 {
     const Value id = evaluateArgument(args, 0, context);
-    const QString &text = textArgument(id, u"COLUMN");
-    const std::optional<qsizetype> position = context.columns().position(text);
-    if (!position)
-        throw EvaluationError::range(u"no column with the id "_s + text);
-    if (size_t(*position) >= context.row().size())
-        throw EvaluationError::range(u"the row has no cell for the column "_s + text);
-    return context.row()[size_t(*position)];
+    LookupMemo &memo = state.lookup;
+    const uint64_t source = context.columns().serial();
+    if (memo.source != source || !memo.key.sameState(id)) {
+        const QString &text = textArgument(id, u"COLUMN");
+        const std::optional<qsizetype> position = context.columns().position(text);
+        if (!position)
+            throw EvaluationError::range(u"no column with the id "_s + text);
+        memo = LookupMemo { source, id, *position, {} };
+    }
+    if (size_t(memo.position) >= context.row().size())
+        throw EvaluationError::range(
+            u"the row has no cell for the column "_s + textArgument(id, u"COLUMN"));
+    return context.row()[size_t(memo.position)];
 }
 
-Value Var::value(const Arguments &args, const EvalContext &context, CallState &) const
+Value Var::value(const Arguments &args, const EvalContext &context, CallState &state) const
 {
     const Value name = evaluateArgument(args, 0, context);
-    return context.variables().value(textArgument(name, u"VAR"));
+    LookupMemo &memo = state.lookup;
+    const uint64_t source = context.fixedVariables();
+    if (source != 0 && memo.source == source && memo.key.sameState(name))
+        return memo.value;
+    Value found = context.variables().value(textArgument(name, u"VAR"));
+    if (source != 0)
+        memo = LookupMemo { source, name, 0, found };
+    return found;
 }
 
 Value Equal::value(const Arguments &args, const EvalContext &context, CallState &) const

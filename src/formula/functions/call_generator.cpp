@@ -6,8 +6,8 @@ namespace plenwick {
 
 RandomGenerator callGenerator(CallState &callState, const QString &key)
 {
-    const auto stored = callState.constFind(key);
-    if (stored != callState.constEnd() && stored->isInt())
+    const auto stored = callState.kept.constFind(key);
+    if (stored != callState.kept.constEnd() && stored->isInt())
         return RandomGenerator(uint64_t(stored->toInt()));
     const RandomGenerator fresh(RandomSeed::next());
     keepGenerator(callState, key, fresh);
@@ -16,7 +16,7 @@ RandomGenerator callGenerator(CallState &callState, const QString &key)
 
 void keepGenerator(CallState &callState, const QString &key, const RandomGenerator &generator)
 {
-    callState.insert(key, int64_t(generator.state()));
+    callState.kept.insert(key, int64_t(generator.state()));
 }
 
 } // namespace plenwick

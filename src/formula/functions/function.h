@@ -15,8 +15,22 @@
 
 namespace plenwick {
 
-// The state one call node keeps from row to row (a sequence counter, a generator).
-using CallState = QHash<QString, Value>;
+// What a lookup call (COLUMN, VAR) found at its last evaluation, so that the next rows
+// need not hash the same name again: kept for `key` in the source it was looked up in, a
+// column index or a set of variables fixed for the run, named by its serial (see
+// ColumnIndex::serial, EvalContext::fixedVariables; 0 keeps nothing).
+struct LookupMemo {
+    uint64_t source = 0;
+    Value key;
+    qsizetype position = 0; // COLUMN: the cell's position
+    Value value; // VAR: the variable's value
+};
+
+// The state one call node keeps from row to row.
+struct CallState {
+    QHash<QString, Value> kept; // a sequence counter, a generator
+    LookupMemo lookup;
+};
 
 // One built-in function: its argument bounds (none: unbounded), its help data, and its
 // computation over the call's unevaluated argument expressions. The objects keep no state:

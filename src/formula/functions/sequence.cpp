@@ -37,12 +37,13 @@ Value Sequence::value(const Arguments &args, const EvalContext &context, CallSta
     const std::optional<double> step = optionalNumber(args, 1, context);
     const std::optional<double> end
         = args.size() >= 3 ? optionalNumber(args, 2, context) : std::nullopt;
-    const auto last = callState.constFind(sequenceKey);
-    double next = last == callState.constEnd() ? needed(start, u"start")
-                                               : last->numberAsDouble() + needed(step, u"step");
+    const auto last = callState.kept.constFind(sequenceKey);
+    double next = last == callState.kept.constEnd()
+        ? needed(start, u"start")
+        : last->numberAsDouble() + needed(step, u"step");
     if (end && next > *end)
         next = needed(start, u"start");
-    callState.insert(sequenceKey, next);
+    callState.kept.insert(sequenceKey, next);
     return next;
 }
 
@@ -53,11 +54,11 @@ Value SeqPick::value(const Arguments &args, const EvalContext &context, CallStat
         options.push_back(arg->value(context));
     if (options.empty())
         throw EvaluationError::range(u"SEQPICK has no option"_s);
-    const auto last = callState.constFind(sequenceKey);
-    int64_t index = last == callState.constEnd() ? 0 : last->toInt() + 1;
+    const auto last = callState.kept.constFind(sequenceKey);
+    int64_t index = last == callState.kept.constEnd() ? 0 : last->toInt() + 1;
     if (index < 0 || size_t(index) >= options.size())
         index = 0;
-    callState.insert(sequenceKey, index);
+    callState.kept.insert(sequenceKey, index);
     return options[size_t(index)];
 }
 

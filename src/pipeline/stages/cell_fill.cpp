@@ -46,12 +46,15 @@ ColumnIndex columnIndexOf(const RuntimeContext &ctx)
     return ColumnIndex(std::vector<QString>(ids.begin(), ids.end()));
 }
 
+// Texts of the fill's own: fills on several threads reading one text would all count
+// references on it at every row.
 Variables variablesOf(const RuntimeContext &ctx)
 {
     Variables variables;
     variables.reserve(ctx.variables.size());
+    Value::RelocatedTexts copies;
     for (const auto &[id, value] : ctx.variables)
-        variables.insert(id, value);
+        variables.insert(id, value.relocated(copies));
     return variables;
 }
 
@@ -61,7 +64,7 @@ CellFill::CellFill(
     const TableColumn &column, SourceExpression expression, const RuntimeContext &ctx) :
     m_column(column),
     m_ctx(ctx), m_expression(std::move(expression)), m_columns(columnIndexOf(ctx)),
-    m_variables(variablesOf(ctx)), m_evalContext(m_columns, {}, m_variables)
+    m_variables(variablesOf(ctx)), m_evalContext(m_columns, {}, m_variables, newLookupSerial())
 {
     // A web hook fills text cells only; on another column type no request is sent.
     if (source() == ValueSource::webhook && column.type == ColumnType::text)

@@ -202,15 +202,18 @@ QCoro::Task<bool> fillRowsInParallel(
                 co_return false;
         }
     }
-    std::vector<std::unique_ptr<CellFill>> fills;
-    for (size_t w = 0; w < workers; ++w) {
-        fills.push_back(
-            std::make_unique<CellFill>(run.column, SourceExpression::prepare(run.column), run.ctx));
-    }
+    // A worker makes its own fill on its first range, so that the small blocks of its tree
+    // and variables, whose references every row counts, share no cache line with another
+    // worker's (see matchRows).
+    std::vector<std::unique_ptr<CellFill>> fills(workers);
     size_t reported = 0;
     co_await forEachRowRange(
         rows.size(), workers,
         [&](size_t worker, size_t begin, size_t end) {
+            if (!fills[worker]) {
+                fills[worker] = std::make_unique<CellFill>(
+                    run.column, SourceExpression::prepare(run.column), run.ctx);
+            }
             CellFill &own = *fills[worker];
             for (size_t n = begin; n < end; ++n) {
                 if (n + 1 < end)

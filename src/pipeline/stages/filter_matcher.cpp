@@ -34,7 +34,8 @@ Variables runVariables(const RuntimeContext &ctx)
 } // namespace
 
 FilterMatcher::FilterMatcher(const FilterCondition &condition, const RuntimeContext &ctx) :
-    m_columns(idsInCellOrder(ctx)), m_variables(runVariables(ctx))
+    m_columns(idsInCellOrder(ctx)), m_variables(runVariables(ctx)),
+    m_variablesSerial(newLookupSerial())
 {
     FilterLiterals literals(m_variables);
     const QString formula = condition.formula(ctx, literals);
@@ -51,7 +52,7 @@ FilterMatcher::FilterMatcher(const FilterCondition &condition, const RuntimeCont
 
 bool FilterMatcher::passes(const TableRow &row) const
 {
-    const EvalContext context(m_columns, row.values, m_variables);
+    const EvalContext context(m_columns, row.values, m_variables, m_variablesSerial);
     const Converted<bool> kept = Cast(m_tree->value(context)).toBool();
     return kept.ok && kept.value.value_or(false);
 }
@@ -66,13 +67,16 @@ QCoro::Task<std::vector<uint8_t>> matchRows(const FilterMatcher &matcher,
     const size_t workers = parallelWorkersFor(total);
     if (workers > 1 && matcher.pure()) {
         // Each thread evaluates its own tree: call nodes keep what they found in the
-        // registry between rows.
-        std::vector<std::unique_ptr<FilterMatcher>> matchers;
-        for (size_t w = 0; w < workers; ++w)
-            matchers.push_back(std::make_unique<FilterMatcher>(condition, ctx));
+        // registry between rows. A worker makes its matcher itself, on its first range:
+        // every row counts references on the tree's texts and the literals' values, and
+        // made on one thread, one after another, the matchers' small blocks would share
+        // cache lines that the workers then pass back and forth at every row.
+        std::vector<std::unique_ptr<FilterMatcher>> matchers(workers);
         co_await forEachRowRange(
             total, workers,
             [&](size_t worker, size_t begin, size_t end) {
+                if (!matchers[worker])
+                    matchers[worker] = std::make_unique<FilterMatcher>(condition, ctx);
                 const FilterMatcher &own = *matchers[worker];
                 for (size_t n = begin; n < end; ++n) {
                     if (n + 1 < end)

@@ -33,7 +33,8 @@ public:
 
 private:
     ColumnIndex m_columns;
-    Variables m_variables;
+    Variables m_variables; // fixed once made: the literals' keys are read at every row
+    uint64_t m_variablesSerial;
     ExpressionPtr m_tree;
 };
 

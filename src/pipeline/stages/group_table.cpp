@@ -256,7 +256,7 @@ QCoro::Task<void> GroupTable::replaceTable()
 {
     std::vector<TableRow> before = std::move(m_ctx.rows);
     co_await installNewTable(before);
-    // What the new table did not take is freed on the workers (see freeRows).
+    // What the new table did not take is freed off this thread (see freeRows).
     co_await freeRows(before, 0, before.size());
 }
 

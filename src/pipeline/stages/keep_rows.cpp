@@ -15,7 +15,7 @@ namespace plenwick {
 
 namespace {
 
-// From this many rows, rows are freed off the window's thread even on one worker.
+// From this many rows, rows are freed off the window's thread.
 constexpr size_t freeOnWorkerFromRows = 16384;
 // From this many rows, a table that loses at least a quarter of them is compacted.
 constexpr size_t compactFromRows = 65536;
@@ -94,17 +94,16 @@ QCoro::Task<void> freeRows(std::vector<TableRow> &rows, size_t begin, size_t end
             rows[n] = TableRow();
         }
     };
-    const size_t count = end > begin ? end - begin : 0;
-    const size_t workers = parallelWorkersFor(count);
-    if (workers <= 1 && count < freeOnWorkerFromRows) {
+    if (end <= begin)
+        co_return;
+    if (end - begin < freeOnWorkerFromRows) {
         free(begin, end);
         co_return;
     }
-    // A big table's rows take long enough to free to hold the window, and the workers free
-    // them faster together than one thread alone.
-    co_await awaitTasks(workers, [&, count, workers](size_t w) {
-        free(begin + count * w / workers, begin + count * (w + 1) / workers);
-    });
+    // A big table's rows take long enough to free to hold the window. One worker frees them
+    // all: several, each with a stretch of its own, were slower, many times over on some
+    // machines, as rows that hold texts of their own keep the allocator's locks busy.
+    co_await awaitTasks(1, [&free, begin, end](size_t) { free(begin, end); });
 }
 
 QCoro::Task<void> keepRows(RuntimeContext &ctx, const std::vector<size_t> &kept)

@@ -21,8 +21,8 @@ struct TableRow;
 // run now, takes the copies of the next slices; what is left over goes back to the system.
 QCoro::Task<void> keepRows(RuntimeContext &ctx, const std::vector<size_t> &kept);
 
-// Frees rows [begin, end) of `rows`, leaving them empty: a big range on the workers, each
-// freeing a stretch of its own, awaited through the event loop; a small one on this thread.
+// Frees rows [begin, end) of `rows`, leaving them empty: a big range on a worker, awaited
+// through the event loop; a small one on this thread.
 QCoro::Task<void> freeRows(std::vector<TableRow> &rows, size_t begin, size_t end);
 
 } // namespace plenwick
