@@ -17,17 +17,12 @@
 #include <unistd.h>
 #endif
 
-// jemalloc's options, read when it starts (before main). Its blocks come in huge pages where
-// they can: a run fills hundreds of megabytes of small blocks at once, and faulting them in
-// 4 KB at a time cost a third of a narrow table's run; the pages' unused ends cost a few
-// percent more memory. An executable linked without jemalloc never reads it.
-extern "C" {
-#if defined(__GNUC__)
-__attribute__((used))
-#endif
-const char *malloc_conf
-    = "thp:always";
-}
+// jemalloc runs on its own options. Its small blocks stay in the system's pages: in huge
+// pages ("thp:always") every arena, one a thread, held whole 2 MB pages of which it used a
+// few kilobytes, 50-60 MB more at the peak of a million-row run and 60 MB more in the
+// window's first moments, and a run was no faster for it where faulting fresh pages costs
+// most in zeroing them. The big blocks that a run fills at once are advised one by one
+// (adviseHugePages).
 
 namespace plenwick {
 

@@ -7,7 +7,6 @@
 #include <vector>
 
 #ifdef __linux__
-#include <dlfcn.h>
 #include <unistd.h>
 #endif
 
@@ -45,14 +44,6 @@ TEST(AllocatorTuning, JemallocServesTheProcessWhereLinked)
 #ifdef PLENWICK_LINKS_JEMALLOC
     EXPECT_TRUE(jemallocInUse());
     EXPECT_EQ(hugePageHeapBytes(), std::size_t(0));
-    // It read the options the program gives it: blocks in huge pages.
-    using Control = int (*)(const char *, void *, std::size_t *, void *, std::size_t);
-    const auto control = reinterpret_cast<Control>(dlsym(RTLD_DEFAULT, "mallctl"));
-    ASSERT_NE(control, nullptr);
-    const char *hugePages = nullptr;
-    std::size_t size = sizeof(hugePages);
-    ASSERT_EQ(control("opt.thp", &hugePages, &size, nullptr, 0), 0);
-    EXPECT_STREQ(hugePages, "always");
 #else
     EXPECT_FALSE(jemallocInUse());
 #endif
