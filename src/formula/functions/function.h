@@ -44,9 +44,10 @@ public:
     QString description; // Markdown
     QString example;
     QString exampleOutput;
-    // A pure function keeps nothing in its call state and reads nothing but its arguments
-    // and the row: a formula of pure calls may run over the rows in any order, on several
-    // threads. Only the built-in table says so; any other function runs row by row.
+    // A pure function reads nothing but its arguments and the row, and keeps nothing in its
+    // call state but a lookup memo, which changes no value: a formula of pure calls may run
+    // over the rows in any order, on several threads (each with a tree of its own). Only the
+    // built-in table says so; any other function runs row by row.
     bool pure = false;
     // A foldable function's value depends on its argument values alone and its call changes
     // nothing: a call of it over constants is computed once a run (see FoldedValue). Only

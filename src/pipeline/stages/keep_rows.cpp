@@ -9,7 +9,9 @@
 #include <QCoroFuture>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
+#include <exception>
 #include <functional>
+#include <optional>
 
 namespace plenwick {
 
@@ -25,32 +27,68 @@ constexpr size_t compactFromRows = 65536;
 constexpr size_t firstCompactSlice = 32768;
 constexpr size_t compactSlice = 262144;
 
+// Frees rows [begin, end) of `rows` on this thread, leaving them empty.
+void freeHere(std::vector<TableRow> &rows, size_t begin, size_t end)
+{
+    for (size_t n = begin; n < end; ++n) {
+        prefetchAhead(rows, n, end);
+        rows[n] = TableRow();
+    }
+}
+
 QCoro::Task<void> keepCompacted(RuntimeContext &ctx, const std::vector<size_t> &kept)
 {
     const size_t total = ctx.rows.size();
     std::vector<TableRow> rows = co_await madeOnWorker<TableRow>(kept.size());
     // A worker's copies of the texts it found shared (each worker is one thread at a time).
     std::vector<Value::RelocatedTexts> copies(parallelWorkersFor(kept.size()));
+    // Where at most a third of the rows stay, a slice's copies fit in what the slices before
+    // the previous one freed: the previous slice is then freed, and its memory given back,
+    // on a thread of its own while the workers copy the next one. Its rows and the next
+    // slice's are apart, and a text that both share counts its references atomically.
+    const bool overlapped = copies.size() > 1 && kept.size() * 3 <= total;
+    std::optional<QCoro::Task<void>> freeing;
+    std::exception_ptr failure;
     const std::function<void(size_t)> afterBatch = [](size_t) {};
-    for (size_t begin = 0, end = 0; begin < total; begin = end) {
-        end = std::min(total, begin + std::clamp(begin, firstCompactSlice, compactSlice));
-        const auto first = size_t(std::lower_bound(kept.begin(), kept.end(), begin) - kept.begin());
-        const auto last = size_t(std::lower_bound(kept.begin(), kept.end(), end) - kept.begin());
-        const std::function<void(size_t, size_t, size_t)> copy
-            = [&](size_t worker, size_t from, size_t to) {
-                  for (size_t k = first + from; k < first + to; ++k) {
-                      prefetchAhead(k, first + to,
-                          [&](size_t i) -> const TableRow & { return ctx.rows[kept[i]]; });
-                      rows[k] = ctx.rows[kept[k]].relocated(copies[worker]);
-                  }
-              };
-        co_await forEachRowRange(last - first, copies.size(), copy, afterBatch);
-        co_await freeRows(ctx.rows, begin, end);
-        // What the next slice's copies will not take goes back now rather than at the end,
-        // so that the table never takes much more memory than it did before.
-        if (end < total)
-            co_await QtConcurrent::run(returnFreeMemory);
+    try {
+        for (size_t begin = 0, end = 0; begin < total; begin = end) {
+            end = std::min(total, begin + std::clamp(begin, firstCompactSlice, compactSlice));
+            const auto first
+                = size_t(std::lower_bound(kept.begin(), kept.end(), begin) - kept.begin());
+            const auto last
+                = size_t(std::lower_bound(kept.begin(), kept.end(), end) - kept.begin());
+            const std::function<void(size_t, size_t, size_t)> copy
+                = [&](size_t worker, size_t from, size_t to) {
+                      for (size_t k = first + from; k < first + to; ++k) {
+                          prefetchAhead(k, first + to,
+                              [&](size_t i) -> const TableRow & { return ctx.rows[kept[i]]; });
+                          rows[k] = ctx.rows[kept[k]].relocated(copies[worker]);
+                      }
+                  };
+            co_await forEachRowRange(last - first, copies.size(), copy, afterBatch);
+            if (overlapped) {
+                if (freeing)
+                    co_await *freeing;
+                freeing.emplace(awaitTasks(1, [&rows = ctx.rows, begin, end](size_t) {
+                    freeHere(rows, begin, end);
+                    returnFreeMemory();
+                }));
+                continue;
+            }
+            co_await freeRows(ctx.rows, begin, end);
+            // What the next slice's copies will not take goes back now rather than at the
+            // end, so that the table never takes much more memory than it did before.
+            if (end < total)
+                co_await QtConcurrent::run(returnFreeMemory);
+        }
+    } catch (...) {
+        failure = std::current_exception();
     }
+    // No slice is left being freed, whatever failed.
+    if (freeing)
+        co_await *freeing;
+    if (failure)
+        std::rethrow_exception(failure);
     // Each worker's copies go on its own thread.
     co_await awaitTasks(copies.size(), [&copies](size_t worker) { copies[worker] = {}; });
     ctx.rows = std::move(rows);
@@ -88,22 +126,17 @@ QCoro::Task<void> keepMoved(RuntimeContext &ctx, const std::vector<size_t> &kept
 
 QCoro::Task<void> freeRows(std::vector<TableRow> &rows, size_t begin, size_t end)
 {
-    const auto free = [&rows](size_t from, size_t to) {
-        for (size_t n = from; n < to; ++n) {
-            prefetchAhead(rows, n, to);
-            rows[n] = TableRow();
-        }
-    };
     if (end <= begin)
         co_return;
     if (end - begin < freeOnWorkerFromRows) {
-        free(begin, end);
+        freeHere(rows, begin, end);
         co_return;
     }
     // A big table's rows take long enough to free to hold the window. One worker frees them
     // all: several, each with a stretch of its own, were slower, many times over on some
-    // machines, as rows that hold texts of their own keep the allocator's locks busy.
-    co_await awaitTasks(1, [&free, begin, end](size_t) { free(begin, end); });
+    // machines, where the stretch's blocks came from a few threads' heaps and the workers
+    // queued on those heaps' locks.
+    co_await awaitTasks(1, [&rows, begin, end](size_t) { freeHere(rows, begin, end); });
 }
 
 QCoro::Task<void> keepRows(RuntimeContext &ctx, const std::vector<size_t> &kept)
