@@ -256,8 +256,8 @@ QCoro::Task<void> GroupTable::replaceTable()
 {
     std::vector<TableRow> before = std::move(m_ctx.rows);
     co_await installNewTable(before);
-    // What the new table did not take is freed off this thread (see freeRows).
-    co_await freeRows(before, 0, before.size());
+    // What the new table did not take is freed off this thread.
+    co_await freeTable(before);
 }
 
 QCoro::Task<MainRows> GroupTable::replaceTableKeepingRows()

@@ -132,11 +132,28 @@ QCoro::Task<void> freeRows(std::vector<TableRow> &rows, size_t begin, size_t end
         freeHere(rows, begin, end);
         co_return;
     }
-    // A big table's rows take long enough to free to hold the window. One worker frees them
-    // all: several, each with a stretch of its own, were slower, many times over on some
-    // machines, where the stretch's blocks came from a few threads' heaps and the workers
-    // queued on those heaps' locks.
+    // A big range's rows take long enough to free to hold the window. One worker frees them
+    // all: a range of a table in the order it was built holds the blocks of a thread or two,
+    // and several workers freeing stretches of it queued on those threads' heaps, many
+    // times slower than one.
     co_await awaitTasks(1, [&rows, begin, end](size_t) { freeHere(rows, begin, end); });
+}
+
+QCoro::Task<void> freeTable(std::vector<TableRow> &rows)
+{
+    const size_t count = rows.size();
+    const size_t workers = parallelWorkersFor(count);
+    if (workers <= 1) {
+        co_await freeRows(rows, 0, count);
+        co_return;
+    }
+    // A whole table holds the blocks of every thread that built or copied it: in the order
+    // it was built each stretch holds one thread's, in any other some of every thread's.
+    // Either way the workers free their stretches without queuing on one thread's heap, as
+    // they would on a slice (see freeRows).
+    co_await awaitTasks(workers, [&rows, count, workers](size_t w) {
+        freeHere(rows, count * w / workers, count * (w + 1) / workers);
+    });
 }
 
 QCoro::Task<void> keepRows(RuntimeContext &ctx, const std::vector<size_t> &kept)

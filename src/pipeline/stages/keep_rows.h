@@ -25,4 +25,8 @@ QCoro::Task<void> keepRows(RuntimeContext &ctx, const std::vector<size_t> &kept)
 // through the event loop; a small one on this thread.
 QCoro::Task<void> freeRows(std::vector<TableRow> &rows, size_t begin, size_t end);
 
+// Frees every row of a whole table, leaving them empty: a big table on the workers, each
+// freeing a stretch of its own, awaited through the event loop; a small one on this thread.
+QCoro::Task<void> freeTable(std::vector<TableRow> &rows);
+
 } // namespace plenwick
