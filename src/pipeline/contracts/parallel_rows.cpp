@@ -42,9 +42,11 @@ constexpr qsizetype minimumRowsPerWorker = 2048;
 // moves and the run's thread turns the event loop often.
 constexpr size_t rowsPerWorkerInBatch = 16384;
 
-// Exceptions do not cross a QFuture as they are: the batch hands its failure back.
+// Exceptions do not cross a QFuture as they are: the batch hands its failure back. The work
+// goes by address, made before the hand-over mark: a copy in the arguments would be made
+// inside QtConcurrent::run, after the mark, and read on the pool thread unordered.
 std::exception_ptr runBatch(size_t begin, size_t end, size_t workers,
-    const std::function<void(size_t, size_t, size_t)> &work, const void *token)
+    const std::function<void(size_t, size_t, size_t)> *work, const void *token)
 {
     takeOver(token);
     const auto handBack = qScopeGuard([token] { handOver(token); });
@@ -54,7 +56,7 @@ std::exception_ptr runBatch(size_t begin, size_t end, size_t workers,
             const size_t from = begin + count * worker / workers;
             const size_t until = begin + count * (worker + 1) / workers;
             if (from < until)
-                work(worker, from, until);
+                (*work)(worker, from, until);
         });
     } catch (...) {
         return std::current_exception();
@@ -62,12 +64,12 @@ std::exception_ptr runBatch(size_t begin, size_t end, size_t workers,
     return nullptr;
 }
 
-std::exception_ptr runAll(size_t tasks, const std::function<void(size_t)> &task, const void *token)
+std::exception_ptr runAll(size_t tasks, const std::function<void(size_t)> *task, const void *token)
 {
     takeOver(token);
     const auto handBack = qScopeGuard([token] { handOver(token); });
     try {
-        runTasks(tasks, task);
+        runTasks(tasks, *task);
     } catch (...) {
         return std::current_exception();
     }
@@ -80,7 +82,7 @@ QCoro::Task<void> awaitTasks(size_t tasks, std::function<void(size_t)> task)
 {
     const void *token = &tasks;
     handOver(token);
-    QFuture<std::exception_ptr> future = QtConcurrent::run(runAll, tasks, std::move(task), token);
+    QFuture<std::exception_ptr> future = QtConcurrent::run(runAll, tasks, &task, token);
     const std::exception_ptr failure = co_await future;
     takeOver(token);
     if (failure)
@@ -103,7 +105,7 @@ QCoro::Task<void> forEachRowRange(size_t count, size_t workers,
         const void *token = &count;
         handOver(token);
         QFuture<std::exception_ptr> future
-            = QtConcurrent::run(runBatch, begin, end, std::max<size_t>(1, workers), work, token);
+            = QtConcurrent::run(runBatch, begin, end, std::max<size_t>(1, workers), &work, token);
         const std::exception_ptr failure = co_await future;
         takeOver(token);
         if (failure)
