@@ -75,6 +75,18 @@ Value call(FunctionI &&function, ValueList values, const EvalContext &context)
     return function.value(args, context, state);
 }
 
+// A text counts once whatever form holds it: the cells of a list come from loaders that
+// keep short texts inline, Latin-1 ones one byte a character and the rest as UTF-16.
+TEST_F(FormulaTest, CountUniqueMatchesATextInEveryForm)
+{
+    const QString longLatin1 = u"caf\u00e9 with a name longer than the value holds"_s;
+    const Value cells = Value::list({ Value::compactText(QStringView(longLatin1)),
+        Value(longLatin1), Value::compactText(QStringView(u"ab")), Value(u"ab"_s),
+        Value(u"\u00e4\u20ac"_s), Value::compactText(QStringView(u"\u00e4\u20ac")),
+        Value::compactText(QStringView(u"AB")), Value::emptyText(), Value(QString()) });
+    EXPECT_EQ(call(CountUnique(), { cells }, context()).toDouble(), 5.0);
+}
+
 TEST_F(FormulaTest, AggregatesOfEmptyListsAndNone)
 {
     const Value empty = Value::list();

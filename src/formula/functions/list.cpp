@@ -4,10 +4,10 @@
 #include "formula/evaluate_exception.h"
 #include "formula/functions/basic.h"
 
-#include <QSet>
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <unordered_set>
 
 using namespace Qt::StringLiterals;
 
@@ -168,7 +168,17 @@ Value CountUnique::value(const Arguments &args, const EvalContext &context, Call
     // Keyed sets keep this linear; whole doubles share the integers' set so 1 meets 1.0.
     std::set<int64_t> integers;
     std::set<double> fractions;
-    QSet<QString> texts;
+    // A text is kept as the value that holds it: a compact text needs no QString made of it.
+    struct TextHash {
+        size_t operator()(const Value &text) const { return text.textHash(); }
+    };
+    struct SameText {
+        bool operator()(const Value &a, const Value &b) const
+        {
+            return QAnyStringView::equal(a.textView(), b.textView());
+        }
+    };
+    std::unordered_set<Value, TextHash, SameText> texts;
     std::set<std::pair<int64_t, bool>> moments;
     ValueList others; // lists and maps: equal only to themselves
     bool seenNone = false, seenTrue = false, seenFalse = false;
@@ -186,9 +196,7 @@ Value CountUnique::value(const Arguments &args, const EvalContext &context, Call
             else
                 fresh = fractions.insert(d).second;
         } else if (item.isText()) {
-            const qsizetype before = texts.size();
-            texts.insert(item.text());
-            fresh = texts.size() > before;
+            fresh = texts.insert(item).second;
         } else if (item.isNone()) {
             fresh = !seenNone;
             seenNone = true;
