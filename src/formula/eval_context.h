@@ -15,6 +15,16 @@ namespace plenwick {
 // one) to its value.
 using Variables = QHash<QString, Value>;
 
+// Gives every variable texts of its own (see Value::relocated): evaluations on several
+// threads that read one text would all count references on it, and wait on each other at
+// every row.
+inline void relocateTexts(Variables &variables)
+{
+    Value::RelocatedTexts copies;
+    for (auto it = variables.begin(); it != variables.end(); ++it)
+        *it = it->relocated(copies);
+}
+
 // What one evaluation reads: the column index of the stage, the current row's cells and
 // the variables. A stage builds the index once and moves the context from row to row with
 // setRow(), so evaluating a row allocates nothing of its own. It also counts what the

@@ -148,10 +148,8 @@ const EvalContext &WebhookCaller::evalContextFor(const RuntimeContext &context, 
         inputs->source = &context;
         inputs->columnCount = context.columnMap.size();
         inputs->variableCount = context.variables.size();
-        const QStringList ids = context.columnIds();
-        inputs->columns = ColumnIndex(std::vector<QString>(ids.begin(), ids.end()));
-        for (const auto &[id, value] : context.variables)
-            inputs->variables.insert(id, value);
+        inputs->columns = context.columnIndex();
+        inputs->variables = context.formulaVariables();
         inputs->evalContext.emplace(inputs->columns, row.values, inputs->variables);
     }
     inputs->evalContext->setRow(row.values);

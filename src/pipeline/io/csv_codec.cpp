@@ -23,6 +23,20 @@ QString unescapeQuotes(const char *data, qsizetype length)
     return QString::fromUtf8(data, length).replace(u"\"\""_s, u"\""_s);
 }
 
+// Goes over a list a stretch at a time, `step(begin, end)` on each, and gives each stretch's
+// pages back to the system once it is done: a list copied so takes no memory beside its
+// copy's whole.
+template <class List, class Step> void inStretches(List &list, Step step)
+{
+    using Item = typename List::value_type;
+    constexpr size_t atOnce = (size_t(2) << 20) / sizeof(Item);
+    for (size_t begin = 0; begin < list.size(); begin += atOnce) {
+        const size_t end = std::min(list.size(), begin + atOnce);
+        step(begin, end);
+        releasePages(list.data() + begin, (end - begin) * sizeof(Item));
+    }
+}
+
 } // namespace
 
 // Where the reader puts what it reads, when it reads the whole text: the table's lists.
@@ -500,35 +514,28 @@ bool joinCsvParts(CsvTable &table, std::vector<CsvTable> &parts)
     adviseHugePages(table.m_rows.data(), table.m_rows.size() * sizeof(CsvTable::Row));
     // Each part's lists go back to the system a stretch at a time as they are copied, so that
     // the joined lists do not take their memory beside the parts' whole.
-    constexpr size_t stretch = size_t(2) << 20;
     runTasks(pieces, [&](size_t i) {
         CsvTable &part = parts[i];
         CsvTable::Cell *cellsOut = table.m_cells.data() + firstCells[i];
         const bool renumber = !part.m_copied.empty() && firstCopied[i] != 0;
-        constexpr size_t cellsAtOnce = stretch / sizeof(CsvTable::Cell);
-        for (size_t begin = 0; begin < part.m_cells.size(); begin += cellsAtOnce) {
-            const size_t end = std::min(part.m_cells.size(), begin + cellsAtOnce);
+        inStretches(part.m_cells, [&](size_t begin, size_t end) {
             if (!renumber) {
                 std::memcpy(cellsOut + begin, part.m_cells.data() + begin,
                     (end - begin) * sizeof(CsvTable::Cell));
-            } else {
-                for (size_t c = begin; c < end; ++c) {
-                    CsvTable::Cell cell = part.m_cells[c];
-                    if (cell.kind() == CsvTable::Kind::Copied)
-                        cell.start += firstCopied[i];
-                    cellsOut[c] = cell;
-                }
+                return;
             }
-            releasePages(part.m_cells.data() + begin, (end - begin) * sizeof(CsvTable::Cell));
-        }
+            for (size_t c = begin; c < end; ++c) {
+                CsvTable::Cell cell = part.m_cells[c];
+                if (cell.kind() == CsvTable::Kind::Copied)
+                    cell.start += firstCopied[i];
+                cellsOut[c] = cell;
+            }
+        });
         CsvTable::Row *rowsOut = table.m_rows.data() + firstRows[i];
-        constexpr size_t rowsAtOnce = stretch / sizeof(CsvTable::Row);
-        for (size_t begin = 0; begin < part.m_rows.size(); begin += rowsAtOnce) {
-            const size_t end = std::min(part.m_rows.size(), begin + rowsAtOnce);
+        inStretches(part.m_rows, [&](size_t begin, size_t end) {
             for (size_t r = begin; r < end; ++r)
                 rowsOut[r] = { part.m_rows[r].byteBase, part.m_rows[r].firstCell + firstCells[i] };
-            releasePages(part.m_rows.data() + begin, (end - begin) * sizeof(CsvTable::Row));
-        }
+        });
         part.m_cells = {};
         part.m_rows = {};
     });

@@ -26,4 +26,19 @@ RuntimeContext::RuntimeContext(ColumnMap columnMap, ServicePack *servicePack,
 {
 }
 
+ColumnIndex RuntimeContext::columnIndex() const
+{
+    const QStringList ids = columnIds();
+    return ColumnIndex(std::vector<QString>(ids.begin(), ids.end()));
+}
+
+Variables RuntimeContext::formulaVariables() const
+{
+    Variables out;
+    out.reserve(variables.size());
+    for (const auto &[id, value] : variables)
+        out.insert(id, value);
+    return out;
+}
+
 } // namespace plenwick

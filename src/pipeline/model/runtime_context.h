@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/value.h"
+#include "formula/column_index.h"
+#include "formula/eval_context.h"
 #include "pipeline/model/ordered_map.h"
 #include "pipeline/model/table_column.h"
 #include "pipeline/model/table_row.h"
@@ -64,6 +66,10 @@ public:
 
     // Derived once per stage execution, before its row loop.
     QStringList columnIds() const { return plenwick::columnIds(columnMap); }
+    // The column ids in cell order as a formula finds them, and the variables as it reads
+    // them: built once per stage execution too.
+    ColumnIndex columnIndex() const;
+    Variables formulaVariables() const;
 
 private:
     std::stop_source m_stop;

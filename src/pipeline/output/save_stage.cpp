@@ -64,8 +64,7 @@ Preparation prepare(
     }
     if (keepUnmapped)
         out.header << context.extraHeaders;
-    for (const auto &[key, value] : context.variables)
-        out.variables.insert(key, value);
+    out.variables = context.formulaVariables();
     return out;
 }
 

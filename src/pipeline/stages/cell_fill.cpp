@@ -40,21 +40,11 @@ std::optional<Value> convertForColumn(const Value &value, const TableColumn &col
     return std::nullopt;
 }
 
-ColumnIndex columnIndexOf(const RuntimeContext &ctx)
-{
-    const QStringList ids = ctx.columnIds();
-    return ColumnIndex(std::vector<QString>(ids.begin(), ids.end()));
-}
-
-// Texts of the fill's own: fills on several threads reading one text would all count
-// references on it at every row.
+// Texts of the fill's own, as fills run on several threads at once.
 Variables variablesOf(const RuntimeContext &ctx)
 {
-    Variables variables;
-    variables.reserve(ctx.variables.size());
-    Value::RelocatedTexts copies;
-    for (const auto &[id, value] : ctx.variables)
-        variables.insert(id, value.relocated(copies));
+    Variables variables = ctx.formulaVariables();
+    relocateTexts(variables);
     return variables;
 }
 
@@ -63,7 +53,7 @@ Variables variablesOf(const RuntimeContext &ctx)
 CellFill::CellFill(
     const TableColumn &column, SourceExpression expression, const RuntimeContext &ctx) :
     m_column(column),
-    m_ctx(ctx), m_expression(std::move(expression)), m_columns(columnIndexOf(ctx)),
+    m_ctx(ctx), m_expression(std::move(expression)), m_columns(ctx.columnIndex()),
     m_variables(variablesOf(ctx)), m_evalContext(m_columns, {}, m_variables, newLookupSerial())
 {
     // A web hook fills text cells only; on another column type no request is sent.

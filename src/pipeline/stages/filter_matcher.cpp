@@ -14,37 +14,15 @@
 
 namespace plenwick {
 
-namespace {
-
-std::vector<QString> idsInCellOrder(const RuntimeContext &ctx)
-{
-    const QStringList ids = ctx.columnIds();
-    return std::vector<QString>(ids.begin(), ids.end());
-}
-
-Variables runVariables(const RuntimeContext &ctx)
-{
-    Variables variables;
-    variables.reserve(ctx.variables.size());
-    for (const auto &[id, value] : ctx.variables)
-        variables.insert(id, value);
-    return variables;
-}
-
-} // namespace
-
 FilterMatcher::FilterMatcher(const FilterCondition &condition, const RuntimeContext &ctx) :
-    m_columns(idsInCellOrder(ctx)), m_variables(runVariables(ctx)),
+    m_columns(ctx.columnIndex()), m_variables(ctx.formulaVariables()),
     m_variablesSerial(newLookupSerial())
 {
     FilterLiterals literals(m_variables);
     const QString formula = condition.formula(ctx, literals);
     literals.addTo(m_variables);
-    // Each matcher holds texts of its own: matchers on several threads reading one text
-    // would all count references on it, and wait on each other at every row.
-    Value::RelocatedTexts copies;
-    for (auto it = m_variables.begin(); it != m_variables.end(); ++it)
-        *it = it->relocated(copies);
+    // Each matcher holds texts of its own, the literals' too.
+    relocateTexts(m_variables);
     // Built, not stored: there is no leading "=" to drop.
     WickParser parser { Lexer(formula) };
     m_tree = parser.parseExpression(0);
