@@ -280,8 +280,9 @@ TEST_F(DesktopWakeLockTest, WithNeitherServiceNothingIsHeldAndOneLineSaysSo)
     auto lock = std::make_unique<DesktopWakeLock>(client);
     testing::internal::CaptureStderr();
     lock->acquire(u"A pipeline is running"_s);
-    // The bus's answers are awaited without blocking; the lock has nothing to let go.
-    EXPECT_TRUE(lock->waitingForReply());
+    // The bus's answers are awaited without blocking; the lock has nothing to let go. They
+    // come in on the bus's own thread, and two quick ones may be in before acquire returns:
+    // whether the lock is still waiting then is not fixed.
     ASSERT_TRUE(waitUntil([&] { return !lock->waitingForReply(); }));
     EXPECT_FALSE(lock->holding());
     lock->release();
