@@ -2,8 +2,12 @@
 
 #include "pipeline/io/processor_error.h"
 #include "platform/allocator_tuning.h"
+#include "platform/file_blocks.h"
+#include "platform/parallel_ranges.h"
 
+#include <QCoroFuture>
 #include <QFile>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 
 namespace plenwick {
@@ -35,63 +39,140 @@ private:
     bool m_done = false;
 };
 
+// An open input file. A whole-file read runs on a worker, which holds it too: the loader
+// that owns the stream may be gone before the read ends.
+struct InputFile {
+    explicit InputFile(const QString &path) : file(path) {}
+
+    // Opens the file on the first read; false when there is nothing (more) to read.
+    bool openOnce()
+    {
+        if (!opened) {
+            opened = true;
+            if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+                throw ProcessorError(u"cannot open the file: "_s + file.errorString());
+        }
+        return file.isOpen() && !file.atEnd();
+    }
+
+    // Up to `room` bytes from where the file stands, on up to `threads` threads (see
+    // readBlocksAt); the file then stands past them.
+    qsizetype readInBlocks(char *out, qsizetype room, qsizetype blockSize, int threads,
+        const std::function<void(qsizetype)> &arrived)
+    {
+        if (room <= 0 || !openOnce())
+            return 0;
+        if (file.isSequential())
+            return readInTurn(out, room, arrived);
+        const qint64 at = file.pos();
+        const BlockReadResult result
+            = readBlocksAt(file.handle(), out, at, room, blockSize, threads, arrived);
+        if (result.error != 0)
+            throw ProcessorError(u"cannot read the file: "_s + qt_error_string(result.error));
+        if (!file.seek(at + result.read))
+            throw ProcessorError(u"cannot read the file: "_s + file.errorString());
+        return result.read;
+    }
+
+    // A pipe or a device, which has no places to read at: its bytes as they come.
+    qsizetype readInTurn(char *out, qsizetype room, const std::function<void(qsizetype)> &arrived)
+    {
+        qsizetype filled = 0;
+        while (filled < room) {
+            const qint64 read = file.read(out + filled, room - filled);
+            if (read < 0)
+                throw ProcessorError(u"cannot read the file: "_s + file.errorString());
+            if (read == 0)
+                break;
+            filled += qsizetype(read);
+            arrived(filled);
+        }
+        return filled;
+    }
+
+    // The rest of the file as one chunk: the loaders need the file whole, and one buffer
+    // filled in place touches its memory once, where chunks would be copied into it.
+    QByteArray readRest(qsizetype blockSize)
+    {
+        if (!openOnce())
+            return {};
+        const qint64 remaining = file.size() - file.pos();
+        QByteArray chunk(remaining > 0 ? remaining : chunkSize, Qt::Uninitialized);
+        adviseHugePages(chunk.data(), size_t(chunk.size()));
+        qsizetype read = readInBlocks(
+            chunk.data(), chunk.size(), blockSize, readerThreads(), [](qsizetype) {});
+        // A file that grew since its size was taken is read to its end.
+        while (read == chunk.size() && !file.atEnd()) {
+            chunk.resize(chunk.size() * 2);
+            read += readInBlocks(
+                chunk.data() + read, chunk.size() - read, blockSize, 1, [](qsizetype) {});
+        }
+        chunk.resize(read);
+        return chunk;
+    }
+
+    static constexpr qint64 chunkSize = qint64(16) << 20;
+    QFile file;
+    bool opened = false;
+};
+
+// What a worker's whole-file read gives back.
+struct ReadChunk {
+    QByteArray bytes;
+    std::optional<QString> error;
+};
+
 class FileStream final : public ByteStream {
 public:
     FileStream(const QString &path, qsizetype blockSize) :
-        m_file(path), m_blockSize(std::max<qsizetype>(blockSize, 1))
+        m_file(std::make_shared<InputFile>(path)), m_blockSize(std::max<qsizetype>(blockSize, 1))
     {
     }
 
     QCoro::Task<std::optional<QByteArray>> next() override
     {
-        if (!openOnce())
+        if (m_file->opened && !m_file->file.isOpen())
+            co_return std::nullopt; // cancelled
+        // A big file takes long enough to read to hold the window. (The future is made
+        // apart from the await: a lambda's captures in an awaited expression are not safe
+        // with every compiler.)
+        QFuture<ReadChunk> reading
+            = QtConcurrent::run([file = m_file, blockSize = m_blockSize]() -> ReadChunk {
+                  try {
+                      return ReadChunk { file->readRest(blockSize), std::nullopt };
+                  } catch (const ProcessorError &error) {
+                      return ReadChunk { {}, error.text() };
+                  }
+              });
+        ReadChunk chunk = co_await reading;
+        if (chunk.error)
+            throw ProcessorError(*chunk.error);
+        if (chunk.bytes.isEmpty() && m_file->file.atEnd())
             co_return std::nullopt;
-        // The loaders need the file whole: one read into one buffer touches its memory once,
-        // where chunks would be copied into it.
-        const qint64 remaining = m_file.size() - m_file.pos();
-        QByteArray chunk(remaining > 0 ? remaining : chunkSize, Qt::Uninitialized);
-        adviseHugePages(chunk.data(), size_t(chunk.size()));
-        const qint64 read = m_file.read(chunk.data(), chunk.size());
-        if (read <= 0 && !m_file.atEnd())
-            throw ProcessorError(u"cannot read the file: "_s + m_file.errorString());
-        chunk.resize(std::max<qint64>(read, 0));
-        co_return chunk;
+        co_return std::move(chunk.bytes);
     }
-    qsizetype sizeHint() const override { return m_file.size(); }
-    void cancel() override { m_file.close(); }
+    qsizetype sizeHint() const override { return m_file->file.size(); }
+    void cancel() override { m_file->file.close(); }
 
     bool readsDirectly() const override { return true; }
     qsizetype readDirectly(char *out, qsizetype room) override
     {
-        if (room <= 0 || !openOnce())
-            return 0;
-        const qint64 read = m_file.read(out, room);
-        if (read <= 0 && !m_file.atEnd())
-            throw ProcessorError(u"cannot read the file: "_s + m_file.errorString());
-        return qsizetype(std::max<qint64>(read, 0));
+        return m_file->readInBlocks(out, room, room, 1, [](qsizetype) {});
+    }
+    qsizetype readDirectlyInParallel(char *out, qsizetype room, int threads,
+        const std::function<void(qsizetype)> &arrived) override
+    {
+        return m_file->readInBlocks(out, room, m_blockSize, threads, arrived);
     }
     qsizetype blockSize() const override { return m_blockSize; }
     std::unique_ptr<ByteStream> reopened() const override
     {
-        return std::make_unique<FileStream>(m_file.fileName(), m_blockSize);
+        return std::make_unique<FileStream>(m_file->file.fileName(), m_blockSize);
     }
 
 private:
-    // Opens the file on the first read; false when there is nothing (more) to read.
-    bool openOnce()
-    {
-        if (!m_opened) {
-            m_opened = true;
-            if (!m_file.open(QIODevice::ReadOnly))
-                throw ProcessorError(u"cannot open the file: "_s + m_file.errorString());
-        }
-        return m_file.isOpen() && !m_file.atEnd();
-    }
-
-    static constexpr qint64 chunkSize = qint64(16) << 20;
-    QFile m_file;
+    std::shared_ptr<InputFile> m_file;
     qsizetype m_blockSize;
-    bool m_opened = false;
 };
 
 } // namespace
@@ -109,6 +190,27 @@ std::unique_ptr<ByteStream> ByteStream::fromFile(const QString &path, qsizetype 
 qsizetype ByteStream::readDirectly(char *, qsizetype)
 {
     return 0;
+}
+
+qsizetype ByteStream::readDirectlyInParallel(
+    char *out, qsizetype room, int, const std::function<void(qsizetype)> &arrived)
+{
+    qsizetype filled = 0;
+    while (filled < room) {
+        const qsizetype read = readDirectly(out + filled, std::min(blockSize(), room - filled));
+        if (read == 0)
+            break;
+        filled += read;
+        arrived(filled);
+    }
+    return filled;
+}
+
+int readerThreads()
+{
+    // Past about eight, more readers fault no faster (measured on a 15-core machine).
+    constexpr int mostReaders = 8;
+    return std::min(workerThreads(), mostReaders);
 }
 
 QCoro::Task<QByteArray> readAllBytes(ByteStream &stream)

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -27,6 +28,11 @@ public:
     // Reads up to `room` bytes into `out` and returns how many, 0 at the end. Throws
     // ProcessorError as next() does. Never waits on the event loop.
     virtual qsizetype readDirectly(char *out, qsizetype room);
+    // The same on up to `threads` threads at once, a block each at a time; `arrived(n)` runs
+    // on this thread each time the first n bytes are in. The default reads a block at a time
+    // with readDirectly.
+    virtual qsizetype readDirectlyInParallel(
+        char *out, qsizetype room, int threads, const std::function<void(qsizetype)> &arrived);
     virtual qsizetype blockSize() const { return defaultBlockSize; }
     // A new stream over the same source from its start, for a loader that gave its bytes back
     // and must read them again: a file; none for bytes that nothing keeps.
@@ -40,6 +46,9 @@ public:
     static std::unique_ptr<ByteStream> fromFile(
         const QString &path, qsizetype blockSize = defaultBlockSize);
 };
+
+// How many threads read a file at once.
+int readerThreads();
 
 // Collects every chunk, in order. A failing stream is cancelled and its error passed on.
 QCoro::Task<QByteArray> readAllBytes(ByteStream &stream);

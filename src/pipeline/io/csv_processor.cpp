@@ -234,12 +234,17 @@ std::shared_ptr<ParsedCsv> readAndParseCsv(std::shared_ptr<ByteStream> stream)
     try {
         const qsizetype block = stream->blockSize();
         // Room for one block more than the size: a file read to its end takes one more read.
-        qsizetype capacity = std::max<qsizetype>(stream->sizeHint(), 0) + block;
+        const qsizetype expected = std::max<qsizetype>(stream->sizeHint(), 0);
+        qsizetype capacity = expected + block;
         QByteArray bytes(capacity, Qt::Uninitialized);
         adviseHugePages(bytes.data(), size_t(capacity));
         qsizetype filled = 0;
         CsvBlockRead scan(block);
         try {
+            // The size it had is read on several threads at once, the scan behind them; what
+            // it grew by since, in turn.
+            filled = stream->readDirectlyInParallel(bytes.data(), expected, readerThreads(),
+                [&](qsizetype arrived) { scan.arrived(bytes.constData(), arrived); });
             for (;;) {
                 if (capacity - filled < block) {
                     // The file grew while it was read.
