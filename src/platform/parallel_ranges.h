@@ -29,9 +29,9 @@ struct IndexRange {
 // none for zero.
 std::vector<IndexRange> splitIndexRange(qsizetype count, qsizetype minimumSize);
 
-// Runs task(0) .. task(tasks - 1), each on its own thread (the first on the calling thread),
-// and returns when all have ended. The task with the lowest index that threw has its
-// exception rethrown here; the others' are dropped.
+// Runs task(0) .. task(tasks - 1), each on its own thread (the first on the calling thread,
+// the others on threads kept from call to call), and returns when all have ended. The task with the
+// lowest index that threw has its exception rethrown here; the others' are dropped.
 void runTasks(size_t tasks, const std::function<void(size_t)> &task);
 
 // For tests and benchmarks: while one lives, workerThreads() gives `threads`, and

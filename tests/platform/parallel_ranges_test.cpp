@@ -1,9 +1,13 @@
 #include "platform/parallel_ranges.h"
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
 #include <gtest/gtest.h>
+#include <latch>
 #include <ostream>
 #include <stdexcept>
+#include <thread>
 
 using namespace plenwick;
 
@@ -69,6 +73,47 @@ TEST(Parallel, TheLowestFailingTaskIsRethrownAfterAllEnded)
         EXPECT_STREQ(error.what(), "task 2");
     }
     EXPECT_EQ(ended.load(), 5);
+}
+
+// Every task of a call has a thread of its own, all at once, also when calls overlap or a
+// task makes a call of its own: each task below waits until all of its call's tasks have
+// started, which never happens if two of them queue on one thread.
+TEST(Parallel, TasksRunAtOnceOnThreadsOfTheirOwnWhenCallsOverlapOrNest)
+{
+    constexpr size_t tasks = 4;
+    const auto together = [](const std::function<void(size_t)> &inner) {
+        std::latch started(tasks);
+        std::vector<std::thread::id> threads(tasks);
+        runTasks(tasks, [&](size_t i) {
+            threads[i] = std::this_thread::get_id();
+            started.arrive_and_wait();
+            inner(i);
+        });
+        std::sort(threads.begin(), threads.end());
+        return std::unique(threads.begin(), threads.end()) == threads.end();
+    };
+    std::atomic<int> nestedDistinct { 0 };
+    std::atomic<int> overlappingDistinct { 0 };
+    std::thread other([&] { overlappingDistinct += together([](size_t) {}) ? 1 : 0; });
+    EXPECT_TRUE(together([&](size_t) { nestedDistinct += together([](size_t) {}) ? 1 : 0; }));
+    other.join();
+    EXPECT_EQ(nestedDistinct.load(), int(tasks));
+    EXPECT_EQ(overlappingDistinct.load(), 1);
+}
+
+// A call's task i runs on the thread that ran task i of the call before, whose heap took
+// what that task made.
+TEST(Parallel, TaskIRunsWhereTaskIRanBefore)
+{
+    const auto threadsOfACall = [] {
+        std::vector<std::thread::id> threads(5);
+        runTasks(threads.size(), [&](size_t i) { threads[i] = std::this_thread::get_id(); });
+        return threads;
+    };
+    const std::vector<std::thread::id> first = threadsOfACall();
+    const std::vector<std::thread::id> second = threadsOfACall();
+    EXPECT_EQ(
+        std::vector(first.begin() + 1, first.end()), std::vector(second.begin() + 1, second.end()));
 }
 
 } // namespace

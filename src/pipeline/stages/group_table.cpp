@@ -256,8 +256,8 @@ QCoro::Task<void> GroupTable::replaceTable()
 {
     std::vector<TableRow> before = std::move(m_ctx.rows);
     co_await installNewTable(before);
-    // What the new table did not take is freed off this thread.
-    co_await freeTable(before);
+    // What the new table did not take is freed behind the run.
+    co_await freeBehind(std::move(before));
 }
 
 QCoro::Task<MainRows> GroupTable::replaceTableKeepingRows()

@@ -7,11 +7,12 @@
 #include "platform/allocator_tuning.h"
 
 #include <QCoroFuture>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <exception>
 #include <functional>
-#include <optional>
+#include <memory>
 
 namespace plenwick {
 
@@ -36,18 +37,36 @@ void freeHere(std::vector<TableRow> &rows, size_t begin, size_t end)
     }
 }
 
+// The thread that frees rows behind a run (see freeBehind): one, so that its frees never
+// hold a worker that a stage waits for, and they go in the order they were handed over.
+// It lives to the end of the process, whose exit waits for what it still frees.
+QThreadPool &behindPool()
+{
+    static QThreadPool pool;
+    static const bool once = [] {
+        pool.setMaxThreadCount(1);
+        return true;
+    }();
+    (void)once;
+    return pool;
+}
+
 QCoro::Task<void> keepCompacted(RuntimeContext &ctx, const std::vector<size_t> &kept)
 {
     const size_t total = ctx.rows.size();
+    // The old table is held apart, so that its slices can still be freed behind the run once
+    // the new one has taken its place.
+    auto old = std::make_shared<std::vector<TableRow>>(std::move(ctx.rows));
     std::vector<TableRow> rows = co_await madeOnWorker<TableRow>(kept.size());
     // A worker's copies of the texts it found shared (each worker is one thread at a time).
     std::vector<Value::RelocatedTexts> copies(parallelWorkersFor(kept.size()));
     // Where at most a third of the rows stay, a slice's copies fit in what the slices before
-    // the previous one freed: the previous slice is then freed, and its memory given back,
-    // on a thread of its own while the workers copy the next one. Its rows and the next
-    // slice's are apart, and a text that both share counts its references atomically.
-    const bool overlapped = copies.size() > 1 && kept.size() * 3 <= total;
-    std::optional<QCoro::Task<void>> freeing;
+    // the previous one freed: the previous slice is then freed behind the run, and its
+    // memory given back, while the workers copy the next one, and the last slice while the
+    // stages after this one run. Its rows and the copies are apart, and a text that both
+    // share counts its references atomically.
+    const bool behind = copies.size() > 1 && kept.size() * 3 <= total;
+    std::vector<QFuture<void>> freeing;
     std::exception_ptr failure;
     const std::function<void(size_t)> afterBatch = [](size_t) {};
     try {
@@ -59,23 +78,26 @@ QCoro::Task<void> keepCompacted(RuntimeContext &ctx, const std::vector<size_t> &
                 = size_t(std::lower_bound(kept.begin(), kept.end(), end) - kept.begin());
             const std::function<void(size_t, size_t, size_t)> copy
                 = [&](size_t worker, size_t from, size_t to) {
+                      const std::vector<TableRow> &source = *old;
                       for (size_t k = first + from; k < first + to; ++k) {
                           prefetchAhead(k, first + to,
-                              [&](size_t i) -> const TableRow & { return ctx.rows[kept[i]]; });
-                          rows[k] = ctx.rows[kept[k]].relocated(copies[worker]);
+                              [&](size_t i) -> const TableRow & { return source[kept[i]]; });
+                          rows[k] = source[kept[k]].relocated(copies[worker]);
                       }
                   };
             co_await forEachRowRange(last - first, copies.size(), copy, afterBatch);
-            if (overlapped) {
-                if (freeing)
-                    co_await *freeing;
-                freeing.emplace(awaitTasks(1, [&rows = ctx.rows, begin, end](size_t) {
-                    freeHere(rows, begin, end);
+            if (behind) {
+                // One slice at a time is being freed, so that the copies never take much
+                // more memory than the table did.
+                if (!freeing.empty())
+                    co_await freeing.back();
+                freeing.push_back(QtConcurrent::run(&behindPool(), [old, begin, end] {
+                    freeHere(*old, begin, end);
                     returnFreeMemory();
                 }));
                 continue;
             }
-            co_await freeRows(ctx.rows, begin, end);
+            co_await freeRows(*old, begin, end);
             // What the next slice's copies will not take goes back now rather than at the
             // end, so that the table never takes much more memory than it did before.
             if (end < total)
@@ -84,15 +106,18 @@ QCoro::Task<void> keepCompacted(RuntimeContext &ctx, const std::vector<size_t> &
     } catch (...) {
         failure = std::current_exception();
     }
-    // No slice is left being freed, whatever failed.
-    if (freeing)
-        co_await *freeing;
-    if (failure)
+    if (failure) {
+        // The table the run had goes back in place, as far as it was not freed yet.
+        for (QFuture<void> &slice : freeing)
+            co_await slice;
+        ctx.rows = std::move(*old);
         std::rethrow_exception(failure);
+    }
     // Each worker's copies go on its own thread.
     co_await awaitTasks(copies.size(), [&copies](size_t worker) { copies[worker] = {}; });
     ctx.rows = std::move(rows);
-    co_await QtConcurrent::run(returnFreeMemory);
+    if (!behind)
+        co_await QtConcurrent::run(returnFreeMemory);
 }
 
 // Moves the kept rows into a table of their own and frees the others as it goes, with
@@ -154,6 +179,25 @@ QCoro::Task<void> freeTable(std::vector<TableRow> &rows)
     co_await awaitTasks(workers, [&rows, count, workers](size_t w) {
         freeHere(rows, count * w / workers, count * (w + 1) / workers);
     });
+}
+
+QCoro::Task<void> freeBehind(std::vector<TableRow> rows)
+{
+    if (parallelWorkersFor(rows.size()) <= 1) {
+        co_await freeTable(rows);
+        co_return;
+    }
+    auto held = std::make_shared<std::vector<TableRow>>(std::move(rows));
+    // Not awaited: nothing the run does next waits for the memory.
+    (void)QtConcurrent::run(&behindPool(), [held]() mutable {
+        freeHere(*held, 0, held->size());
+        held.reset();
+    });
+}
+
+void waitForFreesBehind()
+{
+    behindPool().waitForDone();
 }
 
 QCoro::Task<void> keepRows(RuntimeContext &ctx, const std::vector<size_t> &kept)

@@ -19,6 +19,9 @@ struct TableRow;
 // in slices: the kept rows of a slice are copied into new memory on the workers (see
 // TableRow::relocated), then every old row of the slice is freed, whose memory, a whole
 // run now, takes the copies of the next slices; what is left over goes back to the system.
+// Where at most a third of the rows stay and there is more than one worker, each old slice
+// is freed behind the run instead (see freeBehind), one at a time, while the next one is
+// copied; the last one while the stages after this one run.
 QCoro::Task<void> keepRows(RuntimeContext &ctx, const std::vector<size_t> &kept);
 
 // Frees rows [begin, end) of `rows`, leaving them empty: a big range on a worker, awaited
@@ -28,5 +31,15 @@ QCoro::Task<void> freeRows(std::vector<TableRow> &rows, size_t begin, size_t end
 // Frees every row of a whole table, leaving them empty: a big table on the workers, each
 // freeing a stretch of its own, awaited through the event loop; a small one on this thread.
 QCoro::Task<void> freeTable(std::vector<TableRow> &rows);
+
+// Lets go of a table's rows behind the run: with more than one worker for them, a thread of
+// their own frees them while the run goes on, without being awaited, in the order tables
+// came to it; freeing a big table takes longer than most stages, and nothing after it waits
+// for its memory. With one worker (one thread, or a small table), as freeTable does.
+QCoro::Task<void> freeBehind(std::vector<TableRow> rows);
+
+// Waits for what is being freed behind the run (see freeBehind, keepRows): for tests and
+// benchmarks that look at memory.
+void waitForFreesBehind();
 
 } // namespace plenwick

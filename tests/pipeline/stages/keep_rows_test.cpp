@@ -135,4 +135,18 @@ INSTANTIATE_TEST_SUITE_P(KeepRows, KeepRowsCases,
         KeepRowsCase { "MovesAllKept", 70'000, [](int) { return true; } }),
     [](const auto &info) { return std::string(info.param.name); });
 
+// A table let go of behind the run is freed whatever the thread count: once the frees behind
+// it are waited for, none of its rows holds the list they shared.
+TEST(FreeBehind, FreesEveryRowForOneAndEightThreads)
+{
+    for (const int threads : { 1, 8 }) {
+        SCOPED_TRACE(threads);
+        const ParallelismOverride parallelism(threads, 1);
+        Table table = makeTable(20'000);
+        runTask(freeBehind(std::move(table.ctx.rows)));
+        waitForFreesBehind();
+        EXPECT_EQ(table.sharedList.listPtr().use_count(), 1);
+    }
+}
+
 } // namespace
