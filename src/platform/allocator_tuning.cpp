@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 #ifdef __linux__
@@ -111,6 +112,22 @@ void returnFreeMemory()
     // tuneAllocator advised for huge pages.
     malloc_trim(std::max(hugePageHeapBytes(), std::size_t(128) << 10));
 #endif
+}
+
+void returnThreadMemory()
+{
+    if (const JemallocControl control = jemallocControl()) {
+        // The thread's cache of freed blocks goes back to its heap ("arena"), and the heap's
+        // unused pages to the system: what jemalloc does when the heap's last thread ends.
+        control("thread.tcache.flush", nullptr, nullptr, nullptr, 0);
+        unsigned arena = 0;
+        std::size_t size = sizeof arena;
+        if (control("thread.arena", &arena, &size, nullptr, 0) == 0) {
+            char name[48];
+            std::snprintf(name, sizeof name, "arena.%u.purge", arena);
+            control(name, nullptr, nullptr, nullptr, 0);
+        }
+    }
 }
 
 void tuneAllocator()

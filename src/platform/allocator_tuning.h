@@ -29,6 +29,10 @@ void releasePages(const void *data, std::size_t size);
 // its rows. Takes some milliseconds per hundred megabytes; call it off the window's thread.
 void returnFreeMemory();
 
+// The same for what this thread freed into its own heap (jemalloc's arena): for a thread
+// that is kept for more work rather than ended.
+void returnThreadMemory();
+
 // How much of the heap tuneAllocator asks to come in huge pages: an address range only,
 // which takes memory as it is touched.
 std::size_t hugePageHeapBytes();

@@ -1,5 +1,6 @@
 #include "platform/parallel_ranges.h"
 
+#include "platform/allocator_tuning.h"
 #include "platform/local_zone.h"
 
 #include <QByteArray>
@@ -145,6 +146,10 @@ private:
             }
             job();
             job = nullptr; // what it holds goes before the call goes on
+            // What the task let go of goes back to the system, as it did when each task's
+            // thread ended: kept, it stayed with the thread's heap, 90 MB more at the peak of
+            // a million-row run.
+            returnThreadMemory();
             {
                 const std::lock_guard lock(poolMutex());
                 m_busy = false;
