@@ -60,12 +60,13 @@ QCoro::Task<void> keepCompacted(RuntimeContext &ctx, const std::vector<size_t> &
     std::vector<TableRow> rows = co_await madeOnWorker<TableRow>(kept.size());
     // A worker's copies of the texts it found shared (each worker is one thread at a time).
     std::vector<Value::RelocatedTexts> copies(parallelWorkersFor(kept.size()));
-    // Where at most a third of the rows stay, a slice's copies fit in what the slices before
-    // the previous one freed: the previous slice is then freed behind the run, and its
-    // memory given back, while the workers copy the next one, and the last slice while the
-    // stages after this one run. Its rows and the copies are apart, and a text that both
-    // share counts its references atomically.
-    const bool behind = copies.size() > 1 && kept.size() * 3 <= total;
+    // Where at most half of the rows stay, a slice's copies fit in what the slices before
+    // the previous one freed (a slice is at most twice as big as all of those together): the
+    // previous slice is then freed behind the run, and its memory given back, while the
+    // workers copy the next one, and the last slice while the stages after this one run. Its
+    // rows and the copies are apart, and a text that both share counts its references
+    // atomically.
+    const bool behind = copies.size() > 1 && kept.size() * 2 <= total;
     std::vector<QFuture<void>> freeing;
     std::exception_ptr failure;
     const std::function<void(size_t)> afterBatch = [](size_t) {};

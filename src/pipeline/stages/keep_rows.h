@@ -19,7 +19,7 @@ struct TableRow;
 // in slices: the kept rows of a slice are copied into new memory on the workers (see
 // TableRow::relocated), then every old row of the slice is freed, whose memory, a whole
 // run now, takes the copies of the next slices; what is left over goes back to the system.
-// Where at most a third of the rows stay and there is more than one worker, each old slice
+// Where at most half of the rows stay and there is more than one worker, each old slice
 // is freed behind the run instead (see freeBehind), one at a time, while the next one is
 // copied; the last one while the stages after this one run.
 QCoro::Task<void> keepRows(RuntimeContext &ctx, const std::vector<size_t> &kept);

@@ -119,12 +119,15 @@ TEST_P(KeepRowsCases, KeptRowsWholeAndInOrderForOneThreeAndEightThreads)
 }
 
 // 70,000 rows are compacted (in slices of growing size, the last one short) when a quarter
-// or more go; fewer dropped rows, or a smaller table, are moved instead. Where at most a third
+// or more go; fewer dropped rows, or a smaller table, are moved instead. Where at most half
 // stay, on several threads, a slice is freed while the next one is copied: the text shared
 // by every fifth row is then let go by one slice's rows as the next slice's are copied.
+// Where more stay, each slice is freed before the next one is copied.
 INSTANTIATE_TEST_SUITE_P(KeepRows, KeepRowsCases,
     testing::Values(
         KeepRowsCase { "CompactsEveryThirdKept", 70'000, [](int r) { return r % 3 == 0; } },
+        KeepRowsCase { "CompactsTwoThirdsKeptFreeingEachSliceFirst", 70'000,
+            [](int r) { return r % 3 != 0; } },
         KeepRowsCase { "FreesASliceWhileCopyingTheNext", 70'000, [](int r) { return r % 4 == 1; } },
         KeepRowsCase {
             "FreesSlicesThatKeepNothing", 70'000, [](int r) { return r >= 60'000 && r % 2 == 0; } },
