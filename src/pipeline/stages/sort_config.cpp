@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 namespace plenwick {
 
@@ -69,6 +70,29 @@ QCoro::Task<void> SortConfig::execute(PageContext &, RuntimeContext &ctx, StageR
         co_await stableSortParallel(order, firstDiffering, workers);
         reporter.reportProgress(0.5).refresh();
         ctx.throwIfStopped();
+        // The rows are gathered into a list in their new order, each worker a range of it:
+        // following the permutation's cycles visits the rows one at a time in no order, as
+        // long as the rest of the sort took on every worker. The list of rows is 40 bytes a
+        // row; the old one goes once the new one is full, and the keys before it is made.
+        keys = {};
+        std::vector<TableRow> sorted = co_await madeOnWorker<TableRow>(total);
+        co_await forEachRowRange(
+            total, workers,
+            [&](size_t, size_t begin, size_t end) {
+                constexpr size_t ahead = 16;
+                for (size_t i = begin; i < end; ++i) {
+#if defined(__GNUC__) || defined(__clang__)
+                    if (i + ahead < end)
+                        __builtin_prefetch(&ctx.rows[order[i + ahead]]);
+#endif
+                    sorted[i] = std::move(ctx.rows[order[i]]);
+                }
+            },
+            [](size_t) {});
+        std::vector<TableRow> emptied = std::exchange(ctx.rows, std::move(sorted));
+        co_await awaitTasks(1, [&emptied](size_t) { emptied = {}; });
+        reporter.reportProgress(1).refresh();
+        co_return;
     } else {
         for (const TableRow &row : ctx.rows) {
             for (SortKeys &key : keys)

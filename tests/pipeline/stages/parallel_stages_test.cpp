@@ -203,21 +203,24 @@ INSTANTIATE_TEST_SUITE_P(Parallel, StageThreadCases,
 TEST(ParallelStages, TheParallelSortEqualsAStableSortForAnyWorkerCount)
 {
     // Few distinct keys, so most comparisons tie and only stability fixes the order.
-    std::vector<int> keys(10007);
-    uint32_t state = 12345;
-    for (int &key : keys) {
-        state = state * 1103515245u + 12345u;
-        key = int(state >> 16) % 13;
-    }
-    const auto less = [&](size_t a, size_t b) { return keys[a] < keys[b]; };
-    std::vector<size_t> expected(keys.size());
-    std::iota(expected.begin(), expected.end(), size_t(0));
-    std::stable_sort(expected.begin(), expected.end(), less);
-    for (const size_t workers : { 1, 2, 3, 5, 8 }) {
-        std::vector<size_t> order(keys.size());
-        std::iota(order.begin(), order.end(), size_t(0));
-        runTask(stableSortParallel(order, less, workers));
-        EXPECT_EQ(order, expected) << workers << " workers";
+    // Sizes below, at and above the worker counts, and merges cut into slices of every size.
+    for (const size_t size : { size_t(1), size_t(6), size_t(10007) }) {
+        std::vector<int> keys(size);
+        uint32_t state = 12345;
+        for (int &key : keys) {
+            state = state * 1103515245u + 12345u;
+            key = int(state >> 16) % 13;
+        }
+        const auto less = [&](size_t a, size_t b) { return keys[a] < keys[b]; };
+        std::vector<size_t> expected(keys.size());
+        std::iota(expected.begin(), expected.end(), size_t(0));
+        std::stable_sort(expected.begin(), expected.end(), less);
+        for (const size_t workers : { 1, 2, 3, 5, 8, 15 }) {
+            std::vector<size_t> order(keys.size());
+            std::iota(order.begin(), order.end(), size_t(0));
+            runTask(stableSortParallel(order, less, workers));
+            EXPECT_EQ(order, expected) << size << " rows, " << workers << " workers";
+        }
     }
 }
 
