@@ -44,7 +44,8 @@ private:
 struct InputFile {
     explicit InputFile(const QString &path) : file(path) {}
 
-    // Opens the file on the first read; false when there is nothing (more) to read.
+    // Opens the file on the first read; false when there is nothing (more) to read. A pipe
+    // is at its end only when a read says so: with nothing written yet it looks at its end.
     bool openOnce()
     {
         if (!opened) {
@@ -52,7 +53,7 @@ struct InputFile {
             if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
                 throw ProcessorError(u"cannot open the file: "_s + file.errorString());
         }
-        return file.isOpen() && !file.atEnd();
+        return file.isOpen() && (file.isSequential() || !file.atEnd());
     }
 
     // Up to `room` bytes from where the file stands, on up to `threads` threads (see
@@ -147,8 +148,8 @@ public:
         ReadChunk chunk = co_await reading;
         if (chunk.error)
             throw ProcessorError(*chunk.error);
-        if (chunk.bytes.isEmpty() && m_file->file.atEnd())
-            co_return std::nullopt;
+        if (chunk.bytes.isEmpty())
+            co_return std::nullopt; // the end: a read gives something until then
         co_return std::move(chunk.bytes);
     }
     qsizetype sizeHint() const override { return m_file->file.size(); }

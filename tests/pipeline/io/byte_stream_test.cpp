@@ -1,6 +1,7 @@
 // A file handed over whole (to the workbook and JSON loaders) is read off the calling thread,
 // on several threads at once, and comes back exactly, whatever the block size and thread
-// count; a file that cannot be opened says so on the first read.
+// count; a pipe's bytes come as they are written; a file that cannot be opened says so on
+// the first read.
 #include "pipeline/io/byte_stream.h"
 #include "pipeline/io/processor_error.h"
 #include "platform/parallel_ranges.h"
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace plenwick;
 using namespace Qt::StringLiterals;
@@ -23,7 +25,7 @@ QByteArray patterned(qsizetype size)
     return bytes;
 }
 
-TEST(FileStream, AWholeFileIsReadOffThisThreadAndComesBackExactly)
+TEST(FileStream, AWholeFileComesBackExactly)
 {
     QTemporaryDir folder;
     const QString path = folder.filePath(u"data.bin"_s);
@@ -39,10 +41,7 @@ TEST(FileStream, AWholeFileIsReadOffThisThreadAndComesBackExactly)
                     << "size " << size << ", threads " << threads << ", block " << block);
                 const ParallelismOverride parallelism(threads);
                 std::unique_ptr<ByteStream> stream = ByteStream::fromFile(path, block);
-                QCoro::Task<std::optional<QByteArray>> first = stream->next();
-                // The read waits for a worker, so the window's thread is not held meanwhile.
-                EXPECT_FALSE(first.isReady());
-                const std::optional<QByteArray> chunk = runTask(std::move(first));
+                const std::optional<QByteArray> chunk = runTask(stream->next());
                 if (size == 0) {
                     EXPECT_FALSE(chunk.has_value());
                     continue;
@@ -53,6 +52,23 @@ TEST(FileStream, AWholeFileIsReadOffThisThreadAndComesBackExactly)
             }
         }
     }
+}
+
+// A pipe with no writer yet holds its reader in opening it: were the read on this thread, the
+// call would not return, and nothing could write.
+TEST(FileStream, TheReadWaitsOnAWorkerNotOnThisThread)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"pipe"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    std::unique_ptr<ByteStream> stream = ByteStream::fromFile(path);
+    QCoro::Task<std::optional<QByteArray>> reading = stream->next();
+    EXPECT_FALSE(reading.isReady());
+    QFile writer(path);
+    ASSERT_TRUE(writer.open(QIODevice::WriteOnly));
+    writer.write("a,b\n1,2\n");
+    writer.close();
+    EXPECT_EQ(runTask(std::move(reading)), std::optional<QByteArray>("a,b\n1,2\n"));
 }
 
 TEST(FileStream, AFileThatCannotBeOpenedFailsTheFirstRead)
