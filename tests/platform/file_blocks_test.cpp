@@ -1,6 +1,7 @@
 // A file read in blocks on several threads gives its bytes in order, passes on its start as
 // it fills, and ends where the file does, whatever the block size and thread count.
 #include "platform/file_blocks.h"
+#include "support/patterned_bytes.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -15,14 +16,6 @@
 using namespace plenwick;
 
 namespace {
-
-QByteArray patterned(qsizetype size)
-{
-    QByteArray bytes(size, Qt::Uninitialized);
-    for (qsizetype i = 0; i < size; ++i)
-        bytes[i] = char('a' + (i * 7 + i / 13) % 26);
-    return bytes;
-}
 
 // A file of `bytes`, open for reading while it lives.
 class OpenFile {
@@ -64,7 +57,7 @@ Read readOf(int fd, qint64 offset, qsizetype length, qsizetype block, int thread
 TEST(FileBlocks, EveryBlockSizeAndThreadCountGivesTheBytesInOrder)
 {
     for (const qsizetype size : { 0, 1, 63, 64, 65, 1000 }) {
-        const QByteArray bytes = patterned(size);
+        const QByteArray bytes = patternedBytes(size);
         const OpenFile file(bytes);
         for (const int threads : { 1, 3, 8 }) {
             for (const qsizetype block : { 1, 7, 64, 4096 }) {
@@ -115,7 +108,7 @@ TEST(FileBlocks, AFailingReadGivesItsErrorAndNothingPastIt)
 
 TEST(FileBlocks, WhatArrivedThrowsComesOutOnceTheReadersHaveStopped)
 {
-    const QByteArray bytes = patterned(5000);
+    const QByteArray bytes = patternedBytes(5000);
     const OpenFile file(bytes);
     QByteArray out(bytes.size(), '\0');
     int calls = 0;

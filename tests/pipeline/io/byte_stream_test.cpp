@@ -5,6 +5,7 @@
 #include "pipeline/io/byte_stream.h"
 #include "pipeline/io/processor_error.h"
 #include "platform/parallel_ranges.h"
+#include "support/patterned_bytes.h"
 #include "support/run_task.h"
 
 #include <QFile>
@@ -17,20 +18,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QByteArray patterned(qsizetype size)
-{
-    QByteArray bytes(size, Qt::Uninitialized);
-    for (qsizetype i = 0; i < size; ++i)
-        bytes[i] = char('0' + (i * 5 + i / 11) % 64);
-    return bytes;
-}
-
 TEST(FileStream, AWholeFileComesBackExactly)
 {
     QTemporaryDir folder;
     const QString path = folder.filePath(u"data.bin"_s);
     for (const qsizetype size : { 0, 1, 4095, 100'000 }) {
-        const QByteArray bytes = patterned(size);
+        const QByteArray bytes = patternedBytes(size);
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(bytes);
