@@ -13,6 +13,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace plenwick {
 
@@ -67,7 +68,7 @@ QCoro::Task<void> keepCompacted(RuntimeContext &ctx, const std::vector<size_t> &
     // rows and the copies are apart, and a text that both share counts its references
     // atomically.
     const bool behind = copies.size() > 1 && kept.size() * 2 <= total;
-    std::vector<QFuture<void>> freeing;
+    std::optional<QFuture<void>> freeing; // the slice being freed behind
     std::exception_ptr failure;
     const std::function<void(size_t)> afterBatch = [](size_t) {};
     try {
@@ -90,12 +91,12 @@ QCoro::Task<void> keepCompacted(RuntimeContext &ctx, const std::vector<size_t> &
             if (behind) {
                 // One slice at a time is being freed, so that the copies never take much
                 // more memory than the table did.
-                if (!freeing.empty())
-                    co_await freeing.back();
-                freeing.push_back(QtConcurrent::run(&behindPool(), [old, begin, end] {
+                if (freeing)
+                    co_await *freeing;
+                freeing = QtConcurrent::run(&behindPool(), [old, begin, end] {
                     freeHere(*old, begin, end);
                     returnFreeMemory();
-                }));
+                });
                 continue;
             }
             co_await freeRows(*old, begin, end);
@@ -109,8 +110,8 @@ QCoro::Task<void> keepCompacted(RuntimeContext &ctx, const std::vector<size_t> &
     }
     if (failure) {
         // The table the run had goes back in place, as far as it was not freed yet.
-        for (QFuture<void> &slice : freeing)
-            co_await slice;
+        if (freeing)
+            co_await *freeing;
         ctx.rows = std::move(*old);
         std::rethrow_exception(failure);
     }
@@ -165,27 +166,10 @@ QCoro::Task<void> freeRows(std::vector<TableRow> &rows, size_t begin, size_t end
     co_await awaitTasks(1, [&rows, begin, end](size_t) { freeHere(rows, begin, end); });
 }
 
-QCoro::Task<void> freeTable(std::vector<TableRow> &rows)
-{
-    const size_t count = rows.size();
-    const size_t workers = parallelWorkersFor(count);
-    if (workers <= 1) {
-        co_await freeRows(rows, 0, count);
-        co_return;
-    }
-    // A whole table holds the blocks of every thread that built or copied it: in the order
-    // it was built each stretch holds one thread's, in any other some of every thread's.
-    // Either way the workers free their stretches without queuing on one thread's heap, as
-    // they would on a slice (see freeRows).
-    co_await awaitTasks(workers, [&rows, count, workers](size_t w) {
-        freeHere(rows, count * w / workers, count * (w + 1) / workers);
-    });
-}
-
 QCoro::Task<void> freeBehind(std::vector<TableRow> rows)
 {
     if (parallelWorkersFor(rows.size()) <= 1) {
-        co_await freeTable(rows);
+        co_await freeRows(rows, 0, rows.size());
         co_return;
     }
     auto held = std::make_shared<std::vector<TableRow>>(std::move(rows));

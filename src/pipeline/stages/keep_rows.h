@@ -28,14 +28,10 @@ QCoro::Task<void> keepRows(RuntimeContext &ctx, const std::vector<size_t> &kept)
 // through the event loop; a small one on this thread.
 QCoro::Task<void> freeRows(std::vector<TableRow> &rows, size_t begin, size_t end);
 
-// Frees every row of a whole table, leaving them empty: a big table on the workers, each
-// freeing a stretch of its own, awaited through the event loop; a small one on this thread.
-QCoro::Task<void> freeTable(std::vector<TableRow> &rows);
-
 // Lets go of a table's rows behind the run: with more than one worker for them, a thread of
 // their own frees them while the run goes on, without being awaited, in the order tables
 // came to it; freeing a big table takes longer than most stages, and nothing after it waits
-// for its memory. With one worker (one thread, or a small table), as freeTable does.
+// for its memory. With one worker (one thread, or a small table), as freeRows does.
 QCoro::Task<void> freeBehind(std::vector<TableRow> rows);
 
 // Waits for what is being freed behind the run (see freeBehind, keepRows): for tests and
