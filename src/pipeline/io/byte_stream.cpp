@@ -1,13 +1,12 @@
 #include "pipeline/io/byte_stream.h"
 
+#include "pipeline/contracts/on_worker.h"
 #include "pipeline/io/processor_error.h"
 #include "platform/allocator_tuning.h"
 #include "platform/file_blocks.h"
 #include "platform/parallel_ranges.h"
 
-#include <QCoroFuture>
 #include <QFile>
-#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 
 namespace plenwick {
@@ -117,12 +116,6 @@ struct InputFile {
     bool opened = false;
 };
 
-// What a worker's whole-file read gives back.
-struct ReadChunk {
-    QByteArray bytes;
-    std::optional<QString> error;
-};
-
 class FileStream final : public ByteStream {
 public:
     FileStream(const QString &path, qsizetype blockSize) :
@@ -134,23 +127,14 @@ public:
     {
         if (m_file->opened && !m_file->file.isOpen())
             co_return std::nullopt; // cancelled
-        // A big file takes long enough to read to hold the window. (The future is made
-        // apart from the await: a lambda's captures in an awaited expression are not safe
-        // with every compiler.)
-        QFuture<ReadChunk> reading
-            = QtConcurrent::run([file = m_file, blockSize = m_blockSize]() -> ReadChunk {
-                  try {
-                      return ReadChunk { file->readRest(blockSize), std::nullopt };
-                  } catch (const ProcessorError &error) {
-                      return ReadChunk { {}, error.text() };
-                  }
-              });
-        ReadChunk chunk = co_await reading;
-        if (chunk.error)
-            throw ProcessorError(*chunk.error);
-        if (chunk.bytes.isEmpty())
+        // A big file takes long enough to read to hold the window. (The work is named apart
+        // from the await: a lambda's captures in an awaited expression are not safe with
+        // every compiler.) What the read throws comes back here.
+        auto read = [file = m_file, blockSize = m_blockSize] { return file->readRest(blockSize); };
+        QByteArray bytes = co_await onWorker(std::move(read));
+        if (bytes.isEmpty())
             co_return std::nullopt; // the end: a read gives something until then
-        co_return std::move(chunk.bytes);
+        co_return bytes;
     }
     qsizetype sizeHint() const override { return m_file->file.size(); }
     void cancel() override { m_file->file.close(); }

@@ -3,6 +3,7 @@
 #include "format/date_template.h"
 #include "format/fixed_digit_pattern.h"
 #include "formula/cast.h"
+#include "pipeline/contracts/on_worker.h"
 #include "pipeline/io/csv_block_read.h"
 #include "pipeline/io/processor_error.h"
 #include "pipeline/io/short_ascii_text.h"
@@ -11,8 +12,6 @@
 #include "platform/allocator_tuning.h"
 #include "platform/number_text.h"
 
-#include <QCoroFuture>
-#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <charconv>
 
@@ -201,8 +200,7 @@ CsvProcessorService::CsvProcessorService(std::unique_ptr<ByteStream> byteStream)
 
 namespace {
 
-// What the worker hands back: the rows, or the text of the failure (exceptions do not
-// cross QtConcurrent as they are).
+// What the worker hands back: the rows, or the text of the failure.
 struct ParsedCsv {
     CsvTable table;
     QString error;
@@ -280,12 +278,14 @@ QCoro::Task<void> CsvProcessorService::load()
     const std::weak_ptr<const bool> alive = m_alive;
     std::shared_ptr<ParsedCsv> result;
     if (m_byteStream->readsDirectly()) {
-        result = co_await QtConcurrent::run(readAndParseCsv, m_byteStream);
+        auto readAndParse = [stream = m_byteStream] { return readAndParseCsv(stream); };
+        result = co_await onWorker(std::move(readAndParse));
     } else {
         QByteArray bytes = co_await readAllBytes(*m_byteStream);
         if (alive.expired())
             co_return;
-        result = co_await QtConcurrent::run(parseCsv, std::move(bytes));
+        auto parse = [bytes = std::move(bytes)]() mutable { return parseCsv(std::move(bytes)); };
+        result = co_await onWorker(std::move(parse));
     }
     ParsedCsv &parsed = *result;
     if (alive.expired())

@@ -1,12 +1,11 @@
 #include "pipeline/io/excel_processor.h"
 
 #include "format/date_code_format.h"
+#include "pipeline/contracts/on_worker.h"
 #include "pipeline/io/excel_cell.h"
 #include "pipeline/io/processor_error.h"
 #include "pipeline/io/text_interner.h"
 
-#include <QCoroFuture>
-#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <climits>
 #include <exception>
@@ -159,7 +158,8 @@ QCoro::Task<void> ExcelProcessorService::load()
     QByteArray bytes = co_await readAllBytes(*stream);
     if (alive.expired())
         co_return;
-    const DecodedWorkbook decoded = co_await QtConcurrent::run(decodeWorkbook, std::move(bytes));
+    auto decode = [bytes = std::move(bytes)]() mutable { return decodeWorkbook(std::move(bytes)); };
+    const DecodedWorkbook decoded = co_await onWorker(std::move(decode));
     if (alive.expired())
         co_return;
     if (!decoded.workbook)

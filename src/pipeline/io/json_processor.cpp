@@ -1,11 +1,10 @@
 #include "pipeline/io/json_processor.h"
 
+#include "pipeline/contracts/on_worker.h"
 #include "pipeline/io/json_processor_parse.h"
 #include "pipeline/io/processor_error.h"
 #include "pipeline/io/utf8_input.h"
 
-#include <QCoroFuture>
-#include <QtConcurrent/QtConcurrentRun>
 #include <optional>
 #include <string_view>
 
@@ -136,10 +135,8 @@ QCoro::Task<void> JsonProcessorService::load()
     const QByteArray bytes = co_await readAllBytes(*m_byteStream);
     if (alive.expired())
         co_return;
-    QFuture<std::shared_ptr<ParsedJsonTable>> parsing = QtConcurrent::run(
-        [](QByteArray input) { return std::make_shared<ParsedJsonTable>(parseJsonTable(input)); },
-        bytes);
-    const std::shared_ptr<ParsedJsonTable> table = co_await parsing;
+    auto parse = [bytes] { return std::make_shared<ParsedJsonTable>(parseJsonTable(bytes)); };
+    const std::shared_ptr<ParsedJsonTable> table = co_await onWorker(std::move(parse));
     if (alive.expired())
         co_return;
     if (table->failure)

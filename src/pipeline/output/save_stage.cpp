@@ -1,6 +1,7 @@
 #include "pipeline/output/save_stage.h"
 
 #include "format/date_template.h"
+#include "pipeline/contracts/on_worker.h"
 #include "pipeline/contracts/parallel_rows.h"
 #include "pipeline/contracts/yield_clock.h"
 #include "pipeline/io/csv_codec.h"
@@ -13,12 +14,10 @@
 #include "pipeline/output/xlsx_workbook_writer.h"
 #include "platform/json_writer.h"
 
-#include <QCoroFuture>
 #include <QFile>
 #include <QHash>
 #include <QSet>
 #include <QTemporaryFile>
-#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <exception>
 #include <functional>
@@ -158,19 +157,8 @@ void writeText(const QString &path, const OutputText &text, std::string_view lin
 // caller as it was thrown.
 QCoro::Task<QString> writeOnWorker(QString fileName, std::function<void(const QString &)> fill)
 {
-    std::exception_ptr failure;
-    auto work = [&fileName, &fill, &failure]() -> QString {
-        try {
-            return writeIntoOutputFolder(fileName, fill);
-        } catch (...) {
-            failure = std::current_exception();
-            return QString();
-        }
-    };
-    QString written = co_await QtConcurrent::run(work);
-    if (failure)
-        std::rethrow_exception(failure);
-    co_return written;
+    auto work = [&fileName, &fill] { return writeIntoOutputFolder(fileName, fill); };
+    co_return co_await onWorker(std::move(work));
 }
 
 QCoro::Task<void> writeTextFile(
@@ -196,7 +184,7 @@ QCoro::Task<void> handOverText(const QString &fileName, const QString &extension
         }
         if (folder) {
             const auto hold = [&text, &folder] { return heldInFile(text, *folder); };
-            if (std::optional<OutputText> held = co_await QtConcurrent::run(hold))
+            if (std::optional<OutputText> held = co_await onWorker(hold))
                 text = std::move(*held);
         }
     }

@@ -1,14 +1,13 @@
 #include "pipeline/stages/keep_rows.h"
 
+#include "pipeline/contracts/on_worker.h"
 #include "pipeline/contracts/parallel_rows.h"
 #include "pipeline/contracts/yield_clock.h"
 #include "pipeline/model/runtime_context.h"
 #include "pipeline/stages/row_prefetch.h"
 #include "platform/allocator_tuning.h"
 
-#include <QCoroFuture>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <exception>
 #include <functional>
@@ -68,7 +67,7 @@ QCoro::Task<void> keepCompacted(RuntimeContext &ctx, const std::vector<size_t> &
     // rows and the copies are apart, and a text that both share counts its references
     // atomically.
     const bool behind = copies.size() > 1 && kept.size() * 2 <= total;
-    std::optional<QFuture<void>> freeing; // the slice being freed behind
+    std::optional<QCoro::Task<void>> freeing; // the slice being freed behind
     std::exception_ptr failure;
     const std::function<void(size_t)> afterBatch = [](size_t) {};
     try {
@@ -93,17 +92,18 @@ QCoro::Task<void> keepCompacted(RuntimeContext &ctx, const std::vector<size_t> &
                 // more memory than the table did.
                 if (freeing)
                     co_await *freeing;
-                freeing = QtConcurrent::run(&behindPool(), [old, begin, end] {
+                auto free = [old, begin, end] {
                     freeHere(*old, begin, end);
                     returnFreeMemory();
-                });
+                };
+                freeing.emplace(onWorker(std::move(free), &behindPool()));
                 continue;
             }
             co_await freeRows(*old, begin, end);
             // What the next slice's copies will not take goes back now rather than at the
             // end, so that the table never takes much more memory than it did before.
             if (end < total)
-                co_await QtConcurrent::run(returnFreeMemory);
+                co_await onWorker(returnFreeMemory);
         }
     } catch (...) {
         failure = std::current_exception();
@@ -119,7 +119,7 @@ QCoro::Task<void> keepCompacted(RuntimeContext &ctx, const std::vector<size_t> &
     co_await awaitTasks(copies.size(), [&copies](size_t worker) { copies[worker] = {}; });
     ctx.rows = std::move(rows);
     if (!behind)
-        co_await QtConcurrent::run(returnFreeMemory);
+        co_await onWorker(returnFreeMemory);
 }
 
 // Moves the kept rows into a table of their own and frees the others as it goes, with
@@ -174,7 +174,7 @@ QCoro::Task<void> freeBehind(std::vector<TableRow> rows)
     }
     auto held = std::make_shared<std::vector<TableRow>>(std::move(rows));
     // Not awaited: nothing the run does next waits for the memory.
-    (void)QtConcurrent::run(&behindPool(), [held]() mutable {
+    startOnWorker(behindPool(), [held]() mutable {
         freeHere(*held, 0, held->size());
         held.reset();
     });
