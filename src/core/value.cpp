@@ -125,8 +125,8 @@ Value Value::latin1Text(QLatin1StringView text)
 {
     const qsizetype length = text.size();
     if (length <= inlineCapacity) {
-        Value value = emptyText();
-        value.m_state.inlineLength = uint8_t(length);
+        Value value;
+        value.setInlineLength(length);
         if (length > 0)
             std::memcpy(value.m_state.bytes, text.data(), size_t(length));
         return value;
@@ -163,8 +163,8 @@ Value Value::compactText(QStringView text)
             *out++ = char(c.unicode());
     };
     if (text.size() <= inlineCapacity) {
-        Value value = emptyText();
-        value.m_state.inlineLength = uint8_t(text.size());
+        Value value;
+        value.setInlineLength(text.size());
         narrowed(value.m_state.bytes);
         return value;
     }

@@ -28,9 +28,10 @@ using MapPtr = std::shared_ptr<ValueMap>;
 // Copies are cheap: texts are implicitly shared, lists and maps are shared by pointer,
 // and a list keeps its identity across copies (list equality is by identity).
 //
-// A value is 16 bytes, as tables of millions of rows hold one per cell: a kind, a tag (the
-// UTC flag of a date-time, the form of a text), the length of an inline text and 13 bytes of
-// payload, of which all but an inline text use the first eight. Numbers, booleans and
+// A value is 16 bytes, as tables of millions of rows hold one per cell: 15 bytes of payload,
+// of which all but an inline text use the first eight, and one byte that holds the kind with
+// either a tag (the UTC flag of a date-time, the form of a boxed text) or the length of an
+// inline text. Numbers, booleans and
 // date-times sit in the payload; a list or a map is one pointer to a shared, immutable,
 // reference-counted box that keeps the shared pointer. (Making the cell type of the tables
 // compact instead would have changed every stage that reads a cell, and the formula engine
@@ -40,7 +41,7 @@ using MapPtr = std::shared_ptr<ValueMap>;
 // a QString (what formulas make, and the texts a workbook shares among many cells, so that
 // reading them stays a reference count), or, for the texts of a loaded table that are all
 // Latin-1, a box of one byte per character (shared among a text file's cells that repeat
-// it), or up to inlineCapacity (13) such characters in the value itself with no box at all
+// it), or up to inlineCapacity (15) such characters in the value itself with no box at all
 // (the empty text among them), which covers most short names, codes and labels of a narrow
 // table. Loaders make the compact forms (compactText); text() makes the QString of those
 // when asked, and textView() reads any form without making one.
@@ -49,7 +50,7 @@ public:
     enum class Kind : uint8_t { None, Int, Double, Text, Bool, DateTime, List, Map };
 
     // The most Latin-1 characters a text holds in the value itself, without a box.
-    static constexpr qsizetype inlineCapacity = 13;
+    static constexpr qsizetype inlineCapacity = 15;
 
     Value() noexcept = default;
     Value(std::nullptr_t) noexcept {}
@@ -73,7 +74,7 @@ public:
         if (holdsBox())
             box()->references.fetch_add(1, std::memory_order_relaxed);
     }
-    Value(Value &&other) noexcept : m_state(other.m_state) { other.m_state.kind = Kind::None; }
+    Value(Value &&other) noexcept : m_state(other.m_state) { other.m_state.control = noneCode; }
     Value &operator=(const Value &other) noexcept
     {
         Value copy(other);
@@ -106,8 +107,7 @@ public:
     static Value emptyText() noexcept
     {
         Value value;
-        value.m_state.kind = Kind::Text;
-        value.m_state.tag = uint8_t(TextForm::Inline);
+        value.setInlineLength(0);
         return value;
     }
     // A text in its most compact form (see above): for the cells a loader does not share.
@@ -118,7 +118,7 @@ public:
     // held so costs nothing to share, so loaders need not look it up.
     static std::optional<Value> inlineText(QByteArrayView utf8);
 
-    Kind kind() const { return m_state.kind; }
+    Kind kind() const { return kindOfCode[code()]; }
     bool isNone() const { return kind() == Kind::None; }
     bool isInt() const { return kind() == Kind::Int; }
     bool isDouble() const { return kind() == Kind::Double; }
@@ -170,7 +170,7 @@ public:
         return isText() && other.isText() && textForm() != TextForm::Inline
             && payload() == other.payload();
     }
-    DateTime dateTime() const { return DateTime::fromParts(int64_t(payload()), m_state.tag != 0); }
+    DateTime dateTime() const { return DateTime::fromParts(int64_t(payload()), tag() != 0); }
     const ListPtr &listPtr() const { return static_cast<const ListBox *>(box())->list; }
     const ValueList &items() const { return *listPtr(); }
     const MapPtr &mapPtr() const { return static_cast<const MapBox *>(box())->map; }
@@ -227,16 +227,41 @@ private:
     };
     enum class TextForm : uint8_t { Utf16, Latin1, Inline };
 
+    // The control byte: a code in its low four bits, and in its high four the tag of a kind
+    // that has one (a date-time's UTC flag, a boxed text's form) or an inline text's length.
+    // The codes are the kinds' own numbers, and one more for an inline text, so that the
+    // code alone tells whether the value holds a box.
+    static constexpr uint8_t noneCode = uint8_t(Kind::None);
+    static constexpr uint8_t inlineTextCode = 8;
+    static constexpr Kind kindOfCode[16] = { Kind::None, Kind::Int, Kind::Double, Kind::Text,
+        Kind::Bool, Kind::DateTime, Kind::List, Kind::Map, Kind::Text, Kind::None, Kind::None,
+        Kind::None, Kind::None, Kind::None, Kind::None, Kind::None };
+    static_assert(uint8_t(Kind::Map) < inlineTextCode);
+    static_assert(inlineCapacity < 16, "an inline text's length fits four bits");
+
     Value(Kind kind, uint64_t bits, uint8_t tag = 0) noexcept
     {
-        m_state.kind = kind;
-        m_state.tag = tag;
+        m_state.control = uint8_t(uint8_t(kind) | tag << 4);
         setPayload(bits);
+    }
+
+    uint8_t code() const
+    {
+        return m_state.control & 0x0f;
+    }
+    uint8_t tag() const
+    {
+        return m_state.control >> 4;
+    }
+    // Makes this an inline text of `length` characters; they are written by the caller.
+    void setInlineLength(qsizetype length)
+    {
+        m_state.control = uint8_t(inlineTextCode | unsigned(length) << 4);
     }
 
     TextForm textForm() const
     {
-        return TextForm(m_state.tag);
+        return code() == inlineTextCode ? TextForm::Inline : TextForm(tag());
     }
     // The characters of a text in one of the two Latin-1 forms.
     QLatin1StringView latin1View() const
@@ -245,7 +270,7 @@ private:
             const auto *latin1 = static_cast<const Latin1Box *>(box());
             return QLatin1StringView(latin1->characters(), latin1->length);
         }
-        return QLatin1StringView(m_state.bytes, m_state.inlineLength);
+        return QLatin1StringView(m_state.bytes, tag());
     }
     QString compactTextCopy() const;
     static Value latin1Text(QLatin1StringView text);
@@ -260,11 +285,10 @@ private:
 
     bool holdsBox() const
     {
+        // An inline text has a code of its own, so it is not among these.
         constexpr unsigned boxed
             = 1u << unsigned(Kind::Text) | 1u << unsigned(Kind::List) | 1u << unsigned(Kind::Map);
-        // An inline text is the one kind of these without a box.
-        return ((boxed >> unsigned(kind())) & 1u)
-            && !(kind() == Kind::Text && textForm() == TextForm::Inline);
+        return (boxed >> code()) & 1u;
     }
     void release() noexcept
     {
@@ -300,11 +324,10 @@ private:
     // One struct of plain bytes, so that a copy, a move or a swap takes all of it at once,
     // whatever the kind.
     struct State {
-        // The payload (see payload()), or an inline text's characters from the first byte on.
+        // The payload (see payload()), or an inline text's characters from the first byte on;
+        // an inline text's bytes past its length are zero, so equal texts have equal states.
         char bytes[inlineCapacity] = {};
-        Kind kind = Kind::None;
-        uint8_t tag = 0; // a date-time's UTC flag (0 or 1); a text's TextForm
-        uint8_t inlineLength = 0; // the characters of an inline text
+        uint8_t control = noneCode; // see code() and tag()
     };
     static_assert(inlineCapacity >= qsizetype(sizeof(uint64_t)), "the payload fits the bytes");
     static_assert(sizeof(State) == 16 && std::is_trivially_copyable_v<State>);

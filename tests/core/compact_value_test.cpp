@@ -113,11 +113,11 @@ INSTANTIATE_TEST_SUITE_P(CompactValue, KeptCases,
                 EXPECT_EQ(v.text(), u"M\u00fcller Stra\u00dfe"_s);
                 EXPECT_EQ(v.textView().size(), 13);
             } },
-        KeptCase { "compact_fourteen_characters_boxed",
-            [] { return Value::compactText(QByteArrayView("Heart Mist 514")); },
+        KeptCase { "compact_sixteen_characters_boxed",
+            [] { return Value::compactText(QByteArrayView("River Quiet 3531")); },
             [](const Value &v) {
                 ASSERT_TRUE(v.isText());
-                EXPECT_EQ(v.text(), u"Heart Mist 514"_s);
+                EXPECT_EQ(v.text(), u"River Quiet 3531"_s);
             } },
         KeptCase { "compact_empty_text", [] { return Value::emptyText(); },
             [](const Value &v) {
@@ -205,8 +205,9 @@ TEST(CompactValue, IsSixteenBytes)
 TEST(CompactValue, TextFormsAgree)
 {
     const QString texts[] = { u""_s, u"a"_s, u"North"_s, u"12345678"_s, u"123456789"_s,
-        u"Heart Mist 51"_s, u"Heart Mist 514"_s, u"M\u00fcller Stra\u00dfe"_s,
-        u"said \"caf\u00e9\", handle with care"_s, u"\u00ff\u00e0"_s, u"B"_s, u"a"_s + longText() };
+        u"Heart Mist 51"_s, u"Heart Mist 514"_s, u"River Quiet 353"_s, u"River Quiet 3531"_s,
+        u"M\u00fcller Stra\u00dfe"_s, u"said \"caf\u00e9\", handle with care"_s, u"\u00ff\u00e0"_s,
+        u"B"_s, u"a"_s + longText() };
     for (const QString &text : texts) {
         const Value boxed(text);
         const Value compact = Value::compactText(QStringView(text));
@@ -326,10 +327,10 @@ INSTANTIATE_TEST_SUITE_P(CompactValue, RelocatedCases,
         RelocatedCase { "EmptyUtf16Box", [] { return Value(QString(u""_s)); }, true },
         RelocatedCase {
             "Inline", [] { return Value::compactText(QStringView(u"eight ch")); }, false },
-        RelocatedCase { "ThirteenInline",
-            [] { return Value::compactText(QStringView(u"Heart Mist 5\u00ff")); }, false },
-        RelocatedCase { "FourteenLatin1Box",
-            [] { return Value::compactText(QStringView(u"Heart Mist 5\u00ff\u00e9")); }, true },
+        RelocatedCase { "FifteenInline",
+            [] { return Value::compactText(QStringView(u"Heart Mist 51\u00e9\u00ff")); }, false },
+        RelocatedCase { "SixteenLatin1Box",
+            [] { return Value::compactText(QStringView(u"Heart Mist 51\u00e9\u00ff!")); }, true },
         RelocatedCase { "EmptyInline", [] { return Value::emptyText(); }, false },
         RelocatedCase { "Number", [] { return Value(-0.0); }, false },
         RelocatedCase { "None", [] { return Value(); }, false },
@@ -342,7 +343,7 @@ INSTANTIATE_TEST_SUITE_P(CompactValue, RelocatedCases,
 
 namespace {
 
-// Texts around the inline capacity, from UTF-16 and from UTF-8 alike: up to 13 Latin-1
+// Texts around the inline capacity, from UTF-16 and from UTF-8 alike: up to 15 Latin-1
 // characters are held in the value itself, one more takes a box, and in either form the text
 // reads, hashes and compares as its QString does through copies, moves, swaps and relocation.
 struct InlineBoundaryCase {
@@ -351,7 +352,7 @@ struct InlineBoundaryCase {
     bool inlined;
 };
 
-static_assert(Value::inlineCapacity == 13);
+static_assert(Value::inlineCapacity == 15);
 
 const InlineBoundaryCase inlineBoundaryCases[] = {
     { "empty", u""_s, true },
@@ -363,8 +364,12 @@ const InlineBoundaryCase inlineBoundaryCases[] = {
     { "thirteen", u"Heart Mist 51"_s, true },
     { "thirteen_latin1", u"M\u00fcller Stra\u00dfe"_s, true },
     { "thirteen_ending_in_0xff", u"Heart Mist 5\u00ff"_s, true },
-    { "fourteen", u"Heart Mist 514"_s, false },
-    { "fourteen_latin1", u"Cr\u00e8me br\u00fbl\u00e9e 1"_s, false },
+    { "fourteen", u"Heart Mist 514"_s, true },
+    { "fourteen_latin1", u"Cr\u00e8me br\u00fbl\u00e9e 1"_s, true },
+    { "fifteen", u"River Quiet 353"_s, true },
+    { "fifteen_ending_in_0xff", u"River Quiet 35\u00ff"_s, true },
+    { "sixteen", u"River Quiet 3531"_s, false },
+    { "sixteen_latin1", u"Cr\u00e8me br\u00fbl\u00e9e 123"_s, false },
 };
 
 // The text's characters lie within the value's own sixteen bytes.
