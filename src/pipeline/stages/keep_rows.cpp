@@ -9,10 +9,10 @@
 
 #include <QThreadPool>
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <functional>
 #include <memory>
-#include <optional>
 
 namespace plenwick {
 
@@ -37,14 +37,19 @@ void freeHere(std::vector<TableRow> &rows, size_t begin, size_t end)
     }
 }
 
-// The thread that frees rows behind a run (see freeBehind): one, so that its frees never
-// hold a worker that a stage waits for, and they go in the order they were handed over.
-// It lives to the end of the process, whose exit waits for what it still frees.
+// The threads that free rows behind a run (see freeBehind): a pool of their own, so that
+// their frees never hold a worker that a stage waits for, and few, so that they take few
+// cores from the workers. A slice that a filter lets go of is freed on all of them at once
+// (keepCompacted): most texts that many rows share are held in the cells themselves, so
+// threads freeing rows side by side seldom count down the same text. The pool lives to the
+// end of the process, whose exit waits for what it still frees.
+constexpr int behindThreads = 4;
+
 QThreadPool &behindPool()
 {
     static QThreadPool pool;
     static const bool once = [] {
-        pool.setMaxThreadCount(1);
+        pool.setMaxThreadCount(behindThreads);
         return true;
     }();
     (void)once;
@@ -67,7 +72,7 @@ QCoro::Task<void> keepCompacted(RuntimeContext &ctx, const std::vector<size_t> &
     // rows and the copies are apart, and a text that both share counts its references
     // atomically.
     const bool behind = copies.size() > 1 && kept.size() * 2 <= total;
-    std::optional<QCoro::Task<void>> freeing; // the slice being freed behind
+    std::vector<QCoro::Task<void>> freeing; // the parts of the slice being freed behind
     std::exception_ptr failure;
     const std::function<void(size_t)> afterBatch = [](size_t) {};
     try {
@@ -89,14 +94,22 @@ QCoro::Task<void> keepCompacted(RuntimeContext &ctx, const std::vector<size_t> &
             co_await forEachRowRange(last - first, copies.size(), copy, afterBatch);
             if (behind) {
                 // One slice at a time is being freed, so that the copies never take much
-                // more memory than the table did.
-                if (freeing)
-                    co_await *freeing;
-                auto free = [old, begin, end] {
-                    freeHere(*old, begin, end);
-                    returnFreeMemory();
-                };
-                freeing.emplace(onWorker(std::move(free), &behindPool()));
+                // more memory than the table did; its parts on every thread behind, the
+                // last part done giving the memory back.
+                for (QCoro::Task<void> &part : freeing)
+                    co_await part;
+                freeing.clear();
+                const auto left = std::make_shared<std::atomic<int>>(behindThreads);
+                for (int part = 0; part < behindThreads; ++part) {
+                    const size_t from = begin + (end - begin) * size_t(part) / behindThreads;
+                    const size_t to = begin + (end - begin) * size_t(part + 1) / behindThreads;
+                    auto free = [old, from, to, left] {
+                        freeHere(*old, from, to);
+                        if (left->fetch_sub(1, std::memory_order_acq_rel) == 1)
+                            returnFreeMemory();
+                    };
+                    freeing.push_back(onWorker(std::move(free), &behindPool()));
+                }
                 continue;
             }
             co_await freeRows(*old, begin, end);
@@ -110,8 +123,8 @@ QCoro::Task<void> keepCompacted(RuntimeContext &ctx, const std::vector<size_t> &
     }
     if (failure) {
         // The table the run had goes back in place, as far as it was not freed yet.
-        if (freeing)
-            co_await *freeing;
+        for (QCoro::Task<void> &part : freeing)
+            co_await part;
         ctx.rows = std::move(*old);
         std::rethrow_exception(failure);
     }
