@@ -1,5 +1,7 @@
 #include "pipeline/contracts/on_worker.h"
 
+#include <QRunnable>
+
 #if defined(__SANITIZE_THREAD__)
 extern "C" void __tsan_acquire(void *address);
 extern "C" void __tsan_release(void *address);
@@ -23,6 +25,9 @@ void takeOver([[maybe_unused]] const void *token)
 
 namespace {
 
+// The pool's task is a class of its own rather than a wrapped function: Qt reaches its run()
+// through Qt's own code, so the first thing of it read here comes after the mark. Qt deletes
+// it on the worker once it has run.
 class StartedTask final : public QRunnable {
 public:
     explicit StartedTask(std::function<void()> work) : m_work(std::move(work)) {}

@@ -3,7 +3,6 @@
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTask>
 #include <QFutureInterface>
-#include <QRunnable>
 #include <QThreadPool>
 #include <exception>
 #include <functional>
@@ -77,39 +76,26 @@ QCoro::Task<std::invoke_result_t<Work &>> onWorker(Work work, QThreadPool *pool 
         detail::WorkOutcome<Result> outcome;
         QFutureInterface<void> finished;
     };
-    // The pool's task is a class of its own rather than a wrapped function: Qt reaches its
-    // run() through Qt's own code, so the first thing of it read here comes after the mark.
-    // Qt deletes it on the worker once it has run.
-    class Task final : public QRunnable {
-    public:
-        explicit Task(std::shared_ptr<Handed> handed) : m_handed(std::move(handed)) {}
-        void run() override
-        {
-            takeOver(workStartMark());
-            std::shared_ptr<Handed> handed = std::move(m_handed);
-            try {
-                handed->outcome.run(*handed->work);
-            } catch (...) {
-                handed->outcome.failure = std::current_exception();
-            }
-            handed->work.reset();
-            QFutureInterface<void> finished = handed->finished;
-            handOver(handed.get());
-            // The awaiting side holds the block until it has taken the outcome, so it lets go
-            // of it last, on its own thread.
-            handed.reset();
-            finished.reportFinished();
-        }
-
-    private:
-        std::shared_ptr<Handed> m_handed;
-    };
     const auto handed = std::make_shared<Handed>(std::move(work));
     handed->finished.reportStarted();
     const QFuture<void> finished = handed->finished.future();
-    QRunnable *const task = new Task(handed);
-    handOver(workStartMark());
-    (pool ? pool : QThreadPool::globalInstance())->start(task);
+    startOnWorker(pool ? *pool : *QThreadPool::globalInstance(), [held = handed]() mutable {
+        // The worker's hold on the block is taken out of the task, so that it can let go of
+        // it before the end is reported.
+        std::shared_ptr<Handed> mine = std::move(held);
+        try {
+            mine->outcome.run(*mine->work);
+        } catch (...) {
+            mine->outcome.failure = std::current_exception();
+        }
+        mine->work.reset();
+        QFutureInterface<void> end = mine->finished;
+        handOver(mine.get());
+        // The awaiting side holds the block until it has taken the outcome, so it lets go of
+        // it last, on its own thread.
+        mine.reset();
+        end.reportFinished();
+    });
     co_await finished;
     takeOver(handed.get());
     co_return handed->outcome.take();

@@ -29,9 +29,9 @@ QCoro::Task<void> keepRows(RuntimeContext &ctx, const std::vector<size_t> &kept)
 QCoro::Task<void> freeRows(std::vector<TableRow> &rows, size_t begin, size_t end);
 
 // Lets go of a table's rows behind the run: with more than one worker for them, a thread of
-// their own frees them while the run goes on, without being awaited, in the order tables
-// came to it; freeing a big table takes longer than most stages, and nothing after it waits
-// for its memory. With one worker (one thread, or a small table), as freeRows does.
+// the pool behind the run frees them while the run goes on, without being awaited; freeing a
+// big table takes longer than most stages, and nothing after it waits for its memory. With
+// one worker (one thread, or a small table), as freeRows does.
 QCoro::Task<void> freeBehind(std::vector<TableRow> rows);
 
 // Waits for what is being freed behind the run (see freeBehind, keepRows): for tests and
