@@ -4,7 +4,8 @@
 //   output file into OUTDIR under the name it was handed over with. Prints
 //   {"files":[names in hand-over order],"stages":[{"index":0,"ms":12.3},...],"ms":total}
 //   (a stage's time includes its side-table exports; the total runs from the first stage to
-//   the last file saved), or {"error": text} with exit code 1.
+//   the last file saved), or {"error": text} with exit code 1 (with "peakRssKb" under
+//   --timings).
 //   --timings adds "load":{"read":ms,"preprocess":ms,"build":ms}, "mainExportsMs" (after the
 //   last stage: the main table's exports written and the workbooks handed over),
 //   "save":[{"file":name,"ms":ms},...] (each saver producing its file; the copy into OUTDIR
@@ -205,6 +206,14 @@ std::vector<TableRow> loadRows(const RunArguments &arguments, const PipelineDeta
     return rows;
 }
 
+// The process's peak resident memory so far.
+int64_t peakRssKb()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return int64_t(usage.ru_maxrss); // in KiB on Linux
+}
+
 Json runHeadless(const RunArguments &arguments)
 {
     // The savers write into the output folder under the temporary directory; a private one
@@ -288,9 +297,7 @@ Json runHeadless(const RunArguments &arguments)
             { "build", loadTimes.build } };
         result["mainExportsMs"] = mainExportsMs;
         result["save"] = saves;
-        rusage usage {};
-        getrusage(RUSAGE_SELF, &usage);
-        result["peakRssKb"] = int64_t(usage.ru_maxrss); // in KiB on Linux
+        result["peakRssKb"] = peakRssKb();
     }
     if (probe) {
         result["largestGapMs"] = roundedMs(probe->largestGapMs());
@@ -306,7 +313,10 @@ int run(const QStringList &arguments)
         print(runHeadless(parsed));
         return 0;
     } catch (const std::exception &error) {
-        print({ { "error", error.what() } });
+        Json failed = { { "error", error.what() } };
+        if (parsed.timings)
+            failed["peakRssKb"] = peakRssKb();
+        print(failed);
         return 1;
     }
 }
