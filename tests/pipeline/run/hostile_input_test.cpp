@@ -148,8 +148,7 @@ TEST_P(HostileInputs, EndSoundlyInBoundedMemory)
         EXPECT_EQ(outcome.exitCode, 0) << outcome.printed.toStdString();
     } else {
         EXPECT_EQ(outcome.exitCode, 1) << outcome.printed.toStdString();
-        const QString error
-            = QString::fromStdString(outcome.json.value("error", std::string()));
+        const QString error = QString::fromStdString(outcome.json.value("error", std::string()));
         EXPECT_TRUE(error.contains(c.error)) << error.toStdString();
         EXPECT_LT(error.size(), 1024) << "the error quotes too much of its input";
     }
