@@ -3,6 +3,7 @@
 #include "pipeline/io/processor_error.h"
 #include "platform/allocator_tuning.h"
 #include "platform/parallel_ranges.h"
+#include "platform/run_limits.h"
 
 #include <algorithm>
 #include <atomic>
@@ -102,6 +103,69 @@ struct RangeBuild {
     std::atomic<size_t> &firstFailed;
 };
 
+bool isUsed(const std::vector<qsizetype> &usedPositions, qsizetype position)
+{
+    return std::binary_search(usedPositions.begin(), usedPositions.end(), position);
+}
+
+// The unmapped cells of file row r, in file order. A trailing run of one empty cell, such as
+// a sheet's used range far to the right of the row's last cell, is kept once with the length
+// of the run, so the row costs what the file holds.
+void carryUnmapped(const BuildSource &source, qsizetype r,
+    const std::vector<qsizetype> &usedPositions, SlimVector<RawCell> &cells)
+{
+    const qsizetype positions = source.positionCount(r);
+    qsizetype runStart = positions;
+    uint32_t runLength = 0;
+    std::optional<RawCell> runCell;
+    for (qsizetype p = positions - 1; p >= 0; --p) {
+        if (isUsed(usedPositions, p))
+            continue;
+        RawCell cell = source.rawCell(r, p);
+        if (!cell.isEmpty() || (runCell && !cell.writesLike(*runCell)))
+            break;
+        runCell = std::move(cell);
+        runStart = p;
+        ++runLength;
+    }
+    if (runLength == 1)
+        runStart = positions; // a run of one is an ordinary cell
+    auto used = usedPositions.begin();
+    for (qsizetype p = 0; p < runStart; ++p) {
+        while (used != usedPositions.end() && *used < p)
+            ++used;
+        if (used != usedPositions.end() && *used == p)
+            continue;
+        cells.push_back(source.rawCell(r, p));
+    }
+    if (runLength > 1) {
+        runCell->repeat = runLength;
+        cells.push_back(std::move(*runCell));
+    }
+}
+
+// The unmapped positions of the first `rows` file rows, which the build would carry as raw
+// cells, refused past the run's limit before any is made: a few bytes of a file (a sheet's
+// dimension, one line of commas) can stand for billions of them.
+void checkUnmappedCells(
+    const BuildSource &source, qsizetype rows, const std::vector<qsizetype> &usedPositions)
+{
+    const int64_t limit = RunLimits::current().unmappedCells;
+    int64_t total = 0;
+    for (qsizetype r = 0; r < rows; ++r) {
+        const qsizetype positions = source.positionCount(r);
+        const auto usedInRow
+            = std::lower_bound(usedPositions.begin(), usedPositions.end(), positions)
+            - usedPositions.begin();
+        total += int64_t(positions) - int64_t(usedInRow);
+        if (total > limit) {
+            throw ProcessorError(
+                u"the file has too many cells to keep its unmapped columns (at most %1)"_s.arg(
+                    limit));
+        }
+    }
+}
+
 void markFailed(const RangeBuild &build, size_t index)
 {
     size_t failed = build.firstFailed.load();
@@ -158,17 +222,8 @@ void buildRows(const RangeBuild &build, BuildSource &source, IndexRange range, s
             continue;
         TableRow &row = build.rows[size_t(next++)];
         row.values = std::move(values);
-        if (build.keepUnmapped) {
-            auto used = build.usedPositions.begin();
-            const qsizetype positions = source.positionCount(r);
-            for (qsizetype p = 0; p < positions; ++p) {
-                while (used != build.usedPositions.end() && *used < p)
-                    ++used;
-                if (used != build.usedPositions.end() && *used == p)
-                    continue;
-                row.rawCells.push_back(source.rawCell(r, p));
-            }
-        }
+        if (build.keepUnmapped)
+            carryUnmapped(source, r, build.usedPositions, row.rawCells);
         if (result.firstKeptRow == -1)
             result.firstKeptRow = r;
     }
@@ -201,11 +256,16 @@ std::vector<TableRow> buildMappedRows(const PipelineDetail &detail, RuntimeConfi
             usedPositions.push_back(mapping.fileIndex);
     }
     std::sort(usedPositions.begin(), usedPositions.end());
+    usedPositions.erase(
+        std::unique(usedPositions.begin(), usedPositions.end()), usedPositions.end());
 
     const qsizetype rowCount = source.rowCount();
     qsizetype rowsToTake = rowCount;
     if (config.limit)
         rowsToTake = qsizetype(std::clamp<int64_t>(*config.limit, 0, rowCount));
+
+    if (detail.input.keepUnmapped)
+        checkUnmappedCells(source, rowsToTake, usedPositions);
 
     // Every range writes its rows into this one list, so the join moves rows down within it
     // rather than into a second list.

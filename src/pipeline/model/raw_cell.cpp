@@ -42,6 +42,31 @@ QString durationText(int64_t microseconds)
     return QString::fromLatin1(buffer, n);
 }
 
+bool RawCell::isEmpty() const
+{
+    if (kind == 1)
+        return !cell;
+    return value.isNone() || (value.isText() && value.text().isEmpty());
+}
+
+bool RawCell::writesLike(const RawCell &other) const
+{
+    return kind == other.kind && isEmpty() && other.isEmpty()
+        && value.isNone() == other.value.isNone();
+}
+
+size_t rawPositionCount(const SlimVector<RawCell> &cells)
+{
+    return cells.empty() ? 0 : cells.size() - 1 + cells.back().repeat;
+}
+
+const RawCell *rawCellAt(const SlimVector<RawCell> &cells, size_t position)
+{
+    if (position + 1 < cells.size())
+        return &cells[position];
+    return position < rawPositionCount(cells) ? &cells.back() : nullptr;
+}
+
 Value parseExcelCell(const std::optional<SpreadsheetCell> &cell)
 {
     if (!cell)

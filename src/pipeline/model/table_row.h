@@ -35,7 +35,8 @@ struct TableRow {
         copy.context = context;
         copy.rawCells.reserve(rawCells.size());
         for (const RawCell &cell : rawCells)
-            copy.rawCells.push_back(RawCell { cell.kind, cell.cell, cell.value.relocated(copies) });
+            copy.rawCells.push_back(
+                RawCell { cell.kind, cell.repeat, cell.cell, cell.value.relocated(copies) });
         return copy;
     }
 };

@@ -322,8 +322,11 @@ void writeCsvRow(CsvWriter &writer, const std::vector<ColumnOutput> &outputs,
     for (size_t i = 0; i < outputs.size(); ++i)
         outputs[i].appendCsv(writer.nextField(), exportedValue(row, prepared.columns[i].index));
     if (keepUnmapped) {
-        for (const RawCell &cell : row.rawCells)
-            appendCsvField(writer.nextField(), rawText(cell));
+        for (const RawCell &cell : row.rawCells) {
+            const QString text = rawText(cell);
+            for (uint32_t n = 0; n < cell.repeat; ++n)
+                appendCsvField(writer.nextField(), text);
+        }
     }
 }
 
@@ -402,8 +405,9 @@ void writeJsonRow(JsonRowsWriter &writer, const std::vector<ColumnOutput> &outpu
             return;
         }
         const size_t raw = p - outputs.size();
-        if (keepUnmapped && raw < row.rawCells.size())
-            appendJsonValue(out, row.rawCells[raw].toSimple());
+        const RawCell *cell = keepUnmapped ? rawCellAt(row.rawCells, raw) : nullptr;
+        if (cell)
+            appendJsonValue(out, cell->toSimple());
         else
             out += "null";
     };
@@ -503,8 +507,11 @@ void addSheetRow(
     for (const ExportedColumn &column : prepared.columns)
         sheet.addCell(postProcessExcel(*column.column, exportedValue(row, column.index)));
     if (keepUnmapped) {
-        for (const RawCell &cell : row.rawCells)
-            sheet.addCell(cell.toExcel());
+        for (const RawCell &cell : row.rawCells) {
+            const std::optional<SpreadsheetCell> excel = cell.toExcel();
+            for (uint32_t n = 0; n < cell.repeat; ++n)
+                sheet.addCell(excel);
+        }
     }
 }
 

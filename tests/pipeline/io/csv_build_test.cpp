@@ -287,6 +287,51 @@ TEST(CsvKeepUnmapped, AFailedBuildKeepsTheNamesItAppended)
     EXPECT_EQ(config.extraHeaders, QStringList { u"b"_s });
 }
 
+struct TrailingRunCase {
+    const char *name;
+    const char *line; // the data row under the header "a,b,c,d,e,f"
+    size_t held; // raw cells held
+    uint32_t lastRepeat;
+    bool lastIsNone;
+};
+
+void PrintTo(const TrailingRunCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class CsvTrailingRuns : public testing::TestWithParam<TrailingRunCase> {};
+
+// A row's trailing empty fields of one kind are held once, with the length of their run; what
+// the row stands for is every field as before.
+TEST_P(CsvTrailingRuns, AreHeldOnce)
+{
+    const TrailingRunCase &c = GetParam();
+    const auto loader = preprocessedCsv(QByteArray("a,b,c,d,e,f\n") + c.line + "\n");
+    const PipelineDetail detail
+        = pipelineOf({ column(u"a"_s, ColumnType::text), column(u"d"_s, ColumnType::text) }, true);
+    RuntimeConfig config;
+    config.mapColumnConfig.set(u"a"_s, mapping(0));
+    config.mapColumnConfig.set(u"d"_s, mapping(3));
+    const auto rows = loader->build(detail, config);
+    ASSERT_EQ(rows.size(), 1u);
+    const SlimVector<RawCell> &cells = rows[0].rawCells;
+    EXPECT_EQ(rawPositionCount(cells), 4u); // the six fields but the two mapped ones
+    ASSERT_EQ(cells.size(), c.held);
+    EXPECT_EQ(cells.back().repeat, c.lastRepeat);
+    EXPECT_EQ(cells.back().value.isNone(), c.lastIsNone);
+    EXPECT_TRUE(rawCellAt(cells, 0)->value.identical(u"1"_s));
+    EXPECT_EQ(rawCellAt(cells, 4), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Csv, CsvTrailingRuns,
+    testing::Values(TrailingRunCase { "unquotedEmptiesAcrossAMappedField", "x,1,,,,", 2, 3, true },
+        TrailingRunCase { "quotedEmpties", "x,1,\"\",d,\"\",\"\"", 2, 3, false },
+        TrailingRunCase { "aRunTakesOneKindOfEmpty", "x,1,,d,\"\",\"\"", 3, 2, false },
+        TrailingRunCase { "aLastEmptyAloneIsACell", "x,1,2,d,3,", 4, 1, true },
+        TrailingRunCase { "noEmptyAtTheEnd", "x,1,,d,,3", 4, 1, false }),
+    [](const auto &info) { return std::string(info.param.name); });
+
 TEST(CsvKeepUnmapped, OffKeepsNoRawCells)
 {
     const auto loader = preprocessedCsv("a,b\n1,2\n");

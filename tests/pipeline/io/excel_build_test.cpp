@@ -177,10 +177,15 @@ TEST(ExcelBuild, UnmappedColumnsTravelAsTypedRawCells)
     EXPECT_EQ(rows[0].rawCells[1].cell, SpreadsheetCell::integer(12));
     EXPECT_EQ(rows[0].rawCells[2].cell, SpreadsheetCell::boolean(true));
     EXPECT_EQ(rows[0].rawCells[3].cell, SpreadsheetCell::time(12));
-    ASSERT_EQ(rows[1].rawCells.size(), 4u);
+    // The row's two empty entries at the end are one run of none, held once.
+    ASSERT_EQ(rawPositionCount(rows[1].rawCells), 4u);
+    ASSERT_EQ(rows[1].rawCells.size(), 3u);
+    EXPECT_EQ(rows[1].rawCells[2].repeat, 2u);
     EXPECT_EQ(rows[1].rawCells[0].cell, SpreadsheetCell::dateTime({ 2019, 3, 19, 12, 0, 0, 0, 0 }));
     EXPECT_EQ(rows[1].rawCells[1].cell, SpreadsheetCell::number(1.5));
-    EXPECT_FALSE(rows[1].rawCells[2].cell.has_value()); // an empty entry stays none
+    for (size_t p : { 2, 3 })
+        EXPECT_FALSE(rawCellAt(rows[1].rawCells, p)->cell.has_value()); // empty entries stay none
+    EXPECT_EQ(rawCellAt(rows[1].rawCells, 4), nullptr);
     EXPECT_EQ(rows[1].rawCells[0].toSimple().text(), u"2019-03-19 12:00:00.000"_s);
 
     loader->build(detail, config); // a second build names the columns once

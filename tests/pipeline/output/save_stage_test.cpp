@@ -104,6 +104,38 @@ TEST_F(SaveStage, KeepUnmappedAddsTheExtraColumns)
     EXPECT_EQ(files[2].second->content(), "tName\r\na\r\nb");
 }
 
+// A row's trailing run of one empty cell, held once with its length, is written as the cells
+// it stands for, whichever empty it repeats.
+TEST_F(SaveStage, ARunOfRawCellsWritesAsItsCells)
+{
+    addColumn(u"t"_s, ColumnType::text);
+    context.extraHeaders = { u"x1"_s, u"x2"_s, u"x3"_s, u"x4"_s };
+    const RawCell empties[] = { RawCell::fromValue(Value(u""_s)), RawCell::fromValue(Value()),
+        RawCell::fromCell(std::nullopt) };
+    for (const RawCell &empty : empties) {
+        TableRow &spelled = addRow({ Value(u"a"_s) });
+        spelled.rawCells = { RawCell::fromValue(Value(u"u"_s)), empty, empty, empty };
+        TableRow &run = addRow({ Value(u"a"_s) });
+        RawCell repeated = empty;
+        repeated.repeat = 3;
+        run.rawCells = { RawCell::fromValue(Value(u"u"_s)), repeated };
+        ASSERT_EQ(rawPositionCount(run.rawCells), 4u);
+    }
+    save(exportOf(u"json"_s, u"j"_s, { u"t"_s }), true);
+    save(exportOf(u"csv"_s, u"c"_s, { u"t"_s }), true);
+
+    ASSERT_EQ(fileNames(), (QStringList { u"j.json"_s, u"c.csv"_s }));
+    EXPECT_EQ(files[0].second->content(),
+        R"([{"tName":"a","x1":"u","x2":"","x3":"","x4":""},)"
+        R"({"tName":"a","x1":"u","x2":"","x3":"","x4":""},)"
+        R"({"tName":"a","x1":"u","x2":null,"x3":null,"x4":null},)"
+        R"({"tName":"a","x1":"u","x2":null,"x3":null,"x4":null},)"
+        R"({"tName":"a","x1":"u","x2":"","x3":"","x4":""},)"
+        R"({"tName":"a","x1":"u","x2":"","x3":"","x4":""}])");
+    EXPECT_EQ(files[1].second->content(),
+        "tName,x1,x2,x3,x4\r\na,u,,,\r\na,u,,,\r\na,u,,,\r\na,u,,,\r\na,u,,,\r\na,u,,,");
+}
+
 TEST_F(SaveStage, JsonDuplicateNamesKeepFirstPlaceWithLaterValue)
 {
     addColumn(u"a"_s, ColumnType::number);

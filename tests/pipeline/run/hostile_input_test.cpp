@@ -3,6 +3,7 @@
 // Each case ends in its stated outcome (the run completes, or fails with a short text) with
 // the tool's peak memory under a stated bound. The run limits are lowered through
 // PLENWICK_RUN_LIMITS so that small inputs reach them.
+#include "pipeline/io/xlsx_test_package.h"
 #include "pipeline/model/pipeline_detail.h"
 #include "platform/json_writer.h"
 
@@ -182,7 +183,90 @@ HostileCase plainTable()
     };
 }
 
-INSTANTIATE_TEST_SUITE_P(Run, HostileInputs, testing::Values(plainTable()),
+// Name mapped, the file's other columns carried unmapped into a CSV file.
+PipelineDetail keepingUnmapped()
+{
+    PipelineDetail detail;
+    detail.input.columns = { textColumn(u"Name"_s, u"nm"_s) };
+    detail.input.keepUnmapped = true;
+    detail.exports = { exportOf(u"csv"_s, u"people"_s, { u"nm"_s }) };
+    return detail;
+}
+
+// A header cell named in every one of the sheet's 16,384 columns and one cell in its last
+// row: 16,384 positions in each of 1,048,575 rows, from a file of some tens of kilobytes.
+HostileCase strayCellWorkbook()
+{
+    return {
+        "strayCellWorkbook",
+        [](const CaseFolder &folder) {
+            test::TestWorkbook book;
+            book.sheetData = R"(<row r="1"><c r="A1" t="inlineStr"><is><t>name</t></is></c>)";
+            for (int column = 2; column <= 16'384; ++column)
+                book.sheetData
+                    += "<c t=\"inlineStr\"><is><t>c" + std::to_string(column) + "</t></is></c>";
+            book.sheetData += R"(</row><row r="2"><c r="A2" t="inlineStr"><is><t>Ann</t></is></c>)"
+                              R"(</row><row r="1048576"><c r="XFD1048576"><v>1</v></c></row>)";
+            writeBytes(folder.path(u"in.xlsx"_s), test::buildWorkbook(book));
+            return u"in.xlsx"_s;
+        },
+        keepingUnmapped,
+        {},
+        u"too many cells to keep its unmapped columns"_s,
+        400,
+    };
+}
+
+constexpr qsizetype wideRowCommas = 10'000'000;
+
+QString writeWideRow(const CaseFolder &folder)
+{
+    QByteArray bytes = "name,extra\r\nAnn,x\r\nBob";
+    bytes += QByteArray(wideRowCommas, ',');
+    bytes += "\r\nCleo,y\r\n";
+    writeBytes(folder.path(u"in.csv"_s), bytes);
+    return u"in.csv"_s;
+}
+
+// A line of ten million empty fields: carried as one run, and written back as it came.
+HostileCase wideCsvRow()
+{
+    return {
+        "wideCsvRow",
+        writeWideRow,
+        keepingUnmapped,
+        {},
+        {},
+        400,
+        [](const CaseFolder &folder, const ToolOutcome &) {
+            QByteArray expected = "Name,extra\r\nAnn,x\r\nBob";
+            expected += QByteArray(wideRowCommas, ',');
+            expected += "\r\nCleo,y\r\n";
+            const QByteArray written = readBytes(folder.output(u"people.csv"_s));
+            EXPECT_EQ(written.size(), expected.size());
+            EXPECT_TRUE(written == expected);
+        },
+    };
+}
+
+// The same line past a lower limit of unmapped cells: refused before any is made.
+HostileCase wideCsvRowPastTheLimit()
+{
+    return {
+        "wideCsvRowPastTheLimit",
+        writeWideRow,
+        keepingUnmapped,
+        u"unmappedCells=1000000"_s,
+        u"too many cells to keep its unmapped columns"_s,
+        400,
+        [](const CaseFolder &folder, const ToolOutcome &) {
+            EXPECT_TRUE(folder.outputFiles().isEmpty());
+        },
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Run, HostileInputs,
+    testing::Values(plainTable(), strayCellWorkbook(), wideCsvRow(), wideCsvRowPastTheLimit()),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
