@@ -108,6 +108,24 @@ bool isUsed(const std::vector<qsizetype> &usedPositions, qsizetype position)
     return std::binary_search(usedPositions.begin(), usedPositions.end(), position);
 }
 
+// The most names of unmapped columns, as many as a sheet has columns: the first kept row of a
+// text file names each of its positions, and one line of commas would otherwise name
+// millions, each written at the head of every file.
+constexpr qsizetype maxExtraHeaders = 16'384;
+
+QString tooManyUnmappedCells(int64_t limit)
+{
+    return u"the file has too many cells to keep its unmapped columns (at most %1)"_s.arg(limit);
+}
+
+// The positions below `positions` that no input column maps.
+qsizetype unusedPositions(qsizetype positions, const std::vector<qsizetype> &usedPositions)
+{
+    return positions
+        - (std::lower_bound(usedPositions.begin(), usedPositions.end(), positions)
+            - usedPositions.begin());
+}
+
 // The unmapped cells of file row r, in file order. A trailing run of one empty cell, such as
 // a sheet's used range far to the right of the row's last cell, is kept once with the length
 // of the run, so the row costs what the file holds.
@@ -153,16 +171,9 @@ void checkUnmappedCells(
     const int64_t limit = RunLimits::current().unmappedCells;
     int64_t total = 0;
     for (qsizetype r = 0; r < rows; ++r) {
-        const qsizetype positions = source.positionCount(r);
-        const auto usedInRow
-            = std::lower_bound(usedPositions.begin(), usedPositions.end(), positions)
-            - usedPositions.begin();
-        total += int64_t(positions) - int64_t(usedInRow);
-        if (total > limit) {
-            throw ProcessorError(
-                u"the file has too many cells to keep its unmapped columns (at most %1)"_s.arg(
-                    limit));
-        }
+        total += unusedPositions(source.positionCount(r), usedPositions);
+        if (total > limit)
+            throw ProcessorError(tooManyUnmappedCells(limit));
     }
 }
 
@@ -291,8 +302,12 @@ std::vector<TableRow> buildMappedRows(const PipelineDetail &detail, RuntimeConfi
     const auto named = std::find_if(results.begin(), results.begin() + qsizetype(reached),
         [](const RangeResult &result) { return result.firstKeptRow != -1; });
     if (detail.input.keepUnmapped && named != results.begin() + qsizetype(reached)) {
-        auto used = usedPositions.begin();
         const qsizetype positions = source.positionCount(named->firstKeptRow);
+        if (unusedPositions(positions, usedPositions) > maxExtraHeaders)
+            throw ProcessorError(
+                u"the first row has too many cells to name its unmapped columns (at most %1)"_s.arg(
+                    maxExtraHeaders));
+        auto used = usedPositions.begin();
         for (qsizetype p = 0; p < positions; ++p) {
             while (used != usedPositions.end() && *used < p)
                 ++used;

@@ -265,8 +265,29 @@ HostileCase wideCsvRowPastTheLimit()
     };
 }
 
+// The same line as the first row, which names the unmapped columns: each of its ten million
+// positions would be a column name at the head of every file.
+HostileCase wideFirstCsvRow()
+{
+    return {
+        "wideFirstCsvRow",
+        [](const CaseFolder &folder) {
+            QByteArray bytes = "name,extra\r\nBob";
+            bytes += QByteArray(wideRowCommas, ',');
+            bytes += "\r\nCleo,y\r\n";
+            writeBytes(folder.path(u"in.csv"_s), bytes);
+            return u"in.csv"_s;
+        },
+        keepingUnmapped,
+        {},
+        u"too many cells to name its unmapped columns"_s,
+        400,
+    };
+}
+
 INSTANTIATE_TEST_SUITE_P(Run, HostileInputs,
-    testing::Values(plainTable(), strayCellWorkbook(), wideCsvRow(), wideCsvRowPastTheLimit()),
+    testing::Values(plainTable(), strayCellWorkbook(), wideCsvRow(), wideCsvRowPastTheLimit(),
+        wideFirstCsvRow()),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
