@@ -4,6 +4,7 @@
 // the tool's peak memory under a stated bound. The run limits are lowered through
 // PLENWICK_RUN_LIMITS so that small inputs reach them.
 #include "pipeline/model/pipeline_detail.h"
+#include "pipeline/stages/group_config.h"
 #include "platform/json_writer.h"
 
 #include <QDir>
@@ -148,8 +149,7 @@ TEST_P(HostileInputs, EndSoundlyInBoundedMemory)
         EXPECT_EQ(outcome.exitCode, 0) << outcome.printed.toStdString();
     } else {
         EXPECT_EQ(outcome.exitCode, 1) << outcome.printed.toStdString();
-        const QString error
-            = QString::fromStdString(outcome.json.value("error", std::string()));
+        const QString error = QString::fromStdString(outcome.json.value("error", std::string()));
         EXPECT_TRUE(error.contains(c.error)) << error.toStdString();
         EXPECT_LT(error.size(), 1024) << "the error quotes too much of its input";
     }
@@ -183,7 +183,59 @@ HostileCase plainTable()
     };
 }
 
-INSTANTIATE_TEST_SUITE_P(Run, HostileInputs, testing::Values(plainTable()),
+// A stage as the document stores it: its settings written out, the way a hand-made
+// document would hold them.
+PipelineStage storedStage(const QString &name, StageType type, const StageConfig &config)
+{
+    PipelineStage stage;
+    stage.name = name;
+    stage.type = type;
+    stage.rawConfig = config.toJson();
+    return stage;
+}
+
+// Three rows in three groups, expanded by `count` rows each.
+HostileCase expandBy(const char *name, int64_t count, const QString &error)
+{
+    return {
+        name,
+        [](const CaseFolder &folder) {
+            writeBytes(folder.path(u"in.csv"_s), "name\r\nAnn\r\nBob\r\nCid\r\n");
+            return u"in.csv"_s;
+        },
+        [count] {
+            PipelineDetail detail;
+            detail.input.columns = { textColumn(u"Name"_s, u"nm"_s) };
+            detail.stages = { storedStage(u"Expand"_s, StageType::group,
+                GroupConfig({ u"nm"_s }, 0, count, GroupMode::expand)) };
+            detail.exports = { exportOf(u"csv"_s, u"people"_s, { u"nm"_s }) };
+            return detail;
+        },
+        {},
+        error,
+        300,
+        [](const CaseFolder &folder, const ToolOutcome &) {
+            EXPECT_TRUE(folder.outputFiles().isEmpty()) << "a failed run saved a file";
+        },
+    };
+}
+
+// A hundred million rows asked for by one number in the document: refused before any row
+// is made, under the real limit.
+HostileCase expandByAHundredMillion()
+{
+    return expandBy("expandByAHundredMillion", 100'000'000,
+        u"Stage 1 \"Expand\": expanding 3 groups by 100000000 rows each would add more than"_s);
+}
+
+HostileCase expandByANegativeCount()
+{
+    return expandBy(
+        "expandByANegativeCount", -5, u"the number of rows added per group must not be negative"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Run, HostileInputs,
+    testing::Values(plainTable(), expandByAHundredMillion(), expandByANegativeCount()),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
