@@ -4,6 +4,7 @@
 // the tool's peak memory under a stated bound. The run limits are lowered through
 // PLENWICK_RUN_LIMITS so that small inputs reach them.
 #include "pipeline/model/pipeline_detail.h"
+#include "pipeline/stages/add_column_config.h"
 #include "pipeline/stages/group_config.h"
 #include "platform/json_writer.h"
 
@@ -234,8 +235,42 @@ HostileCase expandByANegativeCount()
         "expandByANegativeCount", -5, u"the number of rows added per group must not be negative"_s);
 }
 
+// Each row's text repeated four million times: within the bound of one row, and over 400
+// rows more than 3 GB of text. The stage's budget of text is lowered to ten rows' worth.
+HostileCase repeatedTextOverManyRows()
+{
+    return {
+        "repeatedTextOverManyRows",
+        [](const CaseFolder &folder) {
+            QByteArray csv = "a\r\n";
+            for (int i = 0; i < 400; ++i)
+                csv += "x\r\n";
+            writeBytes(folder.path(u"in.csv"_s), csv);
+            return u"in.csv"_s;
+        },
+        [] {
+            PipelineDetail detail;
+            detail.input.columns = { textColumn(u"A"_s, u"a"_s) };
+            TableColumn repeated(u"Long"_s, ColumnType::text, u"long"_s);
+            repeated.formula = true;
+            repeated.value = uR"(=COLUMN("a") * QUOTIENT(4000000,1))"_s;
+            detail.stages
+                = { storedStage(u"Repeat"_s, StageType::addColumn, AddColumnConfig(repeated)) };
+            detail.exports = { exportOf(u"csv"_s, u"long"_s, { u"long"_s }) };
+            return detail;
+        },
+        u"stageTextUnits=40000000"_s,
+        u"Stage 1 \"Repeat\": the stage's formulas would write more than 40000000 characters"_s,
+        300,
+        [](const CaseFolder &folder, const ToolOutcome &) {
+            EXPECT_TRUE(folder.outputFiles().isEmpty()) << "a failed run saved a file";
+        },
+    };
+}
+
 INSTANTIATE_TEST_SUITE_P(Run, HostileInputs,
-    testing::Values(plainTable(), expandByAHundredMillion(), expandByANegativeCount()),
+    testing::Values(plainTable(), expandByAHundredMillion(), expandByANegativeCount(),
+        repeatedTextOverManyRows()),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
