@@ -16,7 +16,8 @@ namespace plenwick {
 // The most characters, in UTF-16 code units, that repeating texts (`text * n`) make for one
 // row, all together (each repeat charges the row's EvalContext); one repeat alone may make
 // no more either. A formula that repeats a text again and again in one row still stops at
-// this, while one long repeat, as a padding or a test text, fits.
+// this, while one long repeat, as a padding or a test text, fits. Many rows, each within
+// this, are bounded together by the stage that stores them (RunLimits::stageTextUnits).
 inline constexpr qsizetype maxRepeatedTextLength = 16'777'216;
 
 // The most characters, in UTF-16 code units, that long JOIN separators and JSONPATH texts

@@ -13,8 +13,10 @@ struct RunLimits {
     // Cells of unmapped file columns carried over all rows (each position of every kept
     // row that no input column maps counts, empty or not).
     int64_t unmappedCells = 50'000'000;
-    // Rows a group stage may make by copying rows ("expand").
-    int64_t expandRows = 1'000'000;
+    // Rows a group stage may add ("expand": a count of rows after each group): ten for every
+    // row of a table of a million rows, some 2.5 GB of new rows of five cells. The count
+    // comes from one number of the document, however small the table.
+    int64_t expandRows = 10'000'000;
     // UTF-16 code units of text a stage's formulas may make over the whole table (1 GiB).
     int64_t stageTextUnits = int64_t(1) << 29;
 

@@ -1,5 +1,6 @@
 #include "pipeline/run/run_pipeline.h"
 
+#include "pipeline/contracts/run_error.h"
 #include "pipeline/model/pipeline_detail.h"
 #include "pipeline/model/runtime_context.h"
 #include "pipeline/model/stage_reporter.h"
@@ -10,7 +11,32 @@
 
 namespace plenwick {
 
+using namespace Qt::StringLiterals;
+
 namespace {
+
+// How a limit's error names its stage: its number as the run dialog shows it, and its name,
+// cut short so that the error stays a short text whatever the document holds.
+QString stageLabel(int index, const QString &name)
+{
+    constexpr qsizetype shownName = 40;
+    QString shown = name;
+    if (shown.size() > shownName) {
+        shown.truncate(shown.at(shownName - 1).isHighSurrogate() ? shownName - 1 : shownName);
+        shown += QChar(0x2026); // an ellipsis
+    }
+    return u"Stage %1 \"%2\""_s.arg(index + 1).arg(shown);
+}
+
+QCoro::Task<RestoreTable> runStage(const PipelineStage &stage, int index, PageContext &context,
+    RuntimeContext &ctx, StageReporter &reporter)
+{
+    try {
+        co_return co_await stage.run(context, ctx, reporter);
+    } catch (const RunLimitError &error) {
+        throw RunError(stageLabel(index, stage.name) + u": "_s + error.message());
+    }
+}
 
 QCoro::Task<void> saveExportsOf(const QString &table, const RuntimeContext &ctx,
     const PipelineDetail &detail, Workbooks &workbooks, const OnFile &onFile)
@@ -33,7 +59,7 @@ QCoro::Task<void> runStages(PageContext &context, RuntimeContext &ctx,
         ctx.throwIfStopped();
         const PipelineStage &stage = detail.stages[size_t(j)];
         StageReporter &reporter = size_t(j) < reporters.size() ? reporters[size_t(j)] : unwatched;
-        const RestoreTable restore = co_await stage.run(context, ctx, reporter);
+        const RestoreTable restore = co_await runStage(stage, j, context, ctx, reporter);
         // A stage that ended its work as the stop came leaves a table nobody may save.
         ctx.throwIfStopped();
 

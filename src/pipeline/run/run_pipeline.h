@@ -39,7 +39,9 @@ struct RunPipelineOptions {
 // cut short, AI requests in flight are awaited, and nothing more is written or handed over.
 // In test mode nothing is written and the last stage that runs is not restored, so `ctx` holds
 // the tested stage's result. Any failure stops the run and reaches the caller; files already
-// handed over stay handed over. The caller keeps every argument alive until the task completes.
+// handed over stay handed over. A stage that passes a run limit (RunLimitError) fails as a
+// RunError whose text starts with the stage's number and name: 'Stage 2 "Expand": ...'. The caller
+// keeps every argument alive until the task completes.
 QCoro::Task<void> runPipeline(PageContext &context, RuntimeContext &ctx, PipelineDetail &detail,
     std::vector<StageReporter> &reporters, RunPipelineOptions options);
 

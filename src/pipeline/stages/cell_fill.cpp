@@ -48,13 +48,22 @@ Variables variablesOf(const RuntimeContext &ctx)
     return variables;
 }
 
+// Whether the source's cells are what a formula makes: only those can make more text than
+// the document and the table hold (a constant is one shared text, a web hook's answers and
+// AI texts are bounded where they are received).
+bool evaluatesFormula(ValueSource source)
+{
+    return source == ValueSource::formula || source == ValueSource::dateFormula;
+}
+
 } // namespace
 
-CellFill::CellFill(
-    const TableColumn &column, SourceExpression expression, const RuntimeContext &ctx) :
+CellFill::CellFill(const TableColumn &column, SourceExpression expression,
+    const RuntimeContext &ctx, StageTextBudget *budget) :
     m_column(column),
     m_ctx(ctx), m_expression(std::move(expression)), m_columns(ctx.columnIndex()),
-    m_variables(variablesOf(ctx)), m_evalContext(m_columns, {}, m_variables, newLookupSerial())
+    m_variables(variablesOf(ctx)), m_evalContext(m_columns, {}, m_variables, newLookupSerial()),
+    m_written(evaluatesFormula(m_expression.source()) ? budget : nullptr)
 {
     // A web hook fills text cells only; on another column type no request is sent.
     if (source() == ValueSource::webhook && column.type == ColumnType::text)
@@ -107,11 +116,15 @@ std::optional<Value> CellFill::evaluated(const TableRow &row)
     }
 }
 
-Value CellFill::converted(std::optional<Value> value) const
+Value CellFill::converted(std::optional<Value> value)
 {
     if (value)
         value = convertForColumn(*value, m_column);
-    return value ? std::move(*value) : errorCell();
+    if (!value)
+        return errorCell();
+    if (value->isText())
+        m_written.count(value->textView().size());
+    return std::move(*value);
 }
 
 } // namespace plenwick

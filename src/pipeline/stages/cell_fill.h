@@ -3,6 +3,7 @@
 #include "core/value.h"
 #include "formula/column_index.h"
 #include "formula/eval_context.h"
+#include "pipeline/stages/text_budget.h"
 #include "pipeline/stages/value_source.h"
 
 #include <QCoro/QCoroTask>
@@ -22,11 +23,17 @@ struct TableRow;
 // or convert becomes "#ERROR". For the AI sources a row's cell is the empty text that the
 // AI request of its chunk later fills.
 //
+// The texts that a formula source writes are counted on `budget`, when one is given: a cell
+// that would pass it throws RunLimitError. The fill counts them a batch at a time, so
+// settle() must be called once its rows are done.
+//
 // The index is taken from the table's columns when the fill is made, so a column being
-// added must be in the map by then. The column and the context must outlive the fill.
+// added must be in the map by then. The column, the context and the budget must outlive
+// the fill.
 class CellFill {
 public:
-    CellFill(const TableColumn &column, SourceExpression expression, const RuntimeContext &ctx);
+    CellFill(const TableColumn &column, SourceExpression expression, const RuntimeContext &ctx,
+        StageTextBudget *budget = nullptr);
     ~CellFill();
     CellFill(const CellFill &) = delete;
     CellFill &operator=(const CellFill &) = delete;
@@ -48,12 +55,16 @@ public:
     // prepared (see WebhookCaller::execute) is thrown. The row must outlive the task.
     QCoro::Task<Value> value(const TableRow &row);
 
+    // Spends on the budget what this fill has counted and not yet spent; throws
+    // RunLimitError when that passes it.
+    void settle() { m_written.settle(); }
+
     // Releases the web hook's client; a request still running is aborted.
     void close();
 
 private:
     std::optional<Value> evaluated(const TableRow &row);
-    Value converted(std::optional<Value> value) const;
+    Value converted(std::optional<Value> value);
 
     const TableColumn &m_column;
     const RuntimeContext &m_ctx;
@@ -62,6 +73,7 @@ private:
     const Variables m_variables;
     EvalContext m_evalContext;
     std::unique_ptr<WebhookCaller> m_webhook;
+    TextTally m_written; // the formulas' texts, for a formula source
 };
 
 } // namespace plenwick

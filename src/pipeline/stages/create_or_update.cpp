@@ -12,7 +12,9 @@
 #include "pipeline/stages/filter_matcher.h"
 #include "pipeline/stages/partition.h"
 #include "pipeline/stages/row_prefetch.h"
+#include "pipeline/stages/text_budget.h"
 #include "pipeline/stages/value_source.h"
+#include "platform/run_limits.h"
 
 #include <QtGlobal>
 #include <algorithm>
@@ -63,6 +65,7 @@ struct FillRun {
     size_t processed = 0;
     ContextHistory history;
     bool stopAi = false;
+    StageTextBudget *budget = nullptr; // what the formulas write, on every thread
 
     void countRows(size_t rows)
     {
@@ -212,7 +215,7 @@ QCoro::Task<bool> fillRowsInParallel(
         [&](size_t worker, size_t begin, size_t end) {
             if (!fills[worker]) {
                 fills[worker] = std::make_unique<CellFill>(
-                    run.column, SourceExpression::prepare(run.column), run.ctx);
+                    run.column, SourceExpression::prepare(run.column), run.ctx, run.budget);
             }
             CellFill &own = *fills[worker];
             for (size_t n = begin; n < end; ++n) {
@@ -227,6 +230,10 @@ QCoro::Task<bool> fillRowsInParallel(
             reported = done;
             run.ctx.throwIfStopped();
         });
+    for (const std::unique_ptr<CellFill> &own : fills) {
+        if (own)
+            own->settle();
+    }
     co_return true;
 }
 
@@ -275,6 +282,13 @@ QCoro::Task<void> fillRows(
 QCoro::Task<void> createOrUpdate(const TableColumn &column, PageContext &context, bool append,
     RuntimeContext &ctx, StageReporter &reporter, const FilterCondition *filter)
 {
+    co_await createOrUpdate(
+        column, context, append, ctx, reporter, filter, RunLimits::current().stageTextUnits);
+}
+
+QCoro::Task<void> createOrUpdate(const TableColumn &column, PageContext &context, bool append,
+    RuntimeContext &ctx, StageReporter &reporter, const FilterCondition *filter, int64_t textUnits)
+{
     // Everything that can fail is checked and prepared before the column map changes, so a
     // failed stage never leaves the map and the rows out of step.
     FillRun run { context, ctx, reporter, column, targetFor(column, append, ctx), 0, 0, {}, false };
@@ -285,21 +299,26 @@ QCoro::Task<void> createOrUpdate(const TableColumn &column, PageContext &context
     if (filter)
         matcher.emplace(*filter, ctx);
 
+    StageTextBudget budget(textUnits);
+    run.budget = &budget;
+
     if (append)
         run.target.index = addColumn(ctx, column);
-    CellFill fill(column, std::move(expression), ctx);
+    CellFill fill(column, std::move(expression), ctx, &budget);
 
     YieldClock clock;
     const std::vector<TableRow *> rows
         = co_await chooseRows(ctx, matcher ? &*matcher : nullptr, filter, clock);
     run.total = double(rows.size());
     try {
-        if (!co_await fillRowsInParallel(run, fill, rows))
+        if (!co_await fillRowsInParallel(run, fill, rows)) {
             co_await fillRows(run, fill, rows, clock);
+            fill.settle();
+        }
     } catch (...) {
-        // A failure part-way (a web-hook or AI prompt that cannot be filled for a row) or a
-        // stop ends the stage; an added column is taken out again so every row keeps one cell per
-        // column of the map.
+        // A failure part-way (a web-hook or AI prompt that cannot be filled for a row, text
+        // past the stage's budget) or a stop ends the stage; an added column is taken out again so
+        // every row keeps one cell per column of the map.
         if (append)
             removeAddedColumn(ctx, column.id, run.target.index);
         throw;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
+#include <cstdint>
 
 namespace plenwick {
 
@@ -19,9 +20,15 @@ class TableColumn;
 //
 // Appending fails before changing anything when the column's id is already a column, or
 // when its formula does not parse; updating fails when the column is not in the table or
-// the filter cannot be built, parsed or evaluated.
+// the filter cannot be built, parsed or evaluated. Either fails part-way with RunLimitError
+// once the formula's texts, all rows together, pass RunLimits::stageTextUnits; an added
+// column is then taken out again.
 // The arguments must stay alive until the task completes.
 QCoro::Task<void> createOrUpdate(const TableColumn &column, PageContext &context, bool append,
     RuntimeContext &ctx, StageReporter &reporter, const FilterCondition *filter = nullptr);
+
+// The same with `textUnits` in place of the run's limit, for tests that reach it.
+QCoro::Task<void> createOrUpdate(const TableColumn &column, PageContext &context, bool append,
+    RuntimeContext &ctx, StageReporter &reporter, const FilterCondition *filter, int64_t textUnits);
 
 } // namespace plenwick

@@ -6,6 +6,7 @@
 #include "pipeline/model/stage_context.h"
 #include "pipeline/model/stage_reporter.h"
 #include "pipeline/stages/group_table.h"
+#include "platform/run_limits.h"
 
 #include <QSet>
 #include <algorithm>
@@ -100,6 +101,8 @@ QCoro::Task<void> GroupConfig::run(RuntimeContext &ctx, StageReporter &reporter,
     }
     if (mode == GroupMode::topn && limit < 0)
         throw RunError(u"the number of rows kept per group must not be negative"_s);
+    if (mode == GroupMode::expand && expandCount < 0)
+        throw RunError(u"the number of rows added per group must not be negative"_s);
     GroupTable table(ctx, byColumns);
     if (mode == GroupMode::aggregation)
         table.prepareAggregates(aggs);
@@ -111,7 +114,7 @@ QCoro::Task<void> GroupConfig::run(RuntimeContext &ctx, StageReporter &reporter,
         table.keepFirstRows(size_t(limit));
         break;
     case GroupMode::expand:
-        co_await table.expand(expandCount);
+        co_await table.expand(size_t(expandCount), RunLimits::current().expandRows);
         break;
     case GroupMode::aggregation:
         co_await table.aggregate();

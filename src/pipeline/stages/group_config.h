@@ -38,7 +38,9 @@ public:
     // Aggregation: the context's group-by columns (in its order), then the aggregated ones.
     void updateStageContext(StageContext &ctx) const override;
     // Fails before changing the table when a named column is missing, a produced column id
-    // repeats (aggregation), `limit` is negative (topn) or an aggregate function fails.
+    // repeats (aggregation), `limit` is negative (topn), `expandCount` is negative or would
+    // add more rows than the run allows (expand, RunLimits::expandRows), or an aggregate
+    // function fails.
     QCoro::Task<void> execute(
         PageContext &context, RuntimeContext &ctx, StageReporter &reporter) override;
     // The new table is built aside in every mode, so the old rows come back untouched;

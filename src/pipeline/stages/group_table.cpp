@@ -71,15 +71,19 @@ void GroupTable::keepFirstRows(size_t limit)
     }
 }
 
-QCoro::Task<void> GroupTable::expand(int64_t expandCount)
+QCoro::Task<void> GroupTable::expand(size_t extraRows, int64_t allowedRows)
 {
     const size_t tableSize = m_ctx.rows.size();
     const size_t cellCount = size_t(m_ctx.columnMap.size());
-    const size_t extraRows = size_t(std::max<int64_t>(expandCount, 0));
-    // A hand-made document may ask for more rows than a table can hold; the count must not
-    // wrap around.
-    if (extraRows > 0 && m_groups.size() > (m_newRows.max_size() - tableSize) / extraRows)
-        throw RunError(u"the expanded table would be too large"_s);
+    // A hand-made document may ask for any count: the rows it would make are weighed before
+    // any is made, the product compared without overflow. A count past the limit fails even
+    // on an empty table, since no table could take it.
+    const size_t allowed = size_t(std::max<int64_t>(allowedRows, 0));
+    if (extraRows > 0 && (extraRows > allowed || m_groups.size() > allowed / extraRows))
+        throw RunLimitError(u"expanding %1 groups by %2 rows each would add more than %3 rows"_s
+                                .arg(m_groups.size())
+                                .arg(extraRows)
+                                .arg(allowed));
     m_layout.reserve(tableSize + m_groups.size() * extraRows);
     m_newRows.reserve(m_groups.size() * extraRows);
     YieldClock clock;

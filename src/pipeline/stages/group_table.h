@@ -29,7 +29,9 @@ public:
 
     // The new table by mode, after group().
     void keepFirstRows(size_t limit);
-    QCoro::Task<void> expand(int64_t expandCount);
+    // Fails with RunLimitError, before making a row, when `count` rows after each group
+    // would come to more than `allowedRows` new rows.
+    QCoro::Task<void> expand(size_t count, int64_t allowedRows);
     QCoro::Task<void> aggregate();
 
     // Puts the new table in place of the run's table.

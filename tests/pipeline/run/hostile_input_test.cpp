@@ -5,6 +5,8 @@
 // PLENWICK_RUN_LIMITS so that small inputs reach them.
 #include "pipeline/io/xlsx_test_package.h"
 #include "pipeline/model/pipeline_detail.h"
+#include "pipeline/stages/add_column_config.h"
+#include "pipeline/stages/group_config.h"
 #include "platform/json_writer.h"
 
 #include <QDir>
@@ -285,9 +287,94 @@ HostileCase wideFirstCsvRow()
     };
 }
 
+// A stage as the document stores it: its settings written out, the way a hand-made
+// document would hold them.
+PipelineStage storedStage(const QString &name, StageType type, const StageConfig &config)
+{
+    PipelineStage stage;
+    stage.name = name;
+    stage.type = type;
+    stage.rawConfig = config.toJson();
+    return stage;
+}
+
+// Three rows in three groups, expanded by `count` rows each.
+HostileCase expandBy(const char *name, int64_t count, const QString &error)
+{
+    return {
+        name,
+        [](const CaseFolder &folder) {
+            writeBytes(folder.path(u"in.csv"_s), "name\r\nAnn\r\nBob\r\nCid\r\n");
+            return u"in.csv"_s;
+        },
+        [count] {
+            PipelineDetail detail;
+            detail.input.columns = { textColumn(u"Name"_s, u"nm"_s) };
+            detail.stages = { storedStage(u"Expand"_s, StageType::group,
+                GroupConfig({ u"nm"_s }, 0, count, GroupMode::expand)) };
+            detail.exports = { exportOf(u"csv"_s, u"people"_s, { u"nm"_s }) };
+            return detail;
+        },
+        {},
+        error,
+        300,
+        [](const CaseFolder &folder, const ToolOutcome &) {
+            EXPECT_TRUE(folder.outputFiles().isEmpty()) << "a failed run saved a file";
+        },
+    };
+}
+
+// A hundred million rows asked for by one number in the document: refused before any row
+// is made, under the real limit.
+HostileCase expandByAHundredMillion()
+{
+    return expandBy("expandByAHundredMillion", 100'000'000,
+        u"Stage 1 \"Expand\": expanding 3 groups by 100000000 rows each would add more than"_s);
+}
+
+HostileCase expandByANegativeCount()
+{
+    return expandBy(
+        "expandByANegativeCount", -5, u"the number of rows added per group must not be negative"_s);
+}
+
+// Each row's text repeated four million times: within the bound of one row, and over 400
+// rows more than 3 GB of text. The stage's budget of text is lowered to ten rows' worth.
+HostileCase repeatedTextOverManyRows()
+{
+    return {
+        "repeatedTextOverManyRows",
+        [](const CaseFolder &folder) {
+            QByteArray csv = "a\r\n";
+            for (int i = 0; i < 400; ++i)
+                csv += "x\r\n";
+            writeBytes(folder.path(u"in.csv"_s), csv);
+            return u"in.csv"_s;
+        },
+        [] {
+            PipelineDetail detail;
+            detail.input.columns = { textColumn(u"A"_s, u"a"_s) };
+            TableColumn repeated(u"Long"_s, ColumnType::text, u"long"_s);
+            repeated.formula = true;
+            repeated.value = uR"(=COLUMN("a") * QUOTIENT(4000000,1))"_s;
+            detail.stages
+                = { storedStage(u"Repeat"_s, StageType::addColumn, AddColumnConfig(repeated)) };
+            detail.exports = { exportOf(u"csv"_s, u"long"_s, { u"long"_s }) };
+            return detail;
+        },
+        u"stageTextUnits=40000000"_s,
+        u"Stage 1 \"Repeat\": the stage's formulas would write more than 40000000 characters"_s,
+        300,
+        [](const CaseFolder &folder, const ToolOutcome &) {
+            EXPECT_TRUE(folder.outputFiles().isEmpty()) << "a failed run saved a file";
+        },
+    };
+}
+
 INSTANTIATE_TEST_SUITE_P(Run, HostileInputs,
     testing::Values(plainTable(), strayCellWorkbook(), wideCsvRow(), wideCsvRowPastTheLimit(),
-        wideFirstCsvRow()),
+        wideFirstCsvRow(), expandByAHundredMillion(), expandByANegativeCount(),
+        repeatedTextOverManyRows()),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

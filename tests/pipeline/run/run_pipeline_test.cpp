@@ -7,6 +7,7 @@
 #include "pipeline/output/output_folder_fixture.h"
 #include "pipeline/output/output_xlsx_read_back.h"
 #include "pipeline/run/run_pipeline.h"
+#include "pipeline/stages/group_config.h"
 #include "support/recording_page_context.h"
 #include "support/run_task.h"
 
@@ -296,6 +297,51 @@ TEST(RunPipeline, MoreStagesAskedForThanThereAreRunsThemAll)
     EXPECT_EQ(*run.log, QStringList { u"s1:execute"_s });
     EXPECT_EQ(run.ctx.columnIds(), (QStringList { u"a"_s, u"b"_s })); // the tested stage's table
 }
+
+// A stage that passes one of the run's limits is named in the run's error, after the stage
+// before it ran; any other failure's text stays as the stage gave it.
+struct LimitNameCase {
+    const char *label;
+    QString stageName;
+    int64_t expandCount;
+    QString error; // the whole text, or its start when it ends in "..."
+};
+
+class StageLimitNames : public testing::TestWithParam<LimitNameCase> {};
+
+TEST_P(StageLimitNames, InTheRunsError)
+{
+    const LimitNameCase &c = GetParam();
+    PipelineRun run;
+    run.addStage(u"s1"_s);
+    PipelineStage expand;
+    expand.name = c.stageName;
+    expand.type = StageType::group;
+    expand.config = std::make_shared<GroupConfig>(
+        QStringList { u"a"_s }, 0, c.expandCount, GroupMode::expand);
+    run.detail.stages.push_back(expand);
+    run.reporters.emplace_back();
+    try {
+        run.run(false, 2);
+        ADD_FAILURE() << "the run completed";
+    } catch (const RunError &error) {
+        if (c.error.endsWith(u"..."))
+            EXPECT_TRUE(error.message().startsWith(c.error.chopped(3))) << error.what();
+        else
+            EXPECT_EQ(error.message(), c.error);
+    }
+    EXPECT_EQ(run.stagesDone, std::vector<int> { 1 });
+}
+
+INSTANTIATE_TEST_SUITE_P(RunPipeline, StageLimitNames,
+    testing::Values(LimitNameCase { "named", u"Expand rows"_s, 1'000'000'000'000'000,
+                        u"Stage 2 \"Expand rows\": expanding 4 groups by 1000000000000000 rows "
+                        u"each would add more than ..."_s },
+        LimitNameCase { "longNameCut", QString(50, u'n'), 1'000'000'000'000'000,
+            u"Stage 2 \""_s + QString(40, u'n') + QChar(0x2026) + u"\": expanding..."_s },
+        LimitNameCase { "notALimit", u"Expand rows"_s, -5,
+            u"the number of rows added per group must not be negative"_s }),
+    [](const auto &info) { return std::string(info.param.label); });
 
 // The forking rule: the run and the validity chain agree on whether the main table sees the
 // stage's new column. An output of the main table that exports it is valid exactly when the

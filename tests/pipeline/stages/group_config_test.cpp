@@ -203,6 +203,8 @@ INSTANTIATE_TEST_SUITE_P(Group, GroupConfigValid,
             false },
         GroupConfigValidCase { "a negative limit is not checked",
             GroupConfig({ u"genre"_s }, -1, 0, GroupMode::topn), true },
+        GroupConfigValidCase { "nor a negative expand count",
+            GroupConfig({ u"genre"_s }, 0, -5, GroupMode::expand), true },
         // The produced table would hold one id twice.
         GroupConfigValidCase { "repeated group-by id",
             GroupConfig({ u"genre"_s, u"genre"_s }, 0, 0, GroupMode::aggregation), false },

@@ -1,6 +1,9 @@
 #include "group_test_table.h"
 #include "pipeline/contracts/run_error.h"
+#include "pipeline/stages/group_table.h"
+#include "platform/run_limits.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -127,9 +130,6 @@ INSTANTIATE_TEST_SUITE_P(Group, GroupExpand,
     testing::Values(ExpandCase { "zero extra rows only reorders", { u"genre"_s }, 0,
                         { { u"pop"_s, u"a"_s, u"70"_s }, { u"pop"_s, u"c"_s, u"90"_s },
                             { u"rock"_s, u"b"_s, u"50"_s } } },
-        ExpandCase { "a negative count adds nothing", { u"genre"_s }, -2,
-            { { u"pop"_s, u"a"_s, u"70"_s }, { u"pop"_s, u"c"_s, u"90"_s },
-                { u"rock"_s, u"b"_s, u"50"_s } } },
         ExpandCase { "two extra rows, group value in a later column", { u"popularity"_s }, 2,
             { { u"pop"_s, u"a"_s, u"70"_s }, { u""_s, u""_s, u"70"_s }, { u""_s, u""_s, u"70"_s },
                 { u"rock"_s, u"b"_s, u"50"_s }, { u""_s, u""_s, u"50"_s },
@@ -143,12 +143,92 @@ INSTANTIATE_TEST_SUITE_P(Group, GroupExpand,
             { { u"pop"_s, u"a"_s, u"70"_s }, { u"rock"_s, u"b"_s, u"50"_s },
                 { u"pop"_s, u"c"_s, u"90"_s }, { u""_s, u""_s, u""_s } } }));
 
-TEST(GroupStage, ExpandingBeyondWhatATableHoldsFailsBeforeChangingAnything)
+// Counts a hand-made document may hold, against the run's limit on the rows an expand adds.
+struct ExpandCountCase {
+    const char *label;
+    int64_t expandCount;
+    size_t rows; // after the stage; 0 when it fails
+    const char *error; // a text the failure holds; null when the stage completes
+    bool limit; // the failure is a run limit's, which the run names with the stage
+};
+
+class GroupExpandCount : public testing::TestWithParam<ExpandCountCase> {};
+
+TEST_P(GroupExpandCount, OnTheSongs)
 {
+    const ExpandCountCase &c = GetParam();
     RuntimeContext ctx = songs();
-    GroupConfig config({ u"genre"_s }, 0, std::numeric_limits<int64_t>::max(), GroupMode::expand);
-    EXPECT_THROW(run(config, ctx), RunError);
-    EXPECT_EQ(rowTexts(ctx), rowTexts(songs()));
+    GroupConfig config({ u"genre"_s }, 0, c.expandCount, GroupMode::expand);
+    if (!c.error) {
+        run(config, ctx);
+        EXPECT_EQ(ctx.rows.size(), c.rows);
+        return;
+    }
+    try {
+        run(config, ctx);
+        ADD_FAILURE() << "the stage completed";
+    } catch (const RunError &error) {
+        EXPECT_TRUE(error.message().contains(QString::fromUtf8(c.error))) << error.what();
+        EXPECT_LT(error.message().size(), 200);
+        EXPECT_EQ(dynamic_cast<const RunLimitError *>(&error) != nullptr, c.limit);
+    }
+    EXPECT_EQ(rowTexts(ctx), rowTexts(songs())); // nothing changed
+}
+
+INSTANTIATE_TEST_SUITE_P(Group, GroupExpandCount,
+    testing::Values(
+        ExpandCountCase { "negative", -5, 0, "rows added per group must not be negative", false },
+        ExpandCountCase { "zero", 0, 3, nullptr, false },
+        ExpandCountCase { "two", 2, 7, nullptr, false },
+        // Two groups: one row past half the limit each (GroupExpandLimit reaches it).
+        ExpandCountCase { "past the limit", RunLimits::current().expandRows / 2 + 1, 0,
+            "expanding 2 groups by", true },
+        ExpandCountCase {
+            "ten to the fifteenth", 1'000'000'000'000'000, 0, "would add more than", true },
+        ExpandCountCase { "the largest count", std::numeric_limits<int64_t>::max(), 0,
+            "would add more than", true }),
+    [](const auto &info) {
+        std::string name = info.param.label;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+    });
+
+// The limit counts the rows made, groups times count, whatever the table held before.
+struct ExpandLimitCase {
+    size_t count;
+    int64_t allowedRows;
+    bool fits;
+};
+
+class GroupExpandLimit : public testing::TestWithParam<ExpandLimitCase> {};
+
+TEST_P(GroupExpandLimit, WeighsGroupsTimesCount)
+{
+    const ExpandLimitCase &c = GetParam();
+    RuntimeContext ctx = songs(); // two groups of three rows
+    GroupTable table(ctx, { u"genre"_s });
+    runTask(table.group());
+    if (!c.fits) {
+        EXPECT_THROW(runTask(table.expand(c.count, c.allowedRows)), RunLimitError);
+        return;
+    }
+    runTask(table.expand(c.count, c.allowedRows));
+    runTask(table.replaceTable());
+    EXPECT_EQ(ctx.rows.size(), 3 + 2 * c.count);
+}
+
+INSTANTIATE_TEST_SUITE_P(Group, GroupExpandLimit,
+    testing::Values(ExpandLimitCase { 0, 0, true }, ExpandLimitCase { 2, 4, true },
+        ExpandLimitCase { 3, 4, false }, ExpandLimitCase { 5, 4, false },
+        ExpandLimitCase { 1, 1, false }));
+
+TEST(GroupStage, ACountPastTheLimitFailsOnAnEmptyTableToo)
+{
+    RuntimeContext ctx = table({ { u"genre"_s } });
+    GroupTable table(ctx, { u"genre"_s });
+    runTask(table.group());
+    EXPECT_THROW(runTask(table.expand(5, 4)), RunLimitError);
+    runTask(table.expand(4, 4)); // and one within it makes nothing
 }
 
 TEST(GroupStage, AggregationWithoutGroupByColumnsGivesOneRow)
