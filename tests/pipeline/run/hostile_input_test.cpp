@@ -148,8 +148,7 @@ TEST_P(HostileInputs, EndSoundlyInBoundedMemory)
         EXPECT_EQ(outcome.exitCode, 0) << outcome.printed.toStdString();
     } else {
         EXPECT_EQ(outcome.exitCode, 1) << outcome.printed.toStdString();
-        const QString error
-            = QString::fromStdString(outcome.json.value("error", std::string()));
+        const QString error = QString::fromStdString(outcome.json.value("error", std::string()));
         EXPECT_TRUE(error.contains(c.error)) << error.toStdString();
         EXPECT_LT(error.size(), 1024) << "the error quotes too much of its input";
     }
@@ -183,7 +182,29 @@ HostileCase plainTable()
     };
 }
 
-INSTANTIATE_TEST_SUITE_P(Run, HostileInputs, testing::Values(plainTable()),
+// A JSON table whose one string never ends: the error quotes only the string's start.
+HostileCase unterminatedJsonString()
+{
+    return {
+        "unterminatedJsonString",
+        [](const CaseFolder &folder) {
+            writeBytes(folder.path(u"in.json"_s), "[{\"name\":\"" + QByteArray(2 << 20, 'x'));
+            return u"in.json"_s;
+        },
+        [] {
+            PipelineDetail detail;
+            detail.input.columns = { textColumn(u"Name"_s, u"nm"_s) };
+            detail.exports = { exportOf(u"csv"_s, u"people"_s, { u"nm"_s }) };
+            return detail;
+        },
+        {},
+        u"the file is not JSON: Invalid JSON at line 1"_s,
+        300,
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Run, HostileInputs,
+    testing::Values(plainTable(), unterminatedJsonString()),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
