@@ -2,6 +2,7 @@
 
 #include "format/date_template_error.h"
 #include "platform/civil_date.h"
+#include "platform/error_excerpt.h"
 #include "platform/lru_cache.h"
 
 #include <QHashFunctions>
@@ -29,7 +30,7 @@ QString fromIcu(const icu::UnicodeString &text)
 
 std::string describe(const QString &locale)
 {
-    return "unknown locale: " + locale.toStdString();
+    return "unknown locale: " + errorExcerpt(locale).toStdString();
 }
 
 // A language tag with "-" separators, checked for date data, forced to the Gregorian
@@ -128,7 +129,7 @@ DateFormatter::DateFormatter(const QString &pattern, const QString &locale)
     UErrorCode status = U_ZERO_ERROR;
     m_format = std::make_unique<icu::SimpleDateFormat>(toIcu(pattern), dataLocale, status);
     if (U_FAILURE(status))
-        throw DateTemplateError("invalid date pattern: " + pattern.toStdString());
+        throw DateTemplateError("invalid date pattern: " + errorExcerpt(pattern).toStdString());
     m_format->adoptCalendar(wallClockCalendar(dataLocale).release());
     // Reading follows the pattern: literals must match in full and no other pattern is
     // tried. ICU range-checks field values unless both white space and numeric leniency
@@ -139,7 +140,7 @@ DateFormatter::DateFormatter(const QString &pattern, const QString &locale)
     m_format->setBooleanAttribute(UDAT_PARSE_ALLOW_NUMERIC, true, status);
     m_parseCalendar = wallClockCalendar(dataLocale);
     if (U_FAILURE(status))
-        throw DateTemplateError("invalid date pattern: " + pattern.toStdString());
+        throw DateTemplateError("invalid date pattern: " + errorExcerpt(pattern).toStdString());
     m_hasFraction = hasFractionLetters(pattern);
     m_fixed = FixedDigitPattern::of(pattern);
     // Names come from the engine, one field at a time, on the calendar that format uses.

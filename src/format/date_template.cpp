@@ -4,6 +4,7 @@
 #include "format/date_formatter.h"
 #include "format/lcid.h"
 #include "format/recent_slots.h"
+#include "platform/error_excerpt.h"
 
 #include <QHash>
 
@@ -154,7 +155,8 @@ QString buildCode(const QString &dateTemplate)
         }
         const auto found = transcoderIndex().constFind(token.text);
         if (found == transcoderIndex().constEnd())
-            throw DateTemplateError("unknown date field: " + token.text.toStdString());
+            throw DateTemplateError(
+                "unknown date field: " + errorExcerpt(token.text).toStdString());
         hasMarker = hasMarker || token.text == u"a";
         code += *found;
     }

@@ -34,6 +34,17 @@ bool isLetter(QChar c)
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 
+// Whether a text begins (ends) with a digit of any script; an empty one does not.
+bool startsWithDigit(const QString &text)
+{
+    return !text.isEmpty() && text.front().isDigit();
+}
+
+bool endsWithDigit(const QString &text)
+{
+    return !text.isEmpty() && text.back().isDigit();
+}
+
 } // namespace
 
 std::optional<FixedDigitPattern> FixedDigitPattern::of(const QString &pattern)
@@ -105,9 +116,11 @@ std::optional<FixedDigitPattern> FixedDigitPattern::of(const QString &pattern)
         if (p > 0 && result.m_parts[p - 1].field)
             return std::nullopt;
         if (part.width == 1) {
-            if (p > 0 && result.m_parts[p - 1].literal.back().isDigit())
+            // The part after may be a field, with no literal: that pair fails when the loop
+            // reaches it.
+            if (p > 0 && endsWithDigit(result.m_parts[p - 1].literal))
                 return std::nullopt;
-            if (p + 1 < result.m_parts.size() && result.m_parts[p + 1].literal.front().isDigit())
+            if (p + 1 < result.m_parts.size() && startsWithDigit(result.m_parts[p + 1].literal))
                 return std::nullopt;
         }
     }

@@ -1,5 +1,7 @@
 #include "platform/json_reader.h"
 
+#include "platform/error_excerpt.h"
+
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -45,7 +47,9 @@ public:
     bool parse_error(
         std::size_t, const std::string &, const nlohmann::detail::exception &ex) override
     {
-        error = ex.what();
+        // An unterminated string is its whole rest of the text: the message quotes only
+        // its start.
+        error = withShortLastRead(ex.what());
         // "[json.exception.parse_error.101] parse error at line 1, ..." -> "at line 1, ..."
         if (const auto at = error.find("parse error"); at != std::string::npos)
             error = error.substr(at + 12);

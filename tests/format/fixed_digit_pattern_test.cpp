@@ -74,7 +74,10 @@ INSTANTIATE_TEST_SUITE_P(Format, FixedDigitPatterns,
             "ShortFormAtTheEnd", u"yyyy-M-d"_s, u"2019-3-9"_s, local(2019, 3, 9) },
         FixedDigitPatternCase {
             "ShortFormOutOfRange", u"d/M/yyyy"_s, u"31/4/2019"_s, std::nullopt },
-        FixedDigitPatternCase { "ShortFormBesideADigit", u"d'1'M"_s, u"213"_s, std::nullopt }));
+        FixedDigitPatternCase { "ShortFormBesideADigit", u"d'1'M"_s, u"213"_s, std::nullopt },
+        FixedDigitPatternCase {
+            "ShortFormBeforeAField", u"dMM/yyyy"_s, u"103/2019"_s, std::nullopt },
+        FixedDigitPatternCase { "ShortFormAfterAField", u"MMd"_s, u"031"_s, std::nullopt }));
 
 // Whether or not a text takes the fixed reading, the template reads it the same way.
 TEST(FixedDigitPatterns, TemplatesReadAlikeEitherWay)

@@ -3,6 +3,7 @@
 #include "formula/evaluate_exception.h"
 #include "formula/expressions/name_expression.h"
 #include "formula/functions/text.h"
+#include "platform/error_excerpt.h"
 
 #include <algorithm>
 
@@ -37,7 +38,7 @@ CallExpression::CallExpression(ExpressionPtr callee, Arguments args, int end) :
     const RegisteredFunction *entry = table->find(name);
     if (!entry) {
         setError(ParseException(
-            calleeStart, m_callee->end().value_or(0), u"unknown function "_s + name));
+            calleeStart, m_callee->end().value_or(0), u"unknown function "_s + errorExcerpt(name)));
         return;
     }
     const FunctionI &function = *entry->function;
@@ -70,8 +71,8 @@ const FunctionI &CallExpression::function(const EvalContext &context) const
     const std::shared_ptr<const FunctionTable> table = registry.table();
     const RegisteredFunction *entry = table->find(callee.text());
     if (!entry)
-        throw EvaluationError(
-            EvaluationError::Kind::unknownFunction, u"unknown function "_s + callee.text());
+        throw EvaluationError(EvaluationError::Kind::unknownFunction,
+            u"unknown function "_s + errorExcerpt(callee.text()));
     m_function = entry->function;
     m_functionGeneration = table->generation();
     return *m_function;

@@ -2,6 +2,7 @@
 
 #include "formula/expressions/name_expression.h"
 #include "formula/functions/function.h"
+#include "platform/error_excerpt.h"
 
 using namespace Qt::StringLiterals;
 
@@ -15,7 +16,7 @@ ExpressionPtr NameParselet::parse(Parser &, const Token &token)
     name->setError(ParseException(token.start, token.end,
         availableFunctions().contains(token.text)
             ? u"Expected function "_s + token.text + u"() to be called"_s
-            : u"unknown function "_s + token.text));
+            : u"unknown function "_s + errorExcerpt(token.text)));
     return name;
 }
 

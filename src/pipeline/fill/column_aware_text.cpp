@@ -4,6 +4,7 @@
 #include "formula/cast.h"
 #include "pipeline/model/runtime_context.h"
 #include "pipeline/model/table_row.h"
+#include "platform/error_excerpt.h"
 
 namespace plenwick {
 
@@ -13,7 +14,7 @@ namespace {
 
 QString quoted(const QString &id)
 {
-    return u'"' + id + u'"';
+    return u'"' + errorExcerpt(id) + u'"';
 }
 
 ColumnAwareTextError failure(const QString &message)

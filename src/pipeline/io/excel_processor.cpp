@@ -5,6 +5,7 @@
 #include "pipeline/io/excel_cell.h"
 #include "pipeline/io/processor_error.h"
 #include "pipeline/io/text_interner.h"
+#include "platform/error_excerpt.h"
 
 #include <algorithm>
 #include <climits>
@@ -177,7 +178,7 @@ void ExcelProcessorService::preprocess(const LoadTableConfig &config)
     const XlsxSheet *sheet = config.sheetName ? m_excel->sheet(*config.sheetName) : nullptr;
     if (!sheet)
         throw ProcessorError(config.sheetName
-                ? u"the workbook has no sheet named "_s + *config.sheetName
+                ? u"the workbook has no sheet named "_s + errorExcerpt(*config.sheetName)
                 : u"no sheet chosen"_s);
     m_headerNames.clear();
     m_dateFormats.clear();

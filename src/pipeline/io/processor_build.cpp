@@ -2,6 +2,7 @@
 
 #include "pipeline/io/processor_error.h"
 #include "platform/allocator_tuning.h"
+#include "platform/error_excerpt.h"
 #include "platform/parallel_ranges.h"
 #include "platform/run_limits.h"
 
@@ -66,7 +67,7 @@ QString cellErrorText(QStringView prefix, const Value &value)
         break;
     }
     QString text = prefix.toString();
-    text += value.defaultText();
+    text += errorExcerpt(value.defaultText());
     text += u'(';
     text += kind;
     text += u')';

@@ -5,6 +5,7 @@
 #include "pipeline/io/excel_processor.h"
 #include "pipeline/io/json_processor.h"
 #include "pipeline/io/processor_error.h"
+#include "platform/error_excerpt.h"
 
 #include <array>
 
@@ -48,7 +49,7 @@ std::unique_ptr<ProcessorService> createProcessor(
         if (kind == QStringView(entry.kind))
             return entry.create(std::move(byteStream));
     }
-    throw ProcessorError(u"no loader for files of kind "_s + kind);
+    throw ProcessorError(u"no loader for files of kind "_s + errorExcerpt(kind));
 }
 
 } // namespace plenwick

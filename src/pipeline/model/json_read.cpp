@@ -1,5 +1,7 @@
 #include "pipeline/model/json_read.h"
 
+#include "platform/error_excerpt.h"
+
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -67,7 +69,7 @@ Json parseJson(std::string_view utf8)
         return Json::parse(utf8.begin(), utf8.end());
     } catch (const Json::exception &error) {
         // Drop the library's "[json.exception.parse_error.101] " prefix.
-        std::string text = error.what();
+        std::string text = withShortLastRead(error.what());
         const auto close = text.find("] ");
         if (text.starts_with("[json.exception.") && close != std::string::npos)
             text.erase(0, close + 2);

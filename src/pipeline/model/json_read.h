@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pipeline/model/enum_names.h"
+#include "platform/error_excerpt.h"
 #include "platform/json_writer.h"
 
 #include <QString>
@@ -103,7 +104,7 @@ public:
         const QString base = keyPath(key);
         for (const auto &[name, value] : object.items()) {
             const QString entryKey = QString::fromStdString(name);
-            readValue(entryKey, value, base + u'.' + entryKey);
+            readValue(entryKey, value, base + u'.' + errorExcerpt(entryKey));
         }
     }
 
@@ -126,7 +127,7 @@ private:
         if (!found)
             fail(key,
                 QStringLiteral("unknown value ")
-                    + QString::fromStdString(value.get_ref<const std::string &>()));
+                    + QString::fromStdString(errorExcerpt(value.get_ref<const std::string &>())));
         return *found;
     }
 

@@ -1,3 +1,4 @@
+#include "platform/error_excerpt.h"
 #include "platform/jsonpath/iregexp.h"
 #include "platform/jsonpath/jsonpath_query.h"
 #include "platform/jsonpath/query_tree.h"
@@ -558,7 +559,7 @@ private:
                 signature = &candidate;
         }
         if (!signature)
-            fail("unknown function \"" + name + "\"");
+            fail("unknown function \"" + errorExcerpt(name) + "\"");
         expect('(', "\"(\" expected after a function name");
         auto node = std::make_unique<Expression>();
         node->kind = Expression::Kind::Call;

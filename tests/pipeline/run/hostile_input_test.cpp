@@ -371,10 +371,31 @@ HostileCase repeatedTextOverManyRows()
     };
 }
 
+// A JSON table whose one string never ends: the error quotes only the string's start.
+HostileCase unterminatedJsonString()
+{
+    return {
+        "unterminatedJsonString",
+        [](const CaseFolder &folder) {
+            writeBytes(folder.path(u"in.json"_s), "[{\"name\":\"" + QByteArray(2 << 20, 'x'));
+            return u"in.json"_s;
+        },
+        [] {
+            PipelineDetail detail;
+            detail.input.columns = { textColumn(u"Name"_s, u"nm"_s) };
+            detail.exports = { exportOf(u"csv"_s, u"people"_s, { u"nm"_s }) };
+            return detail;
+        },
+        {},
+        u"the file is not JSON: Invalid JSON at line 1"_s,
+        300,
+    };
+}
+
 INSTANTIATE_TEST_SUITE_P(Run, HostileInputs,
     testing::Values(plainTable(), strayCellWorkbook(), wideCsvRow(), wideCsvRowPastTheLimit(),
         wideFirstCsvRow(), expandByAHundredMillion(), expandByANegativeCount(),
-        repeatedTextOverManyRows()),
+        repeatedTextOverManyRows(), unterminatedJsonString()),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "pipeline/io/xlsx/xlsx_error.h"
 #include "pipeline/io/xlsx/xlsx_xml.h"
+#include "platform/error_excerpt.h"
 
 #include <array>
 #include <memory>
@@ -68,7 +69,7 @@ void XlsxPackage::streamPart(
     std::string_view name, const std::function<void(const char *, size_t)> &sink)
 {
     const int64_t index = locate(name);
-    const std::string shown(name);
+    const std::string shown = errorExcerpt(name);
     if (index < 0)
         throw XlsxError("The workbook lacks the part " + shown);
     zip_stat_t stat;
@@ -105,7 +106,7 @@ std::string XlsxPackage::readPart(std::string_view name)
     std::string text;
     streamPart(name, [&](const char *data, size_t size) {
         if (int64_t(text.size() + size) > m_limits.smallPartBytes)
-            throw XlsxError("The workbook's part " + std::string(name) + " is too large");
+            throw XlsxError("The workbook's part " + errorExcerpt(name) + " is too large");
         text.append(data, size);
     });
     return text;

@@ -3,6 +3,7 @@
 #include "pipeline/io/xlsx/xlsx_error.h"
 #include "pipeline/io/xlsx/xlsx_serial_date.h"
 #include "pipeline/io/xlsx/xlsx_text.h"
+#include "platform/error_excerpt.h"
 
 #include <bit>
 #include <charconv>
@@ -54,7 +55,7 @@ XlsxSheetReader::XlsxSheetReader(XlsxSheet &sheet, XlsxSharedData &shared, size_
 
 void XlsxSheetReader::read(XlsxPackage &package, const std::string &partName)
 {
-    m_partName = partName;
+    m_partName = errorExcerpt(partName);
     XlsxXmlStream stream(*this, package.limits().xmlDepth, partName);
     package.streamPart(partName, [&](const char *data, size_t size) { stream.feed(data, size); });
     stream.finish();

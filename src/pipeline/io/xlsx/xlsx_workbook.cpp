@@ -6,6 +6,7 @@
 #include "pipeline/io/xlsx/xlsx_sheet_reader.h"
 #include "pipeline/io/xlsx/xlsx_styles.h"
 #include "pipeline/io/xlsx/xlsx_xml.h"
+#include "platform/error_excerpt.h"
 
 #include <array>
 #include <string_view>
@@ -129,7 +130,8 @@ XlsxWorkbook readXlsxWorkbook(QByteArrayView bytes, const XlsxLimits &limits)
                 found = &relationship;
         }
         if (!found)
-            throw XlsxError("The workbook's sheet " + name.toStdString() + " has no part");
+            throw XlsxError(
+                "The workbook's sheet " + errorExcerpt(name).toStdString() + " has no part");
         XlsxSheet &sheet = workbook.m_sheets.emplace_back(name, shared);
         // Chart and dialog sheets hold no cells; they stay as empty sheets.
         if (hasType(*found, "worksheet")) {

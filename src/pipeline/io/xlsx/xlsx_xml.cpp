@@ -1,6 +1,7 @@
 #include "pipeline/io/xlsx/xlsx_xml.h"
 
 #include "pipeline/io/xlsx/xlsx_error.h"
+#include "platform/error_excerpt.h"
 
 #include <climits>
 
@@ -8,7 +9,7 @@ namespace plenwick {
 
 XlsxXmlStream::XlsxXmlStream(XlsxXmlHandler &handler, int maxDepth, std::string partName) :
     m_parser(XML_ParserCreate(nullptr)), m_handler(handler), m_maxDepth(maxDepth),
-    m_partName(std::move(partName))
+    m_partName(errorExcerpt(partName))
 {
     if (!m_parser)
         throw XlsxError("Out of memory while reading the workbook");
@@ -124,7 +125,7 @@ pugi::xml_document parseSmallXmlPart(
     pugi::xml_document document;
     const auto result = document.load_buffer(text.data(), text.size());
     if (!result)
-        throw XlsxError("Broken XML in " + partName + ": " + result.description());
+        throw XlsxError("Broken XML in " + errorExcerpt(partName) + ": " + result.description());
     return document;
 }
 
