@@ -304,10 +304,10 @@ QCoro::Task<WebhookReply> WebhookCaller::send(
     }
     // Qt names and decodes its own codings only when the request names none.
     const bool decodedByQt = networkRequest.rawHeader("Accept-Encoding").isEmpty();
+    const QDeadlineTimer deadline(timerInterval(timeout), Qt::PreciseTimer);
     const QByteArray verb = webhookMethodName(request.method).toLatin1();
     // Bodies go out as custom requests: Qt's own POST would invent a form content type for
     // an address with a query, where the configuration gave none.
-    const QDeadlineTimer deadline(timerInterval(timeout), Qt::PreciseTimer);
     std::unique_ptr<QNetworkReply, DeleteLater> reply;
     if (request.method == WebhookMethod::get)
         reply.reset(client.get(networkRequest));

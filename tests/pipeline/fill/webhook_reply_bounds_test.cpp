@@ -3,6 +3,7 @@
 #include "formula/functions/function_table.h"
 #include "pipeline/fill/webhook_caller.h"
 #include "pipeline/model/runtime_context.h"
+#include "webhook_one_row.h"
 #include "support/encoded_reply_server.h"
 #include "support/filler_server.h"
 #include "support/peak_memory.h"
@@ -33,15 +34,7 @@ constexpr qint64 endless = qint64(1) << 40;
 // one copy of a grown body.
 constexpr qint64 slack = WebhookCaller::maxBodyBytes + 32 * mebibyte;
 
-// One text column "name" and one row.
-RuntimeContext oneRow()
-{
-    ColumnMap columns;
-    columns.set(u"name"_s, { 0, std::make_shared<TableColumn>(u"name"_s, ColumnType::text) });
-    RuntimeContext context(columns, nullptr, {}, {});
-    context.rows = { TableRow({ u"Ada"_s }) };
-    return context;
-}
+using webhook_test::oneRow;
 
 // Text from random bytes in hexadecimal: it packs to about half its size, too little for Qt to
 // take it for a decompression bomb.
