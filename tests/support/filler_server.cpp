@@ -30,10 +30,13 @@ struct FillerServer::Impl {
     std::atomic<int> requests { 0 };
     size_t size = 0;
     bool chunked = false;
+    std::chrono::milliseconds pause { 0 };
 
-    // Writes the next block at `offset`; false once the client has gone.
+    // Writes the next block at `offset`; false once the client has gone or the server stops.
     bool write(size_t offset, size_t limit, httplib::DataSink &sink)
     {
+        if (offset > 0 && pause.count() > 0 && !listener->waitFor(pause))
+            return false;
         const size_t count = std::min({ limit, blockSize, size - offset });
         if (!sink.write(block().data(), count))
             return false;
@@ -97,6 +100,11 @@ QString FillerServer::baseAddress() const
 QString FillerServer::address(const QString &path) const
 {
     return baseAddress() + path;
+}
+
+void FillerServer::setPause(std::chrono::milliseconds pause)
+{
+    m_impl->pause = pause;
 }
 
 qint64 FillerServer::bytesSent() const

@@ -23,6 +23,9 @@ public:
     QString baseAddress() const;
     // The base address followed by the path ("/big").
     QString address(const QString &path) const;
+    // Waits this long before each block after a request's first, so that a body streams at a
+    // steady pace rather than as fast as the client takes it. Set before the first request.
+    void setPause(std::chrono::milliseconds pause);
     // Filler bytes handed to the connections so far, over all requests.
     qint64 bytesSent() const;
     int requestCount() const;

@@ -5,10 +5,12 @@
 #include "pipeline/fill/webhook_cell_text.h"
 #include "pipeline/model/runtime_context.h"
 #include "pipeline/model/table_row.h"
+#include "pipeline/services/capped_reply.h"
 #include "pipeline/services/web_address.h"
 
-#include <QCoro/QCoroNetworkReply>
+#include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTimer>
+#include <QDeadlineTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -101,6 +103,44 @@ void setHeader(std::vector<Header> &headers, Header header)
         }
     }
     headers.push_back(std::move(header));
+}
+
+// The codings Qt names in the Accept-Encoding it adds to a request and decodes as the body
+// arrives. It decodes one coding, never a chain of them.
+bool isDecodedByQt(const QByteArray &coding)
+{
+    static const QByteArray codings[]
+        = { "gzip",
+              "deflate",
+#if QT_CONFIG(brotli)
+              "br",
+#endif
+#if QT_CONFIG(zstd)
+              "zstd",
+#endif
+          };
+    return std::find(std::begin(codings), std::end(codings), coding) != std::end(codings);
+}
+
+// The reply's content coding when its body would reach us still encoded, "" otherwise. Such a
+// body is not the answer but its packing: taken as it is, it would fill a cell with
+// compressed bytes.
+QByteArray unreadCoding(const QNetworkReply &reply, bool decodedByQt)
+{
+    const QByteArray coding = reply.rawHeader("Content-Encoding").trimmed().toLower();
+    if (coding.isEmpty() || coding == "identity" || (decodedByQt && isDecodedByQt(coding)))
+        return {};
+    return coding;
+}
+
+std::string codingRefusal(const QByteArray &coding, bool decodedByQt)
+{
+    const std::string named
+        = "the reply body is encoded as \"" + coding.left(40).toStdString() + "\", which ";
+    if (decodedByQt || !isDecodedByQt(coding))
+        return named + "the request did not ask for";
+    // A configured Accept-Encoding replaces the one the client would send and decode.
+    return named + "is only read when the web hook sets no Accept-Encoding header";
 }
 
 } // namespace
@@ -244,8 +284,8 @@ QCoro::Task<WebhookReply> WebhookCaller::call(WebhookConfig config, OrderedMap<V
         });
     });
     // A test never shares the stage's client: it gets one of its own for this request. It
-    // goes later, not with this frame: a timed-out request resumes here from inside its
-    // reply's queued abort, and deleting the client now would delete that reply under it.
+    // goes later, not with this frame, as its reply does: deleting the client deletes the
+    // reply, which may still have events on their way to it.
     const std::unique_ptr<QNetworkAccessManager, DeleteLater> client(new QNetworkAccessManager);
     co_return co_await send(*client, std::move(request), config.timeoutWhenRun(), {});
 }
@@ -262,6 +302,9 @@ QCoro::Task<WebhookReply> WebhookCaller::send(
         checkHeader(header);
         networkRequest.setRawHeader(header.first, header.second);
     }
+    // Qt names and decodes its own codings only when the request names none.
+    const bool decodedByQt = networkRequest.rawHeader("Accept-Encoding").isEmpty();
+    const QDeadlineTimer deadline(timerInterval(timeout), Qt::PreciseTimer);
     const QByteArray verb = webhookMethodName(request.method).toLatin1();
     // Bodies go out as custom requests: Qt's own POST would invent a form content type for
     // an address with a query, where the configuration gave none.
@@ -274,56 +317,68 @@ QCoro::Task<WebhookReply> WebhookCaller::send(
         reply.reset(client.sendCustomRequest(networkRequest, verb, request.body));
     m_inFlight = reply.get();
 
-    // The body is read as it comes, so that its size is known before it is all in memory,
-    // and the whole exchange races one timer: an endpoint that keeps dripping bytes is cut
-    // off as surely as one that never answers. The abort is queued, because it resumes this
-    // coroutine, which must not end inside the signal that asked for it.
-    QByteArray body;
+    // The body is read as it comes within its cap, and the network layer holds no more than
+    // one read buffer for it, so an endless body costs no more than the cap. The whole
+    // exchange must end by the deadline: an endpoint that keeps dripping bytes is cut off as
+    // surely as one that never answers. A reply that streams fast keeps the event loop busy
+    // and can hold a timer back, so the deadline is also checked as the bytes arrive. Every
+    // refusal aborts the reply at once: the coroutine resumes from a queued signal, never
+    // inside the one that asked for the abort.
+    CappedReply body(*reply, maxBodyBytes, CappedReply::ReadBuffer::whenNoLength);
     bool timedOut = false;
-    bool tooLarge = false;
-    const auto abortSoon = [&] {
-        QMetaObject::invokeMethod(reply.get(), &QNetworkReply::abort, Qt::QueuedConnection);
-    };
-    const auto readSome = [&] {
-        body += reply->read(maxBodyBytes + 1 - body.size());
-        if (body.size() > maxBodyBytes && !tooLarge) {
-            tooLarge = true;
-            abortSoon();
+    QByteArray refusedCoding;
+    const auto abortWhenLate = [&] {
+        if (!timedOut && deadline.hasExpired()) {
+            timedOut = true;
+            reply->abort();
         }
     };
+    const QMetaObject::Connection headed
+        = QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, reply.get(), [&] {
+              refusedCoding = unreadCoding(*reply, decodedByQt);
+              if (!refusedCoding.isEmpty())
+                  reply->abort();
+          });
+    const QMetaObject::Connection reading
+        = QObject::connect(reply.get(), &QIODevice::readyRead, reply.get(), abortWhenLate);
     bool stopped = false;
+    // Cancel may come from another thread: the abort goes through the reply's own.
     const std::stop_callback onStop(stop, [&] {
         stopped = true;
-        abortSoon();
+        QMetaObject::invokeMethod(reply.get(), &QNetworkReply::abort, Qt::QueuedConnection);
     });
     QTimer timer;
     timer.setTimerType(Qt::PreciseTimer);
     timer.setSingleShot(true);
     QObject::connect(&timer, &QTimer::timeout, reply.get(), [&] {
         timedOut = true;
-        abortSoon();
+        reply->abort();
     });
-    const QMetaObject::Connection reading
-        = QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), readSome);
     timer.start(timerInterval(timeout));
-    co_await reply.get();
+    if (!reply->isFinished())
+        co_await qCoro(reply.get(), &QNetworkReply::finished);
     timer.stop();
+    // The reply outlives this frame by a turn of the event loop.
+    QObject::disconnect(headed);
     QObject::disconnect(reading);
-    if (!tooLarge && !timedOut && !stopped)
-        readSome();
 
     if (stopped)
         throw WebhookError("the request was cancelled");
     if (timedOut)
         throw WebhookError("the request timed out after " + std::to_string(timeout) + " ms");
-    if (tooLarge)
-        throw WebhookError("the reply body is larger than "
-            + std::to_string(maxBodyBytes / (1024 * 1024)) + " MiB");
+    if (body.exceeded())
+        throw WebhookError(
+            "the reply body is larger than " + CappedReply::sizeText(body.cap()).toStdString());
+    if (!refusedCoding.isEmpty())
+        throw WebhookError(codingRefusal(refusedCoding, decodedByQt));
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid() || isNetworkLayerError(reply->error()))
+    // Qt names statuses from 400 up as errors; an error on any other reply (a body that
+    // fails to decode, a broken chunk) means the body did not arrive whole.
+    if (!status.isValid() || isNetworkLayerError(reply->error())
+        || (status.toInt() < 400 && reply->error() != QNetworkReply::NoError))
         throw WebhookError(
             withAddressesRedacted(reply->errorString(), networkRequest.url()).toStdString());
-    co_return WebhookReply { status.toInt(), body };
+    co_return WebhookReply { status.toInt(), body.takeBody() };
 }
 
 } // namespace plenwick

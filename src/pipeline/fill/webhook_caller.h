@@ -38,11 +38,12 @@ public:
 // and "header-<position>"; one HTTP client serves every row, so connections are reused.
 // Requests are sent only to http and https addresses with a host, headers with CR, LF or NUL
 // are refused, headers of the same name (in any case) replace each other, a redirect is
-// followed only within the address's origin (so configured headers reach no other host), and
-// a reply body beyond maxBodyBytes is an error. The time-out covers the whole exchange, body
-// included. The stored time-out and sleep are held to the editor's ranges
-// (WebhookConfig::timeoutWhenRun, sleepWhenRun). Error texts show addresses without their user
-// information or query. A caller must outlive the tasks it returns.
+// followed only within the address's origin (so configured headers reach no other host), a
+// reply body beyond maxBodyBytes (counted as decoded) is aborted as it passes it, and a body in
+// a content coding that the client does not decode is an error. The time-out covers the whole
+// exchange, body included, however fast the body streams. The stored time-out and sleep are held to
+// the editor's ranges (WebhookConfig::timeoutWhenRun, sleepWhenRun). Error texts show addresses
+// without their user information or query. A caller must outlive the tasks it returns.
 class WebhookCaller {
 public:
     static constexpr qsizetype maxBodyBytes = 16 * 1024 * 1024;

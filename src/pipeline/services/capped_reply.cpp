@@ -38,13 +38,16 @@ struct CappedReply::State {
             reply->abort();
     }
 
-    void checkLength()
+    void checkLength(bool limitWithoutLength)
     {
         if (exceeded || !reply)
             return;
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (!length.isValid())
+        if (!length.isValid()) {
+            if (limitWithoutLength)
+                limitBuffer();
             return;
+        }
         const qint64 announced = length.toLongLong();
         if (announced > cap)
             refuse();
@@ -67,21 +70,24 @@ struct CappedReply::State {
     }
 };
 
-CappedReply::CappedReply(QNetworkReply &reply, qint64 cap) : m_state(std::make_shared<State>())
+CappedReply::CappedReply(QNetworkReply &reply, qint64 cap, ReadBuffer readBuffer) :
+    m_state(std::make_shared<State>())
 {
     m_state->reply = &reply;
     m_state->cap = cap;
+    const bool fromTheStart = readBuffer == ReadBuffer::fromTheStart;
     // The network thread takes the size only from a request that has started, and a request
     // starts from the event loop: set now, the size would be lost and the thread would read
     // the connection without a bound. Set once more right after the start, it holds before
-    // the first byte of the reply is read.
+    // the first byte of the reply is read; set when the headers come, before the body is read.
     m_state->limitBuffer();
-    QMetaObject::invokeMethod(
-        &reply, [state = m_state] { state->limitBuffer(); }, Qt::QueuedConnection);
+    if (fromTheStart)
+        QMetaObject::invokeMethod(
+            &reply, [state = m_state] { state->limitBuffer(); }, Qt::QueuedConnection);
     // The reply is the connections' context: they end with it, the state lives on in them.
     const std::shared_ptr<State> state = m_state;
-    QObject::connect(
-        &reply, &QNetworkReply::metaDataChanged, &reply, [state] { state->checkLength(); });
+    QObject::connect(&reply, &QNetworkReply::metaDataChanged, &reply,
+        [state, fromTheStart] { state->checkLength(!fromTheStart); });
     QObject::connect(&reply, &QIODevice::readyRead, &reply, [state] { state->read(); });
 }
 

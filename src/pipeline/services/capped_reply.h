@@ -29,7 +29,14 @@ constexpr qint64 picture = 20 * mebibyte;
 // event loop runs again. It may go away before the reply does.
 class CappedReply {
 public:
-    CappedReply(QNetworkReply &reply, qint64 cap);
+    // When the network layer's read buffer is bounded. A bound set while a request is on its
+    // way can keep Qt from handing that connection to the next request in time, so that it
+    // opens another one; a client that reuses its connection row after row bounds only the
+    // bodies that announce no length (chunked, closed by the peer, or decoded by Qt), as their
+    // headers arrive. A body that announces its length is held to the cap by that length.
+    enum class ReadBuffer { fromTheStart, whenNoLength };
+
+    CappedReply(QNetworkReply &reply, qint64 cap, ReadBuffer readBuffer = ReadBuffer::fromTheStart);
 
     qint64 cap() const;
     // True once the reply was stopped for passing the cap.

@@ -3,6 +3,7 @@
 #include "pipeline/model/runtime_context.h"
 #include "support/loopback_http_server.h"
 #include "support/run_task.h"
+#include "webhook_one_row.h"
 
 #include <QTimer>
 #include <chrono>
@@ -67,15 +68,7 @@ INSTANTIATE_TEST_SUITE_P(WebhookLimits, SleepClamp,
 
 // --- What a run does with them.
 
-// One text column "name" and one row.
-RuntimeContext oneRow()
-{
-    ColumnMap columns;
-    columns.set(u"name"_s, { 0, std::make_shared<TableColumn>(u"name"_s, ColumnType::text) });
-    RuntimeContext context(columns, nullptr, {}, {});
-    context.rows = { TableRow({ u"Ada"_s }) };
-    return context;
-}
+using webhook_test::oneRow;
 
 class WebhookLimits : public testing::Test {
 protected:

@@ -8,6 +8,8 @@
 #include "pipeline/stages/add_column_config.h"
 #include "pipeline/stages/group_config.h"
 #include "platform/json_writer.h"
+#include "support/encoded_reply_server.h"
+#include "support/filler_server.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -17,6 +19,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <nlohmann/json.hpp>
 
 using namespace plenwick;
@@ -392,10 +395,98 @@ HostileCase unterminatedJsonString()
     };
 }
 
+// A web-hook column on two rows of a small table, its address given once the server runs; the
+// output holds the names and the cells the hook gave. The tool is waited for blocking, so the
+// hook's server serves from a thread of its own, started when the case runs.
+HostileCase webhookCase(const char *name, std::function<QString()> startServer,
+    std::function<void()> stopServer, const QString &acceptEncoding, const QString &cell)
+{
+    auto address = std::make_shared<QString>();
+    return {
+        name,
+        [address, startServer](const CaseFolder &folder) {
+            *address = startServer();
+            writeBytes(folder.path(u"in.csv"_s), "name\r\nAnn\r\nBob\r\n");
+            return u"in.csv"_s;
+        },
+        [address, acceptEncoding] {
+            TableColumn hookColumn(u"Hook"_s, ColumnType::text, u"hk"_s);
+            WebhookConfig hook = WebhookConfig::defaultNew();
+            hook.url = *address;
+            hook.timeout = 1000;
+            if (!acceptEncoding.isEmpty())
+                hook.headers.set(u"Accept-Encoding"_s, acceptEncoding);
+            hookColumn.webhook = hook;
+            PipelineStage stage;
+            stage.name = u"Ask the hook"_s;
+            stage.type = StageType::addColumn;
+            stage.config = std::make_shared<AddColumnConfig>(hookColumn);
+            PipelineDetail detail;
+            detail.input.columns = { textColumn(u"Name"_s, u"nm"_s) };
+            detail.stages = { stage };
+            detail.exports = { exportOf(u"csv"_s, u"answers"_s, { u"nm"_s, u"hk"_s }) };
+            return detail;
+        },
+        {},
+        {},
+        // What the tool holds for a small table, and one reply up to its cap, twice over.
+        150,
+        [stopServer, cell](const CaseFolder &folder, const ToolOutcome &outcome) {
+            stopServer();
+            const QString expected = u"Name,Hook\r\nAnn,%1\r\nBob,%1\r\n"_s.arg(cell);
+            EXPECT_EQ(QString::fromUtf8(readBytes(folder.output(u"answers.csv"_s))), expected);
+            // Neither row waited out its time-out of a second.
+            EXPECT_LT(outcome.elapsedMs, 2000);
+        },
+    };
+}
+
+// A hook whose chunked body never ends: each row stops at the reply cap.
+HostileCase endlessWebhookReply()
+{
+    auto server = std::make_shared<std::unique_ptr<test::FillerServer>>();
+    return webhookCase(
+        "endlessWebhookReply",
+        [server] {
+            *server = std::make_unique<test::FillerServer>(qint64(1) << 40, true);
+            return (*server)->address(u"/hook"_s);
+        },
+        [server] { server->reset(); }, {}, u"the reply body is larger than 16 MiB"_s);
+}
+
+// Bytes that do not repeat, so that they pack to about their own size.
+QByteArray unpackableBytes(qsizetype size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    quint32 state = 12345;
+    for (char &byte : bytes) {
+        state = state * 1103515245u + 12345u;
+        byte = char(state >> 24);
+    }
+    return bytes;
+}
+
+// A hook that asks for no coding ("identity") and is answered with 2 MiB in gzip all the same.
+HostileCase gzipWebhookReply()
+{
+    auto server = std::make_shared<std::unique_ptr<test::EncodedReplyServer>>();
+    return webhookCase(
+        "gzipWebhookReply",
+        [server] {
+            *server = std::make_unique<test::EncodedReplyServer>(
+                test::gzipped(unpackableBytes(2 * 1024 * 1024)), "gzip");
+            return (*server)->address(u"/hook"_s);
+        },
+        [server] { server->reset(); }, u"identity"_s,
+        u"\"the reply body is encoded as \"\"gzip\"\", which is only read when the web hook "
+        u"sets no Accept-Encoding header\""_s);
+}
+
 INSTANTIATE_TEST_SUITE_P(Run, HostileInputs,
     testing::Values(plainTable(), strayCellWorkbook(), wideCsvRow(), wideCsvRowPastTheLimit(),
         wideFirstCsvRow(), expandByAHundredMillion(), expandByANegativeCount(),
-        repeatedTextOverManyRows(), unterminatedJsonString()),
+        repeatedTextOverManyRows(), unterminatedJsonString(), endlessWebhookReply(),
+        gzipWebhookReply()),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -6,17 +6,16 @@
 #include "pipeline/services/identity_flows.h"
 #include "pipeline/services/transport_error.h"
 #include "support/filler_server.h"
+#include "support/peak_memory.h"
 #include "support/recording_page_context.h"
 #include "support/run_task.h"
 
 #include <QCoro/QCoroNetworkReply>
-#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <gtest/gtest.h>
 #include <ostream>
-#include <sys/resource.h>
 
 using namespace Qt::StringLiterals;
 
@@ -24,6 +23,8 @@ namespace plenwick {
 namespace {
 
 using test::FillerServer;
+using test::peakMemory;
+using test::resetPeakMemory;
 
 constexpr qint64 mebibyte = replyCaps::mebibyte;
 // Far beyond every cap and beyond what a capped read may hold: a client that read it whole
@@ -32,31 +33,6 @@ constexpr qint64 hugeReply = 256 * mebibyte;
 // What may pass between the server and the client's cap: the loopback socket's buffers on
 // both sides and the network layer's read buffer.
 constexpr qint64 inFlightSlack = 16 * mebibyte;
-
-// The most memory the process has held since the last resetPeakMemory() (or since it
-// started), in bytes.
-qint64 peakMemory()
-{
-    QFile status(u"/proc/self/status"_s);
-    if (status.open(QIODevice::ReadOnly)) {
-        for (const QByteArray &line : status.readAll().split('\n')) {
-            if (line.startsWith("VmHWM:"))
-                return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-        }
-    }
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return qint64(usage.ru_maxrss) * 1024;
-}
-
-// Brings the peak down to what the process holds now, so that what earlier tests in the same
-// process held does not hide what the next one holds.
-void resetPeakMemory()
-{
-    QFile clearRefs(u"/proc/self/clear_refs"_s);
-    if (clearRefs.open(QIODevice::WriteOnly))
-        clearRefs.write("5");
-}
 
 // --- The helper alone: the cap's edge ------------------------------------------------------
 
