@@ -626,6 +626,8 @@ QCoro::Task<void> saveStage(const RuntimeContext &context, bool keepUnmapped,
         co_await saveJson(context, keepUnmapped, exportConfig, prepared, workbooks, onFile);
     else if (exportConfig.format == u"xlsx")
         co_await saveXlsx(context, keepUnmapped, exportConfig, prepared, workbooks);
+    else
+        throw OutputError(u"Unknown output format: %1"_s.arg(exportConfig.format));
 }
 
 void handOverWorkbooks(Workbooks &workbooks, const OnFile &onFile)

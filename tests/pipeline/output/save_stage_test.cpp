@@ -213,6 +213,20 @@ TEST_F(SaveStage, FileNamesAreSafeAndCaseCollisionsNumbered)
     EXPECT_TRUE(QDir(bases.root()).entryList({ u"evil*"_s }).isEmpty());
 }
 
+TEST_F(SaveStage, UnknownFormatFails)
+{
+    addColumn(u"a"_s, ColumnType::text);
+    addRow({ Value(u"x"_s) });
+    try {
+        save(exportOf(u"exe"_s, u"f"_s, { u"a"_s }));
+        ADD_FAILURE() << "the export was taken";
+    } catch (const OutputError &error) {
+        EXPECT_STREQ(error.what(), "Unknown output format: exe");
+    }
+    handOver();
+    EXPECT_TRUE(files.empty());
+}
+
 struct SaveStageNameCase {
     const char *name;
     QString formula;

@@ -183,7 +183,32 @@ HostileCase plainTable()
     };
 }
 
-INSTANTIATE_TEST_SUITE_P(Run, HostileInputs, testing::Values(plainTable()),
+// An export in a format nothing writes: the document is refused as it is read.
+HostileCase unknownOutputFormat()
+{
+    return {
+        "unknownOutputFormat",
+        [](const CaseFolder &folder) {
+            writeBytes(folder.path(u"in.csv"_s), "name\r\nAnn\r\n");
+            return u"in.csv"_s;
+        },
+        [] {
+            PipelineDetail detail;
+            detail.input.columns = { textColumn(u"Name"_s, u"nm"_s) };
+            detail.exports = { exportOf(u"csv"_s, u"people"_s, { u"nm"_s }),
+                exportOf(u"exe"_s, u"payload"_s, { u"nm"_s }) };
+            return detail;
+        },
+        {},
+        u"exports[1].format: unknown value exe"_s,
+        300,
+        [](const CaseFolder &folder, const ToolOutcome &) {
+            EXPECT_TRUE(folder.outputFiles().isEmpty());
+        },
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Run, HostileInputs, testing::Values(plainTable(), unknownOutputFormat()),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
