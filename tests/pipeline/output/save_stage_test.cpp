@@ -227,6 +227,34 @@ TEST_F(SaveStage, UnknownFormatFails)
     EXPECT_TRUE(files.empty());
 }
 
+TEST_F(SaveStage, LongNonAsciiNamesAreCutToFitAndAllWritten)
+{
+    addColumn(u"name"_s, ColumnType::text);
+    // Names that meet once cut, and names of several bytes per character.
+    addRow({ Value(QString(126, u'Ж')) });
+    addRow({ Value(QString(130, u'Ж') + u'2') });
+    addRow({ Value(QString(200, u'é')) });
+    QString emoji;
+    for (int i = 0; i < 150; ++i)
+        emoji += u"😀"_s;
+    addRow({ Value(emoji) });
+    auto byName = exportOf(u"csv"_s, u"=COLUMN(\"name\")"_s, { u"name"_s });
+    byName.fileNameFormula = true;
+    for (const QString &format : { u"csv"_s, u"json"_s, u"xlsx"_s }) {
+        byName.format = format;
+        save(byName);
+    }
+    handOver();
+    ASSERT_EQ(files.size(), 12u);
+    for (const auto &[name, saver] : files) {
+        EXPECT_LE(QFile::encodeName(name).size(), 248) << name.toStdString();
+        runTask(saver->process());
+        EXPECT_EQ(QFileInfo(*saver->xfile).fileName(), name);
+    }
+    EXPECT_EQ(files[1].first, QString(120, u'Ж') + u" (2).csv"_s);
+    EXPECT_EQ(QDir(bases.tempOutput()).entryList(QDir::Files | QDir::Hidden).size(), 12);
+}
+
 struct SaveStageNameCase {
     const char *name;
     QString formula;
