@@ -281,22 +281,42 @@ std::optional<QString> writeWhole(QFileDevice &file, std::string_view bytes)
     return std::nullopt;
 }
 
+// Pieces up to this size are gathered, so that a small file takes one write.
+constexpr size_t gatheredBytes = size_t(64) << 10;
+
 WrittenFile::WrittenFile(const QString &path) : m_file(path)
 {
-    // Unbuffered: the content comes in large pieces, and a failed write is reported with its
-    // reason at once rather than by a later flush that may have lost it.
+    // Unbuffered, with pieces gathered here: a failed write is reported with its reason at
+    // once rather than by a later flush that may have lost it.
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         throw WriteFailure(m_file.errorString());
 }
 
 void WrittenFile::write(std::string_view bytes)
 {
+    if (m_gathered.size() + bytes.size() <= gatheredBytes) {
+        m_gathered.append(bytes);
+        return;
+    }
+    writeGathered();
+    if (bytes.size() <= gatheredBytes) {
+        m_gathered.append(bytes);
+        return;
+    }
     if (const auto reason = writeWhole(m_file, bytes))
         throw WriteFailure(*reason);
 }
 
+void WrittenFile::writeGathered()
+{
+    if (const auto reason = writeWhole(m_file, m_gathered))
+        throw WriteFailure(*reason);
+    m_gathered.clear();
+}
+
 void WrittenFile::finish()
 {
+    writeGathered();
     m_file.close();
     if (m_file.error() != QFileDevice::NoError)
         throw WriteFailure(m_file.errorString());

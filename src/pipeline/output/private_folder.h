@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace plenwick {
@@ -34,17 +35,21 @@ void removePrivateFolderUnder(const QString &base);
 // byte was written.
 std::optional<QString> writeWhole(QFileDevice &file, std::string_view bytes);
 
-// A new file at `path`, written piece by piece. Throws WriteFailure when it cannot be
-// opened, written or closed.
+// A new file at `path`, written piece by piece; small pieces are gathered and written
+// together. Throws WriteFailure when it cannot be opened, written or closed.
 class WrittenFile {
 public:
     explicit WrittenFile(const QString &path);
     void write(std::string_view bytes);
-    // Closes the file; only then is everything known to be written.
+    // Writes what is gathered and closes the file; only then is everything known to be
+    // written.
     void finish();
 
 private:
+    void writeGathered();
+
     QFile m_file;
+    std::string m_gathered;
 };
 
 // Writes one file of the output folder: `fill` writes the content into a new private
