@@ -119,4 +119,16 @@ int64_t graphemeCount(QStringView text)
     return count;
 }
 
+qsizetype graphemeBoundaryAtOrBefore(QStringView text, qsizetype position)
+{
+    position = std::clamp<qsizetype>(position, 0, text.size());
+    if (position == 0 || position == text.size() || oneClusterPerCodeUnit(text))
+        return position;
+    Boundaries boundaries(text);
+    if (boundaries->isBoundary(int32_t(position)))
+        return position;
+    const int32_t before = boundaries->preceding(int32_t(position));
+    return before == icu::BreakIterator::DONE ? 0 : before;
+}
+
 } // namespace plenwick

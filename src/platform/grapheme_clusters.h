@@ -24,4 +24,8 @@ qsizetype lastGraphemesStart(QStringView text, int64_t count);
 
 int64_t graphemeCount(QStringView text);
 
+// The last cluster boundary at or before `position` (clamped to the text): where a text can
+// be cut without splitting a user-perceived character.
+qsizetype graphemeBoundaryAtOrBefore(QStringView text, qsizetype position);
+
 } // namespace plenwick

@@ -8,6 +8,11 @@
 
 namespace plenwick {
 
+bool isOutputFormat(const QString &format)
+{
+    return format == u"csv" || format == u"xlsx" || format == u"json";
+}
+
 ExportConfig::ExportConfig(QString table, QString format) :
     table(std::move(table)), format(std::move(format)), sheetName(QStringLiteral("Sheet1"))
 {
@@ -17,6 +22,10 @@ ExportConfig ExportConfig::fromJson(const JsonReader &json)
 {
     QString table = json.requiredText("table");
     QString format = json.requiredText("format");
+    // Stored as text but read like an enumeration: a format nothing can write fails the
+    // read, rather than giving an output that silently never appears.
+    if (!isOutputFormat(format))
+        json.fail("format", QStringLiteral("unknown value ") + format);
     ExportConfig config(std::move(table), std::move(format));
     config.fileName = json.requiredText("fileName");
     config.fileNameFormula = json.nullableBool("fileNameFormula");

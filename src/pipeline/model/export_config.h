@@ -11,6 +11,9 @@ namespace plenwick {
 
 class StageContext;
 
+// "csv", "xlsx" or "json": the formats an export can be written in.
+bool isOutputFormat(const QString &format);
+
 // One output file.
 struct ExportConfig {
     QString table; // "__MAIN_TABLE__" or a stage's saveAs
@@ -23,6 +26,7 @@ struct ExportConfig {
 
     ExportConfig(QString table, QString format);
 
+    // Fails like an unknown enumeration value for a format that isOutputFormat refuses.
     static ExportConfig fromJson(const JsonReader &json);
     Json toJson() const;
 

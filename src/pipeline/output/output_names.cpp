@@ -1,5 +1,10 @@
 #include "pipeline/output/output_names.h"
 
+#include "platform/grapheme_clusters.h"
+
+#include <QFile>
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace plenwick {
@@ -7,6 +12,9 @@ namespace plenwick {
 namespace {
 
 constexpr qsizetype maxFileNameLength = 200;
+// File systems hold 255 bytes per name. A save beside the target may first write under the
+// target's name followed by ".XXXXXX", so a whole name keeps room for those 7 bytes.
+constexpr qsizetype maxFileNameBytes = 255 - 7;
 constexpr qsizetype maxSheetNameLength = 31;
 
 bool isControl(char16_t c)
@@ -40,6 +48,46 @@ template <class Refused> QString replaced(const QString &name, Refused refused)
     return out;
 }
 
+qsizetype encodedSize(QStringView text)
+{
+    return QFile::encodeName(text.toString()).size();
+}
+
+// The units of the code point that starts at `at`: two for a surrogate pair.
+qsizetype codePointUnits(const QString &text, qsizetype at)
+{
+    return text[at].isHighSurrogate() && at + 1 < text.size() ? 2 : 1;
+}
+
+// `base` cut so that it and `tail` take at most maxFileNameBytes in the file system's
+// encoding, then `tail` after it. The cut falls between user-perceived characters, or
+// between code points where a single one of those is already too long.
+QString fitted(const QString &base, const QString &tail)
+{
+    const qsizetype budget = maxFileNameBytes - encodedSize(tail);
+    if (encodedSize(base) <= budget)
+        return base + tail;
+    // The cut by UTF-8 lengths first, then shorter while the file system's own encoding of
+    // what is left (another one on some systems) is still too long.
+    qsizetype end = 0;
+    qsizetype bytes = 0;
+    while (end < base.size()) {
+        const qsizetype units = codePointUnits(base, end);
+        const char16_t unit = base[end].unicode();
+        const qsizetype size = units == 2 ? 4 : unit < 0x80 ? 1 : unit < 0x800 ? 2 : 3;
+        if (bytes + size > budget)
+            break;
+        bytes += size;
+        end += units;
+    }
+    while (end > 0 && encodedSize(QStringView(base).first(end)) > budget)
+        end -= end >= 2 && base[end - 1].isLowSurrogate() && base[end - 2].isHighSurrogate() ? 2
+                                                                                             : 1;
+    if (const qsizetype boundary = graphemeBoundaryAtOrBefore(base, end); boundary > 0)
+        end = boundary;
+    return base.left(end) + tail;
+}
+
 } // namespace
 
 QString safeFileName(const QString &name)
@@ -71,9 +119,18 @@ QString OutputNames::claim(const QString &baseName, const QString &extension)
     const QString requested = baseName + u'.' + extension;
     if (const auto found = m_given.constFind(requested); found != m_given.cend())
         return *found;
-    QString given = requested;
-    for (int n = 2; m_folded.contains(given.toCaseFolded()); ++n)
-        given = baseName + u" ("_s + QString::number(n) + u")."_s + extension;
+    const QString tail = u'.' + extension;
+    QString given = fitted(baseName, tail);
+    const QString first = given.toCaseFolded();
+    if (m_folded.contains(first)) {
+        // Numbers go up from where the last name of this start stopped, so that many files
+        // of one name do not try every number taken before them.
+        int &n = m_nextNumber[first];
+        n = std::max(n, 2);
+        do {
+            given = fitted(baseName, u" ("_s + QString::number(n++) + u')' + tail);
+        } while (m_folded.contains(given.toCaseFolded()));
+    }
     m_given.insert(requested, given);
     m_folded.insert(given.toCaseFolded());
     return given;

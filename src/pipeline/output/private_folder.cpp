@@ -250,7 +250,12 @@ QString writeIntoOutputFolder(
         throw OutputError(u"Could not create %1 (%2)"_s.arg(target, temporary.errorString()));
     const QString path = temporary.fileName();
     temporary.close();
-    fill(path);
+    try {
+        fill(path);
+    } catch (const WriteFailure &failure) {
+        throw OutputError(
+            u"Could not write %1 (%2)"_s.arg(target, QString::fromUtf8(failure.what())));
+    }
     // Readable like any saved file once copied out; the folder keeps it private here.
     QFile::setPermissions(
         path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
@@ -262,6 +267,59 @@ QString writeIntoOutputFolder(
             u"Could not write %1 (%2)"_s.arg(target, QString::fromStdString(error.message())));
     temporary.setAutoRemove(false);
     return target;
+}
+
+std::optional<QString> writeWhole(QFileDevice &file, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const qint64 written = file.write(bytes.data(), qint64(bytes.size()));
+        if (written <= 0)
+            return file.error() == QFileDevice::NoError ? u"nothing was written"_s
+                                                        : file.errorString();
+        bytes.remove_prefix(size_t(written));
+    }
+    return std::nullopt;
+}
+
+// Pieces up to this size are gathered, so that a small file takes one write.
+constexpr size_t gatheredBytes = size_t(64) << 10;
+
+WrittenFile::WrittenFile(const QString &path) : m_file(path)
+{
+    // Unbuffered, with pieces gathered here: a failed write is reported with its reason at
+    // once rather than by a later flush that may have lost it.
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        throw WriteFailure(m_file.errorString());
+}
+
+void WrittenFile::write(std::string_view bytes)
+{
+    if (m_gathered.size() + bytes.size() <= gatheredBytes) {
+        m_gathered.append(bytes);
+        return;
+    }
+    writeGathered();
+    if (bytes.size() <= gatheredBytes) {
+        m_gathered.append(bytes);
+        return;
+    }
+    if (const auto reason = writeWhole(m_file, bytes))
+        throw WriteFailure(*reason);
+}
+
+void WrittenFile::writeGathered()
+{
+    if (const auto reason = writeWhole(m_file, m_gathered))
+        throw WriteFailure(*reason);
+    m_gathered.clear();
+}
+
+void WrittenFile::finish()
+{
+    writeGathered();
+    m_file.close();
+    if (m_file.error() != QFileDevice::NoError)
+        throw WriteFailure(m_file.errorString());
 }
 
 QByteArray readWholeFile(const QString &path)

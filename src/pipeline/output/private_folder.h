@@ -1,7 +1,13 @@
 #pragma once
 
+#include "pipeline/output/output_error.h"
+
+#include <QFile>
 #include <QString>
 #include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace plenwick {
 
@@ -24,9 +30,32 @@ QString privateFolderUnder(const QString &base);
 void removeOutputFolder();
 void removePrivateFolderUnder(const QString &base);
 
+// Writes every byte to `file`, opened unbuffered. A write that takes only part is carried
+// on, so that a failure comes with the system's reason. That reason, or none when every
+// byte was written.
+std::optional<QString> writeWhole(QFileDevice &file, std::string_view bytes);
+
+// A new file at `path`, written piece by piece; small pieces are gathered and written
+// together. Throws WriteFailure when it cannot be opened, written or closed.
+class WrittenFile {
+public:
+    explicit WrittenFile(const QString &path);
+    void write(std::string_view bytes);
+    // Writes what is gathered and closes the file; only then is everything known to be
+    // written.
+    void finish();
+
+private:
+    void writeGathered();
+
+    QFile m_file;
+    std::string m_gathered;
+};
+
 // Writes one file of the output folder: `fill` writes the content into a new private
 // temporary file there, which then replaces the file `fileName` (a symbolic link of that
-// name is replaced, not followed). Returns the file's path. Throws OutputError.
+// name is replaced, not followed). Returns the file's path. Throws OutputError; a
+// WriteFailure of `fill` becomes one naming the file and the reason.
 QString writeIntoOutputFolder(
     const QString &fileName, const std::function<void(const QString &path)> &fill);
 

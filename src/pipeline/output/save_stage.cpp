@@ -14,7 +14,6 @@
 #include "pipeline/output/xlsx_workbook_writer.h"
 #include "platform/json_writer.h"
 
-#include <QFile>
 #include <QHash>
 #include <QSet>
 #include <QTemporaryFile>
@@ -136,20 +135,10 @@ QString rawText(const RawCell &cell)
 
 void writeText(const QString &path, const OutputText &text, std::string_view lineEnd)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw OutputError(u"Could not write %1 (%2)"_s.arg(path, file.errorString()));
-    const auto write = [&](std::string_view piece) {
-        if (file.write(piece.data(), qint64(piece.size())) != qint64(piece.size()))
-            throw OutputError(u"Could not write %1 (%2)"_s.arg(path, file.errorString()));
-    };
-    text.forEachPiece(write);
-    write(lineEnd);
-    if (!file.flush())
-        throw OutputError(u"Could not write %1 (%2)"_s.arg(path, file.errorString()));
-    file.close();
-    if (file.error() != QFileDevice::NoError)
-        throw OutputError(u"Could not write %1 (%2)"_s.arg(path, file.errorString()));
+    WrittenFile file(path);
+    text.forEachPiece([&file](std::string_view piece) { file.write(piece); });
+    file.write(lineEnd);
+    file.finish();
 }
 
 // Writes a file into the output folder on a worker thread: a big table's file takes seconds
@@ -623,7 +612,12 @@ QByteArray encodeXlsx(const OutputWorkbook &workbook)
     if (!file.open())
         throw OutputError(u"Could not create a file in %1 (%2)"_s.arg(folder, file.errorString()));
     file.close();
-    writeXlsxFile(workbook, file.fileName(), folder);
+    try {
+        writeXlsxFile(workbook, file.fileName(), folder);
+    } catch (const WriteFailure &failure) {
+        throw OutputError(
+            u"Could not write the workbook (%1)"_s.arg(QString::fromUtf8(failure.what())));
+    }
     return readWholeFile(file.fileName());
 }
 
@@ -639,6 +633,8 @@ QCoro::Task<void> saveStage(const RuntimeContext &context, bool keepUnmapped,
         co_await saveJson(context, keepUnmapped, exportConfig, prepared, workbooks, onFile);
     else if (exportConfig.format == u"xlsx")
         co_await saveXlsx(context, keepUnmapped, exportConfig, prepared, workbooks);
+    else
+        throw OutputError(u"Unknown output format: %1"_s.arg(exportConfig.format));
 }
 
 void handOverWorkbooks(Workbooks &workbooks, const OnFile &onFile)

@@ -27,8 +27,9 @@ struct Workbooks {
 // the order the names first occur; XLSX rows go into `workbooks`, which
 // handOverWorkbooks() turns into files after the run's last export. What the savers write
 // is captured here: later stages and restores of the table do not change it.
-// Throws OutputError for an exported column that the table lacks, a JSON number that is
-// not finite, or a sheet beyond the rows or columns a workbook can hold.
+// Throws OutputError for an exported column that the table lacks, a format other than
+// "csv", "json" and "xlsx", a JSON number that is not finite, or a sheet beyond the rows or
+// columns a workbook can hold.
 QCoro::Task<void> saveStage(const RuntimeContext &context, bool keepUnmapped,
     const ExportConfig &exportConfig, Workbooks &workbooks, OnFile onFile);
 

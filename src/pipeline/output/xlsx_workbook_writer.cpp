@@ -4,6 +4,8 @@
 
 #include <QHash>
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <xlsxwriter.h>
 
@@ -24,6 +26,22 @@ void check(lxw_error error, const char *what)
     if (error != LXW_NO_ERROR)
         throw OutputError(u"Could not write the workbook (%1: %2)"_s.arg(
             QLatin1StringView(what), lxw_strerror(error)));
+}
+
+// The library's failures of the file system, whose reason errno still holds.
+bool isFileSystemError(lxw_error error)
+{
+    switch (error) {
+    case LXW_ERROR_CREATING_XLSX_FILE:
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_READING_TMPFILE:
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE:
+        return true;
+    default:
+        return false;
+    }
 }
 
 // Frees the library's workbook on every path that does not close it.
@@ -162,7 +180,14 @@ void writeXlsxFile(const OutputWorkbook &workbook, const QString &path, const QS
                 u"Could not write the workbook (sheet name \"%1\")"_s.arg(sheet->name()));
         writeSheet(worksheet, *sheet, formats);
     }
-    check(handle.close(), "closing the file");
+    // Closing writes the package; a full disk shows there, and the library's own text for it
+    // leaves out the system's reason.
+    errno = 0;
+    const lxw_error closed = handle.close();
+    const int reason = errno;
+    if (isFileSystemError(closed) && reason != 0)
+        throw WriteFailure(QString::fromLocal8Bit(std::strerror(reason)));
+    check(closed, "closing the file");
 }
 
 } // namespace plenwick

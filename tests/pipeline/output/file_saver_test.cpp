@@ -1,15 +1,20 @@
 #include "output_folder_fixture.h"
 #include "pipeline/output/file_saver.h"
 #include "pipeline/output/output_error.h"
+#include "pipeline/output/output_workbook.h"
 #include "pipeline/output/private_folder.h"
+#include "pipeline/output/xlsx_workbook_writer.h"
 #include "support/run_task.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -266,5 +271,89 @@ TEST(PrivateFolder, FailedFillLeavesNoFile)
         OutputError);
     EXPECT_TRUE(QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
+
+// Lowers the size a file of this process may reach, so that a write past it stops part way,
+// as on a disk that fills up while a file is written.
+class ScopedFileSizeLimit {
+public:
+    explicit ScopedFileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit lowered { bytes, m_saved.rlim_max };
+        ::setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~ScopedFileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_handler);
+    }
+    ScopedFileSizeLimit(const ScopedFileSizeLimit &) = delete;
+    ScopedFileSizeLimit &operator=(const ScopedFileSizeLimit &) = delete;
+
+private:
+    rlimit m_saved {};
+    void (*m_handler)(int) = SIG_DFL;
+};
+
+struct WriteFailureCase {
+    const char *name;
+    // Writes the content meant for the work file at `path`.
+    std::function<void(const QString &path)> fill;
+    const char *reason;
+};
+
+class WriteFailureCases : public testing::TestWithParam<WriteFailureCase> {};
+
+TEST_P(WriteFailureCases, NameTheOutputFileAndTheSystemsReason)
+{
+    test::ScopedOutputBases bases;
+    const QString folder = outputFolder();
+    try {
+        writeIntoOutputFolder(u"out.csv"_s, GetParam().fill);
+        ADD_FAILURE() << "the write succeeded";
+    } catch (const OutputError &error) {
+        EXPECT_EQ(QString::fromUtf8(error.what()),
+            u"Could not write %1/out.csv (%2)"_s.arg(folder, QString::fromUtf8(GetParam().reason)));
+    }
+    EXPECT_TRUE(QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
+// Writing into /dev/full fails as on a full disk.
+void writeToFullDevice(size_t bytes)
+{
+    WrittenFile file(u"/dev/full"_s);
+    file.write(std::string(bytes, 'x'));
+    file.finish();
+}
+
+INSTANTIATE_TEST_SUITE_P(PrivateFolder, WriteFailureCases,
+    testing::Values(WriteFailureCase { "fullDisk", [](const QString &) { writeToFullDevice(10); },
+                        "No space left on device" },
+        WriteFailureCase { "fullDiskLargePiece",
+            [](const QString &) { writeToFullDevice(size_t(3) << 20); },
+            "No space left on device" },
+        WriteFailureCase { "fullDiskWorkbook",
+            [](const QString &path) {
+                OutputWorkbook workbook;
+                OutputSheet &sheet = workbook.sheet(u"Data"_s);
+                sheet.beginRow();
+                sheet.addCell(SpreadsheetCell::text(u"cell"_s));
+                writeXlsxFile(workbook, u"/dev/full"_s, QFileInfo(path).path());
+            },
+            "No space left on device" },
+        WriteFailureCase { "stoppedPartWay",
+            [](const QString &path) {
+                const ScopedFileSizeLimit limit(4096);
+                WrittenFile file(path);
+                file.write("header\r\n");
+                file.write(std::string(10'000, 'x'));
+                file.finish();
+            },
+            "File too large" },
+        WriteFailureCase { "cannotOpen",
+            [](const QString &path) { WrittenFile file(path + u"/inside"_s); },
+            "Not a directory" }),
+    [](const auto &info) { return info.param.name; });
 
 } // namespace

@@ -245,6 +245,48 @@ TEST_F(SaveStage, FileNamesAreSafeAndCaseCollisionsNumbered)
     EXPECT_TRUE(QDir(bases.root()).entryList({ u"evil*"_s }).isEmpty());
 }
 
+TEST_F(SaveStage, UnknownFormatFails)
+{
+    addColumn(u"a"_s, ColumnType::text);
+    addRow({ Value(u"x"_s) });
+    try {
+        save(exportOf(u"exe"_s, u"f"_s, { u"a"_s }));
+        ADD_FAILURE() << "the export was taken";
+    } catch (const OutputError &error) {
+        EXPECT_STREQ(error.what(), "Unknown output format: exe");
+    }
+    handOver();
+    EXPECT_TRUE(files.empty());
+}
+
+TEST_F(SaveStage, LongNonAsciiNamesAreCutToFitAndAllWritten)
+{
+    addColumn(u"name"_s, ColumnType::text);
+    // Names that meet once cut, and names of several bytes per character.
+    addRow({ Value(QString(126, u'Ж')) });
+    addRow({ Value(QString(130, u'Ж') + u'2') });
+    addRow({ Value(QString(200, u'é')) });
+    QString emoji;
+    for (int i = 0; i < 150; ++i)
+        emoji += u"😀"_s;
+    addRow({ Value(emoji) });
+    auto byName = exportOf(u"csv"_s, u"=COLUMN(\"name\")"_s, { u"name"_s });
+    byName.fileNameFormula = true;
+    for (const QString &format : { u"csv"_s, u"json"_s, u"xlsx"_s }) {
+        byName.format = format;
+        save(byName);
+    }
+    handOver();
+    ASSERT_EQ(files.size(), 12u);
+    for (const auto &[name, saver] : files) {
+        EXPECT_LE(QFile::encodeName(name).size(), 248) << name.toStdString();
+        runTask(saver->process());
+        EXPECT_EQ(QFileInfo(*saver->xfile).fileName(), name);
+    }
+    EXPECT_EQ(files[1].first, QString(120, u'Ж') + u" (2).csv"_s);
+    EXPECT_EQ(QDir(bases.tempOutput()).entryList(QDir::Files | QDir::Hidden).size(), 12);
+}
+
 struct SaveStageNameCase {
     const char *name;
     QString formula;

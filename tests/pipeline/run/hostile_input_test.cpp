@@ -482,11 +482,83 @@ HostileCase gzipWebhookReply()
         u"sets no Accept-Encoding header\""_s);
 }
 
+QString repeatedText(const QString &piece, int times)
+{
+    QString out;
+    for (int i = 0; i < times; ++i)
+        out += piece;
+    return out;
+}
+
+// File names from a column whose texts take two to four bytes a character, two of them the
+// same once cut: every file of every format is written, under a name a file system holds.
+HostileCase longNonAsciiNames()
+{
+    const QStringList names { QString(126, u'Ж'), QString(130, u'Ж') + u'2', QString(200, u'é'),
+        repeatedText(u"😀"_s, 150) };
+    return {
+        "longNonAsciiNames",
+        [names](const CaseFolder &folder) {
+            QByteArray csv = "name\r\n";
+            for (const QString &name : names)
+                csv += name.toUtf8() + "\r\n";
+            writeBytes(folder.path(u"in.csv"_s), csv);
+            return u"in.csv"_s;
+        },
+        [] {
+            PipelineDetail detail;
+            detail.input.columns = { textColumn(u"Name"_s, u"nm"_s) };
+            for (const QString &format : { u"csv"_s, u"json"_s, u"xlsx"_s })
+                detail.exports.push_back(exportOf(format, u"=COLUMN(\"nm\")"_s, { u"nm"_s }));
+            return detail;
+        },
+        {},
+        {},
+        300,
+        [](const CaseFolder &folder, const ToolOutcome &outcome) {
+            ASSERT_TRUE(outcome.json.contains("files")) << outcome.printed.toStdString();
+            EXPECT_EQ(outcome.json["files"].size(), 12u);
+            const QStringList written = folder.outputFiles();
+            EXPECT_EQ(written.size(), 12);
+            for (const auto &file : outcome.json["files"]) {
+                const QString name = QString::fromStdString(file.get<std::string>());
+                EXPECT_TRUE(written.contains(name)) << file.get<std::string>();
+                EXPECT_LE(QFile::encodeName(name).size(), 255) << file.get<std::string>();
+            }
+        },
+    };
+}
+
+// An export in a format nothing writes: the document is refused as it is read.
+HostileCase unknownOutputFormat()
+{
+    return {
+        "unknownOutputFormat",
+        [](const CaseFolder &folder) {
+            writeBytes(folder.path(u"in.csv"_s), "name\r\nAnn\r\n");
+            return u"in.csv"_s;
+        },
+        [] {
+            PipelineDetail detail;
+            detail.input.columns = { textColumn(u"Name"_s, u"nm"_s) };
+            detail.exports = { exportOf(u"csv"_s, u"people"_s, { u"nm"_s }),
+                exportOf(u"exe"_s, u"payload"_s, { u"nm"_s }) };
+            return detail;
+        },
+        {},
+        u"exports[1].format: unknown value exe"_s,
+        300,
+        [](const CaseFolder &folder, const ToolOutcome &) {
+            EXPECT_TRUE(folder.outputFiles().isEmpty());
+        },
+    };
+}
+
 INSTANTIATE_TEST_SUITE_P(Run, HostileInputs,
     testing::Values(plainTable(), strayCellWorkbook(), wideCsvRow(), wideCsvRowPastTheLimit(),
         wideFirstCsvRow(), expandByAHundredMillion(), expandByANegativeCount(),
         repeatedTextOverManyRows(), unterminatedJsonString(), endlessWebhookReply(),
-        gzipWebhookReply()),
+        gzipWebhookReply(), longNonAsciiNames(), unknownOutputFormat()),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
