@@ -1,8 +1,9 @@
 #pragma once
 
+#include "platform/peak_memory.h"
+
 #include <QFile>
 #include <QtGlobal>
-#include <sys/resource.h>
 
 namespace plenwick::test {
 
@@ -10,16 +11,7 @@ namespace plenwick::test {
 // started), in bytes.
 inline qint64 peakMemory()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly)) {
-        for (const QByteArray &line : status.readAll().split('\n')) {
-            if (line.startsWith("VmHWM:"))
-                return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-        }
-    }
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return qint64(usage.ru_maxrss) * 1024;
+    return peakResidentBytes();
 }
 
 // Brings the peak down to what the process holds now, so that what earlier tests in the same

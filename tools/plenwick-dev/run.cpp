@@ -26,6 +26,7 @@
 #include "pipeline/output/copy_output.h"
 #include "pipeline/output/handed_over.h"
 #include "pipeline/run/run_pipeline.h"
+#include "platform/peak_memory.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -36,7 +37,6 @@
 #include <iostream>
 #include <optional>
 #include <stdexcept>
-#include <sys/resource.h>
 
 namespace plenwick::dev {
 
@@ -206,12 +206,10 @@ std::vector<TableRow> loadRows(const RunArguments &arguments, const PipelineDeta
     return rows;
 }
 
-// The process's peak resident memory so far.
+// The program's peak resident memory so far, in KiB.
 int64_t peakRssKb()
 {
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return int64_t(usage.ru_maxrss); // in KiB on Linux
+    return peakResidentBytes() / 1024;
 }
 
 Json runHeadless(const RunArguments &arguments)

@@ -159,7 +159,9 @@ TEST_P(HostileInputs, EndSoundlyInBoundedMemory)
         EXPECT_LT(error.size(), 1024) << "the error quotes too much of its input";
     }
     ASSERT_TRUE(outcome.json.contains("peakRssKb")) << outcome.printed.toStdString();
-    EXPECT_LT(outcome.json["peakRssKb"].get<int64_t>(), c.peakMiB * 1024);
+    const int64_t peakKb = outcome.json["peakRssKb"].get<int64_t>();
+    RecordProperty("peakMiB", int(peakKb / 1024));
+    EXPECT_LT(peakKb, c.peakMiB * 1024) << c.name << " took " << peakKb / 1024 << " MiB";
     if (c.check)
         c.check(folder, outcome);
 }
