@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <optional>
 
@@ -183,14 +184,32 @@ void Settings::showEvent(QShowEvent *event)
 
 QCoro::Task<void> Settings::chooseTheme(int index)
 {
+    QPointer<Settings> self(this);
+    const int inForce = m_model.themeIndex();
     const QString value = m_model.chooseTheme(index);
     if (value.isEmpty())
         co_return;
     m_theme->setCurrentIndex(m_model.themeIndex());
     // A copy: the root view's rebuild may take this page's owner along.
     const SetThemeMode setThemeMode = m_config.setThemeMode;
-    if (setThemeMode)
+    if (!setThemeMode)
+        co_return;
+    std::optional<QString> failure;
+    try {
         co_await setThemeMode(value);
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (!failure || !self)
+        co_return;
+    // Nothing was stored and the root view kept its theme: the control shows that one again,
+    // without choosing it anew.
+    m_model.chooseTheme(inForce);
+    {
+        const QSignalBlocker quiet(m_theme);
+        m_theme->setCurrentIndex(m_model.themeIndex());
+    }
+    co_await showError(this, *failure);
 }
 
 void Settings::openPage(const QString &address)
