@@ -80,7 +80,8 @@ QCoro::Task<SaveResult> saveNewPipeline(QPointer<PipelineList> page, ServicePack
         failure = QString::fromUtf8(error.what());
     }
     if (failure) {
-        if (page)
+        // An empty text follows the store's own error dialog.
+        if (page && !failure->isEmpty())
             co_await showError(page, *failure);
         // The sheet stays open for another try, or Cancel.
         co_return SaveResult::stayOpen;
