@@ -38,6 +38,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <exception>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -474,22 +475,27 @@ QCoro::Task<void> PipelineShare::clonePipeline()
         ? pack.sharedPipelineService()
         : std::make_shared<LocalPipelineService>(pack.sharedPrefs());
     const auto context = pageContextFor(this, pack);
-    QString stored;
+    std::optional<QString> failure;
     {
         LoaderGuard loader(this);
         try {
-            stored = co_await store->create(*context, std::move(copy));
-        } catch (const std::exception &) {
-            stored.clear(); // the store has shown its error
+            co_await store->create(*context, std::move(copy));
+        } catch (const std::exception &error) {
+            failure = QString::fromUtf8(error.what());
         }
     }
     if (!self)
         co_return;
     if (m_config.onDone)
         m_config.onDone();
-    // A refused create has shown the service's answer: no success to report.
-    if (!stored.isEmpty())
+    if (!failure) {
         showSnackBar(this, u"Pipeline cloned."_s);
+        co_return;
+    }
+    // No success to report. An empty text follows the store's own error dialog (a refusal of
+    // the service); any other failure, such as the local store's, is shown here.
+    if (!failure->isEmpty())
+        co_await showError(this, *failure);
 }
 
 QCoro::Task<void> PipelineShare::runPipeline()
