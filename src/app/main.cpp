@@ -1,4 +1,5 @@
 // The program: the toolkit, then the start-up steps, then the event loop.
+#include "pipeline/contracts/detached_task.h"
 #include "pipeline/services/deployment_settings.h"
 #include "platform/allocator_tuning.h"
 #include "ui/shell/start_up.h"
@@ -43,6 +44,7 @@ int main(int argc, char **argv)
     options.startPath = QDir::currentPath();
 
     plenwick::Application application;
-    start(application, std::move(options));
+    plenwick::startDetached(
+        start(application, std::move(options)), plenwick::logFailure(u"starting the program"_s));
     return toolkit.exec();
 }

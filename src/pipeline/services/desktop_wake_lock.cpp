@@ -1,5 +1,7 @@
 #include "pipeline/services/desktop_wake_lock.h"
 
+#include "pipeline/contracts/detached_task.h"
+
 #include <QCoroDBus>
 #include <QDBusError>
 #include <QDBusMessage>
@@ -134,7 +136,7 @@ void DesktopWakeLock::acquire(const QString &reason)
         return;
     }
     m_state->asking = true;
-    inhibit(m_state, reason);
+    startDetached(inhibit(m_state, reason), logFailure(u"keeping the display awake"_s));
 }
 
 void DesktopWakeLock::release()

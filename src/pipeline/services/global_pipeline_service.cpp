@@ -120,9 +120,7 @@ QCoro::Task<QString> GlobalPipelineService::create(PageContext &context, Pipelin
     ApiClient &api = m_client;
     const Json body { { "id", detail.id.toStdString() }, { "data", detail.toJson() } };
     const ApiReply reply = co_await api.post(context, u"/v1/pipelines"_s, jsonTextOf(body));
-    // A refusal has shown the service's answer; "" tells the caller nothing was stored.
-    if (reply.status >= 400)
-        co_return QString();
+    co_await failIfRefused(context, reply);
     co_return detail.id;
 }
 

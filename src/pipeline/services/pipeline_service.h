@@ -42,8 +42,8 @@ struct PipelineListing {
 // The pipeline store: documents, their run settings and sharing. Every operation takes the
 // asking page's context first (the REST client shows its dialogs and the sign-in page there;
 // the local store ignores it). Constructing a store refills the formula function registry.
-// A write the service refuses (update, delete, share settings, a share-code import) fails
-// with an empty PipelineStoreError once the service's answer has been shown.
+// A write the service refuses (create, update, delete, share settings, a share-code import)
+// fails with an empty PipelineStoreError once the service's answer has been shown.
 class PipelineService {
 public:
     virtual ~PipelineService();
@@ -52,8 +52,7 @@ public:
     virtual bool isLocal() const = 0;
 
     virtual QCoro::Task<PipelineListing> listPipelines(PageContext &context) = 0;
-    // `detail.id` is set by the caller; gives that id back, or "" when the store refused it
-    // (its answer has been shown).
+    // `detail.id` is set by the caller; gives that id back.
     virtual QCoro::Task<QString> create(PageContext &context, PipelineDetail detail) = 0;
     // Stores the whole document under `detail.id`.
     virtual QCoro::Task<void> update(PageContext &context, PipelineDetail detail) = 0;

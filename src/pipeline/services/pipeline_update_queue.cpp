@@ -1,5 +1,6 @@
 #include "pipeline/services/pipeline_update_queue.h"
 
+#include "pipeline/contracts/detached_task.h"
 #include "pipeline/contracts/page_context.h"
 #include "pipeline/services/pipeline_service.h"
 
@@ -58,7 +59,7 @@ QCoro::Task<void> PipelineUpdateQueue::update(PageContext &context, PipelineDeta
         batch = slot->inFlight;
         batch->detail = std::move(detail);
         batch->context = &context;
-        drive(id);
+        startDetached(drive(id), logFailure(QStringLiteral("storing a pipeline")));
     } else {
         if (!slot->waiting)
             slot->waiting = std::make_shared<Batch>();

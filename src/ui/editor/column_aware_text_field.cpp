@@ -4,6 +4,7 @@
 #include "ui/editor/chips/formula_input_chip.h"
 #include "ui/kit/adaptive_bottom_sheet.h"
 #include "ui/kit/icons.h"
+#include "ui/kit/navigator_page_context.h"
 #include "ui/kit/push_widget.h"
 #include "ui/kit/snack_bar.h"
 #include "ui/kit/theme.h"
@@ -188,8 +189,8 @@ void ColumnAwareTextField::openPicker()
     options.isScrollControlled = true;
     options.saveText = QString();
     options.cancelText = QString();
-    [](QPointer<ColumnAwareTextField> self, QWidget *context, bool wide, SheetBuilder builder,
-        SheetOptions options) -> QCoro::Task<void> {
+    const auto pick = [](QPointer<ColumnAwareTextField> self, QWidget *context, bool wide,
+                          SheetBuilder builder, SheetOptions options) -> QCoro::Task<void> {
         co_await showAdaptiveBottomSheet(builder, context, wide, std::move(options));
         if (!self)
             co_return;
@@ -197,7 +198,8 @@ void ColumnAwareTextField::openPicker()
         self->m_pickerOpen = false;
         self->redraw();
         self->m_field->setFocus(Qt::OtherFocusReason);
-    }(self, this, m_ctx.wide, builder, std::move(options));
+    };
+    startDetached(pick(self, this, m_ctx.wide, builder, std::move(options)), showFailureOn(this));
 }
 
 void ColumnAwareTextField::pickReference(const QString &id, bool isVar)
@@ -223,7 +225,7 @@ void ColumnAwareTextField::openChip(int position)
     const char16_t code = m_controller->text().at(position).unicode();
     FormulaInputChip chip(
         columnAwareChipColumn(*m_encoder, m_ctx, code), m_encoder->testValues, {}, m_ctx.wide);
-    chip.tap(this);
+    startDetached(chip.tap(this), showFailureOn(this));
 }
 
 } // namespace plenwick

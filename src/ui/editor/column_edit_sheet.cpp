@@ -4,6 +4,7 @@
 #include "ui/kit/adaptive_bottom_sheet.h"
 #include "ui/kit/buttons.h"
 #include "ui/kit/icons.h"
+#include "ui/kit/navigator_page_context.h"
 #include "ui/kit/outlined_dropdown.h"
 #include "ui/kit/outlined_text_field.h"
 #include "ui/kit/plain_label.h"
@@ -185,8 +186,10 @@ ColumnEditSheet::ColumnEditSheet(std::shared_ptr<TableColumn> column, EditKind k
                         self->changed();
                 },
         };
-        showDateFormatSelector(this, m_column->format.isEmpty() ? u"General"_s : m_column->format,
-            m_column->locale, m_ctx.wide, std::move(callbacks));
+        startDetached(showDateFormatSelector(this,
+                          m_column->format.isEmpty() ? u"General"_s : m_column->format,
+                          m_column->locale, m_ctx.wide, std::move(callbacks)),
+            showFailureOn(this));
     });
 
     m_optionsBox = new QWidget(this);
@@ -295,13 +298,15 @@ void ColumnEditSheet::addOption()
 {
     QPointer self(this);
     const auto columnRecord = m_column;
-    editOptionText(this, 300, QString(), [self, columnRecord](const QString &text) {
-        if (!columnRecord->options)
-            return;
-        columnRecord->options->append(text);
-        if (self)
-            self->changed();
-    });
+    startDetached(editOptionText(this, 300, QString(),
+                      [self, columnRecord](const QString &text) {
+                          if (!columnRecord->options)
+                              return;
+                          columnRecord->options->append(text);
+                          if (self)
+                              self->changed();
+                      }),
+        showFailureOn(this));
 }
 
 void ColumnEditSheet::editOption(int index)
@@ -310,14 +315,15 @@ void ColumnEditSheet::editOption(int index)
         return;
     QPointer self(this);
     const auto columnRecord = m_column;
-    editOptionText(
-        this, 450, m_column->options->at(index), [self, columnRecord, index](const QString &text) {
-            if (!columnRecord->options || index >= columnRecord->options->size())
-                return;
-            (*columnRecord->options)[index] = text;
-            if (self)
-                self->changed();
-        });
+    startDetached(editOptionText(this, 450, m_column->options->at(index),
+                      [self, columnRecord, index](const QString &text) {
+                          if (!columnRecord->options || index >= columnRecord->options->size())
+                              return;
+                          (*columnRecord->options)[index] = text;
+                          if (self)
+                              self->changed();
+                      }),
+        showFailureOn(this));
 }
 
 void showEditDialog(QWidget *context, const StageContext &ctx, std::shared_ptr<TableColumn> column,
@@ -339,7 +345,8 @@ void showEditDialog(QWidget *context, const StageContext &ctx, std::shared_ptr<T
     options.savable = [sheet] { return !*sheet || (*sheet)->savable(); };
     options.onSave
         = [onSave](QWidget *content, const Refresh &) { return saveThenClose(onSave, content); };
-    showAdaptiveBottomSheet(builder, context, ctx.wide, std::move(options));
+    startDetached(showAdaptiveBottomSheet(builder, context, ctx.wide, std::move(options)),
+        showFailureOn(context));
 }
 
 } // namespace plenwick

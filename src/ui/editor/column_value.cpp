@@ -5,6 +5,7 @@
 #include "ui/kit/adaptive_bottom_sheet.h"
 #include "ui/kit/date_filter.h"
 #include "ui/kit/icons.h"
+#include "ui/kit/navigator_page_context.h"
 #include "ui/kit/outlined_text_field.h"
 #include "ui/kit/segmented_button.h"
 #include "ui/kit/switch_button.h"
@@ -264,13 +265,15 @@ void ColumnValue::openFormula()
 {
     const ColumnPtr record = m_column;
     const ValueUpdate update = m_update;
-    openFormulaInput(this,
-        { .columns = m_ctx.columns,
-            .variables = m_ctx.variables,
-            .wide = m_ctx.wide,
-            .formula = m_column->value.mid(1) },
-        [record, update](
-            const QString &formula) { update([record, formula] { record->value = formula; }); });
+    startDetached(openFormulaInput(this,
+                      { .columns = m_ctx.columns,
+                          .variables = m_ctx.variables,
+                          .wide = m_ctx.wide,
+                          .formula = m_column->value.mid(1) },
+                      [record, update](const QString &formula) {
+                          update([record, formula] { record->value = formula; });
+                      }),
+        showFailureOn(this));
 }
 
 void ColumnValue::openWebhook()
@@ -279,9 +282,11 @@ void ColumnValue::openWebhook()
     const ValueUpdate update = m_update;
     WebhookConfig config
         = m_column->webhook ? m_column->webhook->clone() : WebhookConfig::defaultNew();
-    openWebhookPage(this, m_ctx, std::move(config), [record, update](const WebhookConfig &saved) {
-        update([record, saved] { record->webhook = saved; });
-    });
+    startDetached(openWebhookPage(this, m_ctx, std::move(config),
+                      [record, update](const WebhookConfig &saved) {
+                          update([record, saved] { record->webhook = saved; });
+                      }),
+        showFailureOn(this));
 }
 
 void ColumnValue::openPrompt()
@@ -290,15 +295,19 @@ void ColumnValue::openPrompt()
     const ValueUpdate update = m_update;
     if (imageMode(*m_column)) {
         ImagenConfig config = m_column->imagen ? m_column->imagen->clone() : ImagenConfig();
-        openImagenPage(this, m_ctx, std::move(config), [record, update](const ImagenConfig &saved) {
-            update([record, saved] { record->imagen = saved; });
-        });
+        startDetached(openImagenPage(this, m_ctx, std::move(config),
+                          [record, update](const ImagenConfig &saved) {
+                              update([record, saved] { record->imagen = saved; });
+                          }),
+            showFailureOn(this));
         return;
     }
     AutofillConfig config = m_column->autofill ? m_column->autofill->clone() : AutofillConfig();
-    openPromptPage(this, m_ctx, std::move(config), [record, update](const AutofillConfig &saved) {
-        update([record, saved] { record->autofill = saved; });
-    });
+    startDetached(openPromptPage(this, m_ctx, std::move(config),
+                      [record, update](const AutofillConfig &saved) {
+                          update([record, saved] { record->autofill = saved; });
+                      }),
+        showFailureOn(this));
 }
 
 void ColumnValue::showDetails()
@@ -328,7 +337,8 @@ void ColumnValue::showDetails()
     options.onSave = [](QWidget *, const Refresh &) -> QCoro::Task<SaveResult> {
         co_return SaveResult::close;
     };
-    showAdaptiveBottomSheet(builder, this, wide, std::move(options));
+    startDetached(
+        showAdaptiveBottomSheet(builder, this, wide, std::move(options)), showFailureOn(this));
 }
 
 } // namespace plenwick

@@ -4,6 +4,7 @@
 #include "ui/editor/filter_leaf_sheet.h"
 #include "ui/kit/adaptive_bottom_sheet.h"
 #include "ui/kit/buttons.h"
+#include "ui/kit/navigator_page_context.h"
 #include "ui/kit/push_widget.h"
 
 #include <QPointer>
@@ -50,9 +51,13 @@ void startAddition(bool asGroup, QPointer<QWidget> context, StageContext ctx,
     if (!context)
         return;
     if (asGroup)
-        addConditionGroup(context, std::move(ctx), std::move(owner), condition, std::move(update));
+        startDetached(addConditionGroup(
+                          context, std::move(ctx), std::move(owner), condition, std::move(update)),
+            showFailureOn(context));
     else
-        addCondition(context, std::move(ctx), std::move(owner), condition, std::move(update));
+        startDetached(
+            addCondition(context, std::move(ctx), std::move(owner), condition, std::move(update)),
+            showFailureOn(context));
 }
 
 } // namespace

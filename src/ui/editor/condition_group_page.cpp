@@ -3,6 +3,7 @@
 #include "ui/editor/filter_leaf_sheet.h"
 #include "ui/editor/filter_widget.h"
 #include "ui/kit/adaptive_scaffold.h"
+#include "ui/kit/navigator_page_context.h"
 #include "ui/kit/push_widget.h"
 
 #include <QPointer>
@@ -32,11 +33,13 @@ ConditionGroupPage::ConditionGroupPage(std::shared_ptr<void> owner, FilterCondit
     // A saved leaf cannot make the group invalid, so the owner is not told.
     ScaffoldAction addLeaf { u"Add condition"_s, [filter, owner, group, ctx](QWidget *context) {
                                 auto leaf = std::make_shared<FilterCondition>(false);
-                                editCondition(context, ctx, leaf, [filter, owner, group, leaf] {
-                                    group->conditions.push_back(*leaf);
-                                    if (filter)
-                                        filter->resync();
-                                });
+                                startDetached(editCondition(context, ctx, leaf,
+                                                  [filter, owner, group, leaf] {
+                                                      group->conditions.push_back(*leaf);
+                                                      if (filter)
+                                                          filter->resync();
+                                                  }),
+                                    showFailureOn(context));
                             } };
     ScaffoldOptions options {
         .wide = wide,

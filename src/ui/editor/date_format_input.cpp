@@ -5,6 +5,7 @@
 #include "ui/kit/adaptive_scaffold.h"
 #include "ui/kit/list_tile.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/navigator_page_context.h"
 #include "ui/kit/plain_label.h"
 #include "ui/kit/pressable_tile.h"
 #include "ui/kit/push_widget.h"
@@ -232,15 +233,16 @@ void DateFormatInput::openChip(int position)
     if (!group)
         return; // a field that is no token has no variants
     QPointer self(this);
-    showFormatSelectSheet(
-        this,
-        [self, code](const QString &token) {
-            if (!self)
-                return;
-            self->m_state.setToken(code, token);
-            self->showState();
-        },
-        *group);
+    startDetached(showFormatSelectSheet(
+                      this,
+                      [self, code](const QString &token) {
+                          if (!self)
+                              return;
+                          self->m_state.setToken(code, token);
+                          self->showState();
+                      },
+                      *group),
+        showFailureOn(this));
 }
 
 QCoro::Task<void> showFormatSelectSheet(

@@ -7,6 +7,7 @@
 #include "ui/kit/buttons.h"
 #include "ui/kit/divider.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/navigator_page_context.h"
 #include "ui/kit/outlined_text_field.h"
 
 #include <QFrame>
@@ -78,11 +79,12 @@ void DateFormatList::tapped(int index)
     const bool wide = m_wide;
     const auto onFormat = m_callbacks.onFormat;
     navigator->closeRouteOf(this);
-    openDateFormatInput(
-        context, wide, start, locale, [onFormat](const QString &dateTemplate, const QString &) {
-            if (onFormat)
-                onFormat(dateTemplate);
-        });
+    startDetached(openDateFormatInput(context, wide, start, locale,
+                      [onFormat](const QString &dateTemplate, const QString &) {
+                          if (onFormat)
+                              onFormat(dateTemplate);
+                      }),
+        showFailureOn(context));
 }
 
 void DateFormatList::chooseLocale(const QString &tag)
@@ -120,7 +122,8 @@ void DateFormatList::openLocales()
     options.showHeader = false;
     options.saveText = QString();
     options.cancelText = QString();
-    showAdaptiveBottomSheet(builder, this, m_wide, std::move(options));
+    startDetached(
+        showAdaptiveBottomSheet(builder, this, m_wide, std::move(options)), showFailureOn(this));
 }
 
 LocaleList::LocaleList(std::function<void(const QString &tag)> onTap, QWidget *parent) :

@@ -7,6 +7,7 @@
 #include "ui/editor/text_with_formula_input.h"
 #include "ui/kit/adaptive_scaffold.h"
 #include "ui/kit/divider.h"
+#include "ui/kit/navigator_page_context.h"
 #include "ui/kit/outlined_dropdown.h"
 #include "ui/kit/push_widget.h"
 #include "ui/kit/theme.h"
@@ -283,16 +284,19 @@ void ExportConfig::openOutputFormat(const QString &columnId)
                     });
                 },
         };
-        showDateFormatSelector(this, shownColumnFormat(*setting, *column),
-            setting->locale.value_or(QString()), m_ctx.wide, std::move(callbacks));
+        startDetached(showDateFormatSelector(this, shownColumnFormat(*setting, *column),
+                          setting->locale.value_or(QString()), m_ctx.wide, std::move(callbacks)),
+            showFailureOn(this));
         return;
     }
     const QString code = setting->format.value_or(QString());
-    showNumberFormatSelector(this, code.isEmpty() ? u"General"_s : code, m_ctx.wide,
-        [apply, column](const QString &chosen) {
-            apply(
-                [&](ExportColumnConfig &one) { one.format = storedOutputFormat(chosen, *column); });
-        });
+    startDetached(showNumberFormatSelector(this, code.isEmpty() ? u"General"_s : code, m_ctx.wide,
+                      [apply, column](const QString &chosen) {
+                          apply([&](ExportColumnConfig &one) {
+                              one.format = storedOutputFormat(chosen, *column);
+                          });
+                      }),
+        showFailureOn(this));
 }
 
 } // namespace plenwick::pages

@@ -6,6 +6,7 @@
 #include "ui/editor/filter_leaf_sheet.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/list_tile.h"
+#include "ui/kit/navigator_page_context.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/models/stage_tile_texts.h"
@@ -192,14 +193,16 @@ void FilterWidget::editLeaf(size_t index)
     FilterCondition *group = m_group;
     std::shared_ptr<void> owner = m_owner;
     StageRefresh refresh = m_refresh;
-    editCondition(this, m_ctx, copy, [self, owner, group, index, copy, refresh] {
-        if (index < group->conditions.size())
-            group->conditions[index] = *copy;
-        if (refresh)
-            refresh();
-        if (self)
-            self->resync();
-    });
+    startDetached(editCondition(this, m_ctx, copy,
+                      [self, owner, group, index, copy, refresh] {
+                          if (index < group->conditions.size())
+                              group->conditions[index] = *copy;
+                          if (refresh)
+                              refresh();
+                          if (self)
+                              self->resync();
+                      }),
+        showFailureOn(this));
 }
 
 namespace {
@@ -219,7 +222,8 @@ void FilterWidget::openGroup(size_t index)
 {
     if (index >= m_group->conditions.size())
         return;
-    openThenResync(this, m_owner, &m_group->conditions[index], m_ctx, m_refresh);
+    startDetached(openThenResync(this, m_owner, &m_group->conditions[index], m_ctx, m_refresh),
+        showFailureOn(this));
 }
 
 StageEditor filterStageEditor()
@@ -237,12 +241,16 @@ StageEditor filterStageEditor()
                 return std::vector<ScaffoldAction> {
                     { u"Add condition"_s,
                         [filter, ctx, update](QWidget *context) {
-                            addCondition(context, ctx, filter, &filter->condition, update);
+                            startDetached(
+                                addCondition(context, ctx, filter, &filter->condition, update),
+                                showFailureOn(context));
                             update({});
                         } },
                     { u"Add condition group"_s,
                         [filter, ctx, update](QWidget *context) {
-                            addConditionGroup(context, ctx, filter, &filter->condition, update);
+                            startDetached(
+                                addConditionGroup(context, ctx, filter, &filter->condition, update),
+                                showFailureOn(context));
                             update({});
                         } },
                 };

@@ -5,6 +5,7 @@
 #include "ui/editor/formula_suggestion.h"
 #include "ui/kit/adaptive_scaffold.h"
 #include "ui/kit/keyed_debouncer.h"
+#include "ui/kit/navigator_page_context.h"
 #include "ui/kit/plain_label.h"
 #include "ui/kit/push_widget.h"
 #include "ui/kit/theme.h"
@@ -192,7 +193,7 @@ void FormulaInput::openHelp(int row)
 {
     const FormulaInputOption *option = m_model->optionAt(row);
     if (option && option->help)
-        showFormulaHelp(this, *option, m_wide);
+        startDetached(showFormulaHelp(this, *option, m_wide), showFailureOn(this));
 }
 
 void FormulaInput::openChip(int position)
@@ -208,7 +209,7 @@ void FormulaInput::openChip(int position)
                 self->validateNow();
         },
         m_wide);
-    chip.tap(this);
+    startDetached(chip.tap(this), showFailureOn(this));
 }
 
 QCoro::Task<void> openFormulaInput(

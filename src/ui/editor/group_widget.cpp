@@ -6,6 +6,7 @@
 #include "ui/kit/column_selector.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/list_tile.h"
+#include "ui/kit/navigator_page_context.h"
 #include "ui/kit/outlined_text_field.h"
 #include "ui/kit/theme.h"
 #include "ui/models/stage_tile_texts.h"
@@ -204,7 +205,7 @@ void GroupWidget::resync()
 
 void GroupWidget::changeMode()
 {
-    modeThenRefresh(this, m_ctx.wide, m_config, m_refresh);
+    startDetached(modeThenRefresh(this, m_ctx.wide, m_config, m_refresh), showFailureOn(this));
 }
 
 void GroupWidget::editAggregationAt(size_t index)
@@ -215,14 +216,16 @@ void GroupWidget::editAggregationAt(size_t index)
     QPointer self(this);
     const std::shared_ptr<GroupConfig> config = m_config;
     const StageRefresh refresh = m_refresh;
-    editAggregation(this, m_ctx, copy, [self, config, index, copy, refresh] {
-        if (index < config->aggs.size())
-            config->aggs[index] = *copy;
-        if (refresh)
-            refresh();
-        if (self)
-            self->resync();
-    });
+    startDetached(editAggregation(this, m_ctx, copy,
+                      [self, config, index, copy, refresh] {
+                          if (index < config->aggs.size())
+                              config->aggs[index] = *copy;
+                          if (refresh)
+                              refresh();
+                          if (self)
+                              self->resync();
+                      }),
+        showFailureOn(this));
 }
 
 void pickGroupColumn(QWidget *context, const StageContext &ctx, std::shared_ptr<GroupConfig> config,
@@ -266,9 +269,13 @@ StageEditor groupStageEditor()
                         { u"Add aggregation"_s, [group, ctx, update](QWidget *context) {
                              auto created = std::make_shared<AggColumn>(
                                  QString(), GroupOperator::first, QString());
-                             editAggregation(context, ctx, created, [group, created, update] {
-                                 update([group, created] { group->aggs.push_back(*created); });
-                             });
+                             startDetached(editAggregation(context, ctx, created,
+                                               [group, created, update] {
+                                                   update([group, created] {
+                                                       group->aggs.push_back(*created);
+                                                   });
+                                               }),
+                                 showFailureOn(context));
                          } });
                 }
                 return actions;

@@ -119,14 +119,15 @@ ImageTrial::ImageTrial(std::shared_ptr<ImagenInputState> state, StageContext ctx
     connect(m_size, &QPushButton::clicked, this, [this] {
         const QPointer self(this);
         const std::shared_ptr<ImagenInputState> state = m_state;
-        showSizeSelectSheet(
-            this,
-            [self, state](ImageSize size) {
-                state->config.size = size;
-                if (self)
-                    self->sync();
-            },
-            m_ctx.wide);
+        startDetached(showSizeSelectSheet(
+                          this,
+                          [self, state](ImageSize size) {
+                              state->config.size = size;
+                              if (self)
+                                  self->sync();
+                          },
+                          m_ctx.wide),
+            showFailureOn(this));
     });
     sizeRow->addWidget(m_size);
     sizeRow->addStretch(1);
@@ -142,7 +143,8 @@ ImageTrial::ImageTrial(std::shared_ptr<ImagenInputState> state, StageContext ctx
     });
     sizeRow->addWidget(m_pro);
     auto *help = makeIconButton(u"imagen_pro_help_button"_s, u"help"_s, u"About Pro"_s, this, 20);
-    connect(help, &QToolButton::clicked, this, [this] { showProHelp(this, m_ctx.wide); });
+    connect(help, &QToolButton::clicked, this,
+        [this] { startDetached(showProHelp(this, m_ctx.wide), showFailureOn(this)); });
     sizeRow->addWidget(help);
     layout->addLayout(sizeRow);
 
@@ -180,7 +182,7 @@ ImageTrial::ImageTrial(std::shared_ptr<ImagenInputState> state, StageContext ctx
 void ImageTrial::run()
 {
     if (!m_loggedIn) {
-        showAiTrialError(this, AiTrialError::signedOut);
+        startDetached(showAiTrialError(this, AiTrialError::signedOut), showFailureOn(this));
         return;
     }
     m_state->copied = false;
@@ -189,7 +191,7 @@ void ImageTrial::run()
     m_state->trialResult.message.clear();
     m_error.clear();
     sync();
-    runImagenTrial(QPointer(this), m_state, m_ctx, m_onLoading);
+    startDetached(runImagenTrial(QPointer(this), m_state, m_ctx, m_onLoading), showFailureOn(this));
 }
 
 void ImageTrial::copyAddress()

@@ -4,6 +4,7 @@
 #include "ui/kit/adaptive_bottom_sheet.h"
 #include "ui/kit/divider.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/navigator_page_context.h"
 #include "ui/kit/plain_label.h"
 #include "ui/kit/theme_metrics.h"
 
@@ -92,7 +93,7 @@ void FormatList::tapped(int index)
     const bool wide = m_wide;
     const NumberFormatChanged onChanged = m_onChanged;
     navigator->closeRouteOf(this);
-    openCustomNumberSheet(context, start, wide, onChanged);
+    startDetached(openCustomNumberSheet(context, start, wide, onChanged), showFailureOn(context));
 }
 
 NumberFormatInput::NumberFormatInput(

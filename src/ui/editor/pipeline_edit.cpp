@@ -16,6 +16,7 @@
 #include "ui/kit/icons.h"
 #include "ui/kit/list_tile.h"
 #include "ui/kit/loader_dialog.h"
+#include "ui/kit/navigator_page_context.h"
 #include "ui/kit/push_widget.h"
 #include "ui/kit/tab_controller.h"
 #include "ui/kit/theme.h"
@@ -63,7 +64,8 @@ QCoro::Task<void> loadColumnsInto(QPointer<PipelineEdit> page, bool wide, Servic
         if (page)
             page->refresh();
         // Not awaited: the user goes on while the store answers.
-        storeChange(context, *pack, detail, {}, { .loader = false });
+        startDetached(
+            storeChange(context, *pack, detail, {}, { .loader = false }), showFailureOn(context));
     };
     co_await loadFileColumns(context, wide, processor, onColumns);
 }
@@ -162,7 +164,8 @@ void PipelineEdit::setDetail(std::shared_ptr<PipelineDetail> detail)
         return;
     }
     // Leaving a pipeline whose last change the store refused sends it once more.
-    storeUnsaved(this, *m_options.servicePack, m_options.detail, { .loader = false });
+    startDetached(storeUnsaved(this, *m_options.servicePack, m_options.detail, { .loader = false }),
+        showFailureOn(this));
     m_options.detail = std::move(detail);
     m_testCtx.reset();
     // The tabs hold the pipeline they show; the input tab keeps only its list choice.
@@ -325,7 +328,9 @@ QCoro::Task<void> PipelineEdit::saveNew(
     std::function<void()> logged = change;
     if (addedStage) {
         logged = [pack, change, type = *addedStage] {
-            pack->analyticsService().logEvent(u"StageAdded"_s, { { u"type"_s, enumText(type) } });
+            startDetached(pack->analyticsService().logEvent(
+                              u"StageAdded"_s, { { u"type"_s, enumText(type) } }),
+                logFailure(u"logging a usage event"_s));
             change();
         };
     }
@@ -360,32 +365,37 @@ void PipelineEdit::loadColumns(QWidget *context)
                                   std::shared_ptr<ProcessorService> processor) {
         return loadColumnsInto(self, wide, pack, detail, picked, processor);
     };
-    selectRun(context, *pack, { .wide = wide }, onPicked);
+    startDetached(selectRun(context, *pack, { .wide = wide }, onPicked), showFailureOn(context));
 }
 
 void PipelineEdit::addStage(QWidget *context)
 {
-    m_options.servicePack->analyticsService().logEvent(u"AddingStage"_s);
+    startDetached(m_options.servicePack->analyticsService().logEvent(u"AddingStage"_s),
+        logFailure(u"logging a usage event"_s));
     QPointer self(this);
     const auto detail = m_options.detail;
     // The main context: a save-as name clashes with every side table and the main table.
-    openStageSettings(context, nullptr, m_ctx, StageSettingsMode::add,
-        [self, detail](QWidget *page, PipelineStage stage) {
-            const StageType type = stage.type;
-            return saveNewOn(
-                self, page, [detail, stage] { detail->stages.push_back(stage); }, type);
-        });
+    startDetached(
+        openStageSettings(context, nullptr, m_ctx, StageSettingsMode::add,
+            [self, detail](QWidget *page, PipelineStage stage) {
+                const StageType type = stage.type;
+                return saveNewOn(
+                    self, page, [detail, stage] { detail->stages.push_back(stage); }, type);
+            }),
+        showFailureOn(context));
 }
 
 void PipelineEdit::addOutput(QWidget *context)
 {
     QPointer self(this);
     const auto detail = m_options.detail;
-    openExportSettings(context, m_options.wide, m_ctx, std::nullopt,
-        [self, detail](QWidget *page, ExportConfig output) {
-            return saveNewOn(
-                self, page, [detail, output] { detail->exports.push_back(output); }, std::nullopt);
-        });
+    startDetached(openExportSettings(context, m_options.wide, m_ctx, std::nullopt,
+                      [self, detail](QWidget *page, ExportConfig output) {
+                          return saveNewOn(
+                              self, page, [detail, output] { detail->exports.push_back(output); },
+                              std::nullopt);
+                      }),
+        showFailureOn(context));
 }
 
 QCoro::Task<void> openPipelineEditor(

@@ -7,6 +7,7 @@
 #include "ui/kit/buttons.h"
 #include "ui/kit/divider.h"
 #include "ui/kit/list_tile.h"
+#include "ui/kit/navigator_page_context.h"
 #include "ui/kit/segmented_button.h"
 #include "ui/kit/switch_button.h"
 #include "ui/kit/theme.h"
@@ -211,15 +212,17 @@ void PipelineInput::openHelp()
     options.isScrollControlled = true;
     options.expand = false;
     options.saveText = QString();
-    showAdaptiveBottomSheet(builder, this, m_ctx.wide, std::move(options));
+    startDetached(showAdaptiveBottomSheet(builder, this, m_ctx.wide, std::move(options)),
+        showFailureOn(this));
 }
 
 void PipelineInput::setKeepUnmapped(bool on)
 {
     const auto detail = m_detail;
-    storeThenNotify(
-        this, &m_servicePack, detail, [detail, on] { detail->input.keepUnmapped = on; },
-        m_onChanged);
+    startDetached(storeThenNotify(
+                      this, &m_servicePack, detail,
+                      [detail, on] { detail->input.keepUnmapped = on; }, m_onChanged),
+        showFailureOn(this));
 }
 
 void PipelineInput::editEntry(const QString &id, bool variable)
@@ -255,15 +258,17 @@ void PipelineInput::editEntry(const QString &id, bool variable)
 void PipelineInput::deleteEntry(const QString &id, bool variable)
 {
     const auto detail = m_detail;
-    storeThenNotify(
-        this, &m_servicePack, detail,
-        [detail, id, variable] {
-            ColumnList &entries = variable ? detail->input.variables : detail->input.columns;
-            const auto at = findId(entries, id);
-            if (at != entries.end())
-                entries.erase(at);
-        },
-        m_onChanged);
+    startDetached(storeThenNotify(
+                      this, &m_servicePack, detail,
+                      [detail, id, variable] {
+                          ColumnList &entries
+                              = variable ? detail->input.variables : detail->input.columns;
+                          const auto at = findId(entries, id);
+                          if (at != entries.end())
+                              entries.erase(at);
+                      },
+                      m_onChanged),
+        showFailureOn(this));
 }
 
 } // namespace plenwick::pages

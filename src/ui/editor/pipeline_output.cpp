@@ -6,6 +6,7 @@
 #include "ui/kit/buttons.h"
 #include "ui/kit/divider.h"
 #include "ui/kit/list_tile.h"
+#include "ui/kit/navigator_page_context.h"
 #include "ui/kit/theme.h"
 #include "ui/models/export_display_name.h"
 
@@ -130,19 +131,22 @@ void PipelineOutput::openOutput(int index)
             },
             onChanged);
     };
-    openExportSettings(this, m_ctx.wide, m_ctx, m_detail->exports[size_t(index)], save);
+    startDetached(
+        openExportSettings(this, m_ctx.wide, m_ctx, m_detail->exports[size_t(index)], save),
+        showFailureOn(this));
 }
 
 void PipelineOutput::deleteOutput(int index)
 {
     const auto detail = m_detail;
-    storeThenNotify(
-        this, &m_servicePack, detail,
-        [detail, index] {
-            if (index < int(detail->exports.size()))
-                detail->exports.erase(detail->exports.begin() + index);
-        },
-        m_onChanged);
+    startDetached(storeThenNotify(
+                      this, &m_servicePack, detail,
+                      [detail, index] {
+                          if (index < int(detail->exports.size()))
+                              detail->exports.erase(detail->exports.begin() + index);
+                      },
+                      m_onChanged),
+        showFailureOn(this));
 }
 
 } // namespace plenwick

@@ -7,6 +7,7 @@
 #include "ui/editor/store_change.h"
 #include "ui/kit/adaptive_bottom_sheet.h"
 #include "ui/kit/buttons.h"
+#include "ui/kit/navigator_page_context.h"
 #include "ui/kit/push_widget.h"
 #include "ui/kit/reorderable_list.h"
 #include "ui/kit/theme.h"
@@ -142,7 +143,9 @@ QCoro::Task<void> operationsSheet(QPointer<PipelineStages> tab, QWidget *context
                       [tab, chosen, operation, content, index, pack, detail, onChanged] {
                           if (operation == StageOperation::remove) {
                               // Deleted first; the sheet closes once the store has answered.
-                              deleteThenClose(tab, content, pack, detail, index, onChanged);
+                              startDetached(
+                                  deleteThenClose(tab, content, pack, detail, index, onChanged),
+                                  showFailureOn(tab));
                               return;
                           }
                           *chosen = operation;
@@ -263,13 +266,16 @@ void PipelineStages::moveStage(int from, int dropPosition)
     else
         sync(m_testCtx);
     // Not awaited and without a loader: the user goes on dragging while the store answers.
-    storeChange(this, *m_options.servicePack, m_options.detail, {}, { .loader = false });
+    startDetached(
+        storeChange(this, *m_options.servicePack, m_options.detail, {}, { .loader = false }),
+        showFailureOn(this));
 }
 
 void PipelineStages::stageOp(QWidget *context, int index)
 {
-    operationsSheet(
-        this, context, index, m_options.servicePack, m_options.detail, m_options.onChanged);
+    startDetached(operationsSheet(this, context, index, m_options.servicePack, m_options.detail,
+                      m_options.onChanged),
+        showFailureOn(this));
 }
 
 void PipelineStages::editStage(QWidget *context, int index)
@@ -286,8 +292,10 @@ void PipelineStages::editStage(QWidget *context, int index)
                 detail->stages[size_t(index)] = saved;
         });
     };
-    openThenChange(this, context, stage, stageContextOf(*detail, stage, m_options.wide, pack),
-        StageSettingsMode::edit, save, m_options.onChanged);
+    startDetached(
+        openThenChange(this, context, stage, stageContextOf(*detail, stage, m_options.wide, pack),
+            StageSettingsMode::edit, save, m_options.onChanged),
+        showFailureOn(this));
 }
 
 void PipelineStages::addStageBelow(QWidget *context, int index)
@@ -307,14 +315,16 @@ void PipelineStages::addStageBelow(QWidget *context, int index)
             },
             { .loader = false });
     };
-    openThenChange(this, context, std::nullopt, std::move(below), StageSettingsMode::add, save,
-        m_options.onChanged);
+    startDetached(openThenChange(this, context, std::nullopt, std::move(below),
+                      StageSettingsMode::add, save, m_options.onChanged),
+        showFailureOn(this));
 }
 
 void PipelineStages::deleteStage(QWidget *context, int index)
 {
-    deleteThenChange(
-        this, context, m_options.servicePack, m_options.detail, index, m_options.onChanged);
+    startDetached(deleteThenChange(this, context, m_options.servicePack, m_options.detail, index,
+                      m_options.onChanged),
+        showFailureOn(this));
 }
 
 void PipelineStages::testStage(QWidget *context, int index)
@@ -327,7 +337,8 @@ void PipelineStages::testStage(QWidget *context, int index)
         = stageContextOf(*m_options.detail, stage, m_options.wide, m_options.servicePack);
     QPointer<StageListItem> item(card(index));
     if (m_testCtx) {
-        repeatTest(item, this, *m_testCtx, stageCtx, index, *m_options.detail);
+        startDetached(repeatTest(item, this, *m_testCtx, stageCtx, index, *m_options.detail),
+            showFailureOn(this));
         return;
     }
     QPointer<PipelineStages> self(this);
@@ -337,7 +348,8 @@ void PipelineStages::testStage(QWidget *context, int index)
               PipelineDetail current = self ? *self->m_options.detail : PipelineDetail();
               return firstTest(self, item, page, fresh, stageCtx, index, current, onStageTrial);
           };
-    pickTestFile(context, *m_options.detail, stageCtx, onReady);
+    startDetached(
+        pickTestFile(context, *m_options.detail, stageCtx, onReady), showFailureOn(context));
 }
 
 double PipelineStages::proxyScale(double animation)

@@ -4,6 +4,7 @@
 #include "ui/editor/column_aware_text_field.h"
 #include "ui/kit/adaptive_bottom_sheet.h"
 #include "ui/kit/icons.h"
+#include "ui/kit/navigator_page_context.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/theme_metrics.h"
 
@@ -101,7 +102,9 @@ PromptFrame::PromptFrame(PromptFieldBuilder builder, bool wide, QWidget *parent)
 
 void PromptFrame::openFullSize()
 {
-    runFullSize(QPointer(this), m_builder, QPointer(m_field->controller()), m_field->encoder());
+    startDetached(
+        runFullSize(QPointer(this), m_builder, QPointer(m_field->controller()), m_field->encoder()),
+        showFailureOn(this));
 }
 
 } // namespace plenwick

@@ -11,6 +11,7 @@
 #include "ui/kit/column_selector.h"
 #include "ui/kit/divider.h"
 #include "ui/kit/markdown_view.h"
+#include "ui/kit/navigator_page_context.h"
 #include "ui/kit/overlay_loader.h"
 #include "ui/kit/segmented_button.h"
 #include "ui/kit/switch_button.h"
@@ -303,7 +304,8 @@ void PromptInput::showHelp()
     options.onSave = [](QWidget *, const Refresh &) -> QCoro::Task<SaveResult> {
         co_return SaveResult::close;
     };
-    showAdaptiveBottomSheet(builder, this, wide, std::move(options));
+    startDetached(
+        showAdaptiveBottomSheet(builder, this, wide, std::move(options)), showFailureOn(this));
 }
 
 } // namespace plenwick

@@ -133,11 +133,11 @@ PromptTrial::PromptTrial(std::shared_ptr<PromptInputState> state, StageContext c
 void PromptTrial::run()
 {
     if (!m_loggedIn) {
-        showAiTrialError(this, AiTrialError::signedOut);
+        startDetached(showAiTrialError(this, AiTrialError::signedOut), showFailureOn(this));
         return;
     }
     m_state->loading = true;
-    runPromptTrial(QPointer(this), m_state, m_ctx, m_onLoading);
+    startDetached(runPromptTrial(QPointer(this), m_state, m_ctx, m_onLoading), showFailureOn(this));
 }
 
 void PromptTrial::finished(const QString &error)

@@ -4,6 +4,7 @@
 #include "ui/kit/flow_layout.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/list_tile.h"
+#include "ui/kit/navigator_page_context.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/models/stage_tile_texts.h"
@@ -118,14 +119,16 @@ void SortWidget::edit(size_t index)
     QPointer self(this);
     const std::shared_ptr<SortConfig> config = m_config;
     const StageRefresh refresh = m_refresh;
-    editSortBy(this, m_ctx, copy, [self, config, index, copy, refresh] {
-        if (index < config->conditions.size())
-            config->conditions[index] = *copy;
-        if (refresh)
-            refresh();
-        if (self)
-            self->resync();
-    });
+    startDetached(editSortBy(this, m_ctx, copy,
+                      [self, config, index, copy, refresh] {
+                          if (index < config->conditions.size())
+                              config->conditions[index] = *copy;
+                          if (refresh)
+                              refresh();
+                          if (self)
+                              self->resync();
+                      }),
+        showFailureOn(this));
 }
 
 StageEditor sortStageEditor()
@@ -141,8 +144,10 @@ StageEditor sortStageEditor()
                 auto sort = std::static_pointer_cast<SortConfig>(config);
                 return std::vector<ScaffoldAction> {
                     { u"Add condition"_s,
-                        [sort, ctx, update](
-                            QWidget *context) { addThenUpdate(context, ctx, sort, update); } },
+                        [sort, ctx, update](QWidget *context) {
+                            startDetached(
+                                addThenUpdate(context, ctx, sort, update), showFailureOn(context));
+                        } },
                 };
             },
     };

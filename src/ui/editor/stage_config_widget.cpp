@@ -4,6 +4,7 @@
 #include "ui/editor/stage_type_dialog.h"
 #include "ui/kit/adaptive_scaffold.h"
 #include "ui/kit/buttons.h"
+#include "ui/kit/navigator_page_context.h"
 #include "ui/kit/outlined_text_field.h"
 #include "ui/kit/push_widget.h"
 #include "ui/kit/switch_button.h"
@@ -247,10 +248,12 @@ void StageConfigWidget::tabChanged(int index)
 void StageConfigWidget::chooseType()
 {
     QPointer self(this);
-    selectStageTypeDialog(this, m_model.ctx().wide, [self](std::optional<StageType> type) {
-        if (self && type)
-            self->typeChosen(*type);
-    });
+    startDetached(selectStageTypeDialog(this, m_model.ctx().wide,
+                      [self](std::optional<StageType> type) {
+                          if (self && type)
+                              self->typeChosen(*type);
+                      }),
+        showFailureOn(this));
 }
 
 void StageConfigWidget::typeChosen(StageType type)

@@ -2,6 +2,7 @@
 
 #include "ui/editor/formula_input.h"
 #include "ui/kit/icons.h"
+#include "ui/kit/navigator_page_context.h"
 #include "ui/kit/outlined_text_field.h"
 #include "ui/kit/pressable_tile.h"
 #include "ui/kit/push_widget.h"
@@ -105,12 +106,13 @@ void TextWithFormulaInput::openEditor(const QString &formula)
                                       .formula = formula,
                                       .testData = m_testData },
         onSave);
-    [](QPointer<TextWithFormulaInput> self, QWidget *context, bool wide,
-        QWidget *page) -> QCoro::Task<void> {
+    const auto open = [](QPointer<TextWithFormulaInput> self, QWidget *context, bool wide,
+                          QWidget *page) -> QCoro::Task<void> {
         co_await pushWidget(context, wide, page);
         if (self)
             self->m_showing = false;
-    }(self, this, m_wide, page);
+    };
+    startDetached(open(self, this, m_wide, page), showFailureOn(this));
 }
 
 void TextWithFormulaInput::clear()

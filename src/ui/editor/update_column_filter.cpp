@@ -4,6 +4,7 @@
 #include "ui/editor/filter_widget.h"
 #include "ui/kit/buttons.h"
 #include "ui/kit/divider.h"
+#include "ui/kit/navigator_page_context.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -34,14 +35,16 @@ QWidget *updateColumnEditFilter(QWidget *, const StageContext &ctx, std::shared_
         addCondition->setObjectName(u"update_add_condition"_s);
         QObject::connect(
             addCondition, &QPushButton::clicked, section, [section, ctx, owner, filter, update] {
-                plenwick::addCondition(section, ctx, owner, filter, update);
+                startDetached(plenwick::addCondition(section, ctx, owner, filter, update),
+                    showFailureOn(section));
             });
         titleRow->addWidget(addCondition);
         auto *addGroup = makeButton(u"Add condition group"_s, ButtonVariant::text, section);
         addGroup->setObjectName(u"update_add_condition_group"_s);
         QObject::connect(
             addGroup, &QPushButton::clicked, section, [section, ctx, owner, filter, update] {
-                addConditionGroup(section, ctx, owner, filter, update);
+                startDetached(
+                    addConditionGroup(section, ctx, owner, filter, update), showFailureOn(section));
             });
         titleRow->addWidget(addGroup);
     } else {
@@ -51,7 +54,8 @@ QWidget *updateColumnEditFilter(QWidget *, const StageContext &ctx, std::shared_
             add, &QPushButton::clicked, section, [section, ctx, owner, filter, update] {
                 if (QWidget *focused = QApplication::focusWidget())
                     focused->clearFocus();
-                conditionEditor(section, ctx, owner, filter, update);
+                startDetached(
+                    conditionEditor(section, ctx, owner, filter, update), showFailureOn(section));
             });
         titleRow->addWidget(add);
     }

@@ -2,6 +2,7 @@
 
 #include "ui/editor/text_with_formula_input.h"
 #include "ui/kit/adaptive_bottom_sheet.h"
+#include "ui/kit/navigator_page_context.h"
 #include "ui/kit/outlined_text_field.h"
 
 #include <QVBoxLayout>
@@ -65,7 +66,8 @@ void showHeaderSheet(QWidget *context, const StageContext &ctx, TestValuesPtr te
         onSave(entry->key, entry->value);
         co_return SaveResult::close;
     };
-    showAdaptiveBottomSheet(builder, context, ctx.wide, std::move(options));
+    startDetached(showAdaptiveBottomSheet(builder, context, ctx.wide, std::move(options)),
+        showFailureOn(context));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "pipeline/fill/webhook_caller.h"
 #include "ui/kit/buttons.h"
 #include "ui/kit/circular_progress.h"
+#include "ui/kit/navigator_page_context.h"
 #include "ui/kit/plain_label.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/theme_metrics.h"
@@ -89,7 +90,8 @@ void WebhookTester::test()
     fillWebhookTestDefaults(*m_draft->testValues, m_ctx);
     const int ticket = m_state.start();
     sync();
-    runWebhookTest(QPointer(this), ticket, m_draft->current(), *m_draft->testValues);
+    startDetached(runWebhookTest(QPointer(this), ticket, m_draft->current(), *m_draft->testValues),
+        showFailureOn(this));
 }
 
 void WebhookTester::reset()

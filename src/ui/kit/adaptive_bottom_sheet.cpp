@@ -4,6 +4,7 @@
 #include "ui/kit/buttons.h"
 #include "ui/kit/enter_saves.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/navigator_page_context.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -45,7 +46,8 @@ AdaptiveSheetForm::AdaptiveSheetForm(const SheetBuilder &builder, bool wide, She
             m_save = makeButton(m_options.saveText,
                 wide ? ButtonVariant::text : ButtonVariant::filled, this, !wide);
             m_save->setObjectName(u"save_button"_s);
-            connect(m_save, &QPushButton::clicked, this, [this] { save(); });
+            connect(m_save, &QPushButton::clicked, this,
+                [this] { startDetached(save(), showFailureOn(this)); });
         }
         // Dialog buttons sit at the bottom right; the sheet's header spans the top.
         if (wide)

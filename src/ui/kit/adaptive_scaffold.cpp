@@ -5,6 +5,7 @@
 #include "ui/kit/enter_saves.h"
 #include "ui/kit/floating_button.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/navigator_page_context.h"
 #include "ui/kit/plain_label.h"
 #include "ui/kit/tab_controller.h"
 
@@ -97,7 +98,8 @@ QWidget *AdaptiveScaffold::buildWide()
         m_cancel->setObjectName(u"cancel_button"_s);
         m_save->setObjectName(u"save_button"_s);
         connect(m_cancel, &QPushButton::clicked, this, &AdaptiveScaffold::cancel);
-        connect(m_save, &QPushButton::clicked, this, [this] { save(); });
+        connect(m_save, &QPushButton::clicked, this,
+            [this] { startDetached(save(), showFailureOn(this)); });
     }
     return frame;
 }
@@ -163,7 +165,8 @@ QWidget *AdaptiveScaffold::buildNarrow()
         m_cancel->setObjectName(u"cancel_button"_s);
         m_save->setObjectName(u"save_button"_s);
         connect(m_cancel, &QPushButton::clicked, this, &AdaptiveScaffold::cancel);
-        connect(m_save, &QPushButton::clicked, this, [this] { save(); });
+        connect(m_save, &QPushButton::clicked, this,
+            [this] { startDetached(save(), showFailureOn(this)); });
     }
     m_narrow = true;
     syncActions();
@@ -328,7 +331,7 @@ void AdaptiveScaffold::pressFloating()
     options.kind = RouteKind::bottomSheet;
     options.showDragHandle = true;
     options.fixedHeight = actionSheetHeight;
-    navigator->push(sheet, options);
+    startDetached(navigator->push(sheet, options), showFailureOn(this));
 }
 
 } // namespace plenwick

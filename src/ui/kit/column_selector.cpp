@@ -3,6 +3,7 @@
 #include "ui/kit/adaptive_bottom_sheet.h"
 #include "ui/kit/list_tile.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/navigator_page_context.h"
 #include "ui/kit/outlined_dropdown.h"
 #include "ui/kit/outlined_text_field.h"
 #include "ui/kit/pressable_tile.h"
@@ -107,7 +108,8 @@ void showColumnSelectSheet(const ColumnList &columns, QWidget *context, OnColumn
     options.showHeader = false;
     options.isScrollControlled = true;
     // Not awaited: the list reports through onSelected.
-    showAdaptiveBottomSheet(builder, context, wide, std::move(options));
+    startDetached(showAdaptiveBottomSheet(builder, context, wide, std::move(options)),
+        showFailureOn(context));
 }
 
 ColumnSelector::ColumnSelector(ColumnSelectorOptions options, QWidget *parent) :

@@ -2,6 +2,7 @@
 
 #include "ui/kit/buttons.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/navigator_page_context.h"
 #include "ui/kit/outlined_dropdown.h"
 #include "ui/kit/outlined_text_field.h"
 #include "ui/kit/push_widget.h"
@@ -271,8 +272,10 @@ void DateSelector::build(const QString &label)
         resync();
         emitText();
     });
-    connect(m_dateButton, &QPushButton::clicked, this, [this] { pickDateOfDt(); });
-    connect(m_timeButton, &QPushButton::clicked, this, [this] { pickTimeOfDt(); });
+    connect(m_dateButton, &QPushButton::clicked, this,
+        [this] { startDetached(pickDateOfDt(), showFailureOn(this)); });
+    connect(m_timeButton, &QPushButton::clicked, this,
+        [this] { startDetached(pickTimeOfDt(), showFailureOn(this)); });
     column->addWidget(m_exact);
 
     m_relative = new QWidget(this);
@@ -457,8 +460,10 @@ DateTimePicker::DateTimePicker(
     row->addWidget(m_dateButton);
     row->addWidget(m_timeButton);
     row->addStretch(1);
-    connect(m_dateButton, &QPushButton::clicked, this, [this] { pickDatePart(); });
-    connect(m_timeButton, &QPushButton::clicked, this, [this] { pickTimePart(); });
+    connect(m_dateButton, &QPushButton::clicked, this,
+        [this] { startDetached(pickDatePart(), showFailureOn(this)); });
+    connect(m_timeButton, &QPushButton::clicked, this,
+        [this] { startDetached(pickTimePart(), showFailureOn(this)); });
     resync();
 }
 

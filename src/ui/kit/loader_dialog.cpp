@@ -1,5 +1,6 @@
 #include "ui/kit/loader_dialog.h"
 
+#include "pipeline/contracts/detached_task.h"
 #include "ui/kit/circular_progress.h"
 #include "ui/kit/navigator.h"
 
@@ -38,7 +39,8 @@ LoaderCloser showLoaderDialog(QWidget *context)
     options.kind = RouteKind::dialog;
     options.dismissible = false;
     // Nobody awaits the loader; its closer removes it.
-    navigator->push(loader, options);
+    startDetached(
+        navigator->push(loader, options), logFailure(QStringLiteral("showing the loader")));
     return { navigator, loader };
 }
 

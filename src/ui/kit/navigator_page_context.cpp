@@ -32,6 +32,26 @@ QCoro::Task<void> showError(QWidget *context, QString message)
     co_await showAlert(context, std::move(options));
 }
 
+namespace {
+
+QCoro::Task<void> showFailure(QPointer<QWidget> page, QString text)
+{
+    if (text.isEmpty())
+        co_return;
+    if (!page || !Navigator::of(page)) {
+        qWarning("work on a page that has gone failed: %s", qUtf8Printable(text));
+        co_return;
+    }
+    co_await showError(page, std::move(text));
+}
+
+} // namespace
+
+DetachedFailure showFailureOn(QWidget *page)
+{
+    return [page = QPointer(page)](QString text) { return showFailure(page, std::move(text)); };
+}
+
 QCoro::Task<void> showNotEnoughToken(QWidget *context)
 {
     AlertOptions options;

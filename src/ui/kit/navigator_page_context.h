@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pipeline/contracts/detached_task.h"
 #include "pipeline/contracts/page_context.h"
 
 #include <QPointer>
@@ -54,6 +55,10 @@ std::shared_ptr<NavigatorPageContext> pageContextFor(QWidget *page, ServicePack 
 // The error dialog of the REST client and of the pages: "Error", "Message:" and the message,
 // one "Done"; tapping outside does not close it.
 QCoro::Task<void> showError(QWidget *context, QString message);
+// The failure handler of work started on `page` that nothing awaits (see startDetached): the
+// error dialog over the page while it is shown, the log once it has gone. An empty text
+// follows a dialog shown already, so it shows nothing more.
+DetachedFailure showFailureOn(QWidget *page);
 // The dialog that stops AI filling: "Not enough token" with its "Close" button.
 QCoro::Task<void> showNotEnoughToken(QWidget *context);
 

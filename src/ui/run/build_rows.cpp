@@ -100,8 +100,12 @@ QCoro::Task<SaveResult> openRunWithBuiltRows(QWidget *page, RunWizard wizard)
     }
     QCoro::Task<RunDialogEnd> run = openRunDialog(
         self, wizard.detail, wizard.config, std::move(built.rows), *wizard.pack, wizard.wide);
+    // The dialog runs on after this page has closed; nothing here awaits it.
     if (releasing)
-        readAgainAfterRun(self, std::move(run), wizard.processor, wizard.config);
+        startDetached(readAgainAfterRun(self, std::move(run), wizard.processor, wizard.config),
+            showFailureOn(self));
+    else
+        startDetached(std::move(run), showFailureOn(self));
     co_return SaveResult::close;
 }
 

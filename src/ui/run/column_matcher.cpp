@@ -155,7 +155,8 @@ public:
             try {
                 showPreviewSheet(this, m_processor->columnData(qsizetype(index)), m_wide);
             } catch (const std::exception &error) {
-                showError(this, QString::fromUtf8(error.what()));
+                startDetached(showError(this, QString::fromUtf8(error.what())),
+                    logFailure(u"showing an error"_s));
             }
         });
         resync();
@@ -243,7 +244,8 @@ QWidget *matcherBody(const RunWizard &wizard, const std::shared_ptr<ColumnMatche
 
 std::shared_ptr<ColumnMatcherState> openState(const RunWizard &wizard)
 {
-    wizard.pack->analyticsService().logEvent(u"OpenColumnMatcher"_s);
+    startDetached(wizard.pack->analyticsService().logEvent(u"OpenColumnMatcher"_s),
+        logFailure(u"logging a usage event"_s));
     return std::make_shared<ColumnMatcherState>(
         wizard.detail, wizard.config, wizard.processor->headerNames());
 }
@@ -291,7 +293,8 @@ QCoro::Task<SaveResult> ColumnMatcher::next()
 {
     QPointer self(this);
     const RunWizard wizard = m_wizard;
-    wizard.pack->analyticsService().logEvent(u"FinishColumnMatcher"_s);
+    startDetached(wizard.pack->analyticsService().logEvent(u"FinishColumnMatcher"_s),
+        logFailure(u"logging a usage event"_s));
     if (!co_await storeRunSettings(this, wizard) || !self)
         co_return SaveResult::stayOpen;
     switch (ColumnMatcherState::nextStep(wizard.detail, *wizard.config)) {
@@ -352,7 +355,8 @@ void showPreviewSheet(QWidget *context, const QStringList &values, bool wide)
     options.showHeader = false;
     options.expand = wide;
     // Not awaited: it only shows.
-    showAdaptiveBottomSheet(builder, context, wide, std::move(options));
+    startDetached(showAdaptiveBottomSheet(builder, context, wide, std::move(options)),
+        showFailureOn(context));
 }
 
 } // namespace plenwick

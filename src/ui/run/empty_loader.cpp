@@ -84,8 +84,9 @@ QCoro::Task<SaveResult> EmptyLoader::next()
         co_return SaveResult::stayOpen;
     }
     // Not awaited: the loader stays below the run dialog until the run is done.
-    openRunDialog(
-        this, wizard.detail, wizard.config, std::move(built.rows), *wizard.pack, wizard.wide);
+    startDetached(openRunDialog(this, wizard.detail, wizard.config, std::move(built.rows),
+                      *wizard.pack, wizard.wide),
+        showFailureOn(this));
     co_return SaveResult::close;
 }
 

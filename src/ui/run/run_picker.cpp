@@ -51,7 +51,8 @@ constexpr int sheetHeightFileOnly = 68;
 
 QCoro::Task<void> pickLocalFile(QPointer<QWidget> context, ServicePack *pack, OnPicked onPicked)
 {
-    pack->analyticsService().logEvent(u"OpenFilePicker"_s);
+    startDetached(pack->analyticsService().logEvent(u"OpenFilePicker"_s),
+        logFailure(u"logging a usage event"_s));
     std::optional<PickedFile> file;
     {
         LoaderGuard loader(context);
@@ -61,7 +62,8 @@ QCoro::Task<void> pickLocalFile(QPointer<QWidget> context, ServicePack *pack, On
             file = co_await picker->pickFile(context, extensions);
         }
     }
-    pack->analyticsService().logEvent(u"FinishFilePicker"_s);
+    startDetached(pack->analyticsService().logEvent(u"FinishFilePicker"_s),
+        logFailure(u"logging a usage event"_s));
     if (!file || !context)
         co_return;
     const QString name = file->name.isEmpty() ? u"Unknown"_s : file->name;
@@ -81,7 +83,8 @@ QCoro::Task<void> selectRun(
 {
     const bool wide = choice.wide;
     const bool allowEmpty = choice.allowEmpty;
-    pack.analyticsService().logEvent(u"OpenSelector"_s);
+    startDetached(pack.analyticsService().logEvent(u"OpenSelector"_s),
+        logFailure(u"logging a usage event"_s));
     const QPointer<QWidget> caller(context);
     ServicePack *bundle = &pack;
     const SheetBuilder builder
@@ -97,7 +100,7 @@ QCoro::Task<void> selectRun(
               column->addWidget(local);
               QObject::connect(local, &QPushButton::clicked, content, [=] {
                   closeRoute(content);
-                  pickLocalFile(caller, bundle, onPicked);
+                  startDetached(pickLocalFile(caller, bundle, onPicked), showFailureOn(caller));
               });
               if (allowEmpty) {
                   column->addSpacing(20);
@@ -106,7 +109,7 @@ QCoro::Task<void> selectRun(
                   column->addWidget(empty);
                   QObject::connect(empty, &QPushButton::clicked, content, [=] {
                       closeRoute(content);
-                      pickEmptyTable(caller, onPicked);
+                      startDetached(pickEmptyTable(caller, onPicked), showFailureOn(caller));
                   });
               }
               column->addSpacing(wide ? 5 : 50);

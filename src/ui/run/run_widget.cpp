@@ -127,7 +127,8 @@ RunWidget::RunWidget(PipelineDetail detail, std::shared_ptr<RuntimeConfig> confi
     setProperty("rowCount", m_rowCount);
     setProperty("pipelineName", m_name);
     setMaximumWidth(dialogWidth);
-    m_pack.analyticsService().logEvent(u"OpenRuntime"_s);
+    startDetached(m_pack.analyticsService().logEvent(u"OpenRuntime"_s),
+        logFailure(u"logging a usage event"_s));
 
     m_scheduler = new ResyncScheduler([this] { resync(); }, this);
     RunSession &session = *m_session;
@@ -195,7 +196,8 @@ RunWidget::RunWidget(PipelineDetail detail, std::shared_ptr<RuntimeConfig> confi
     connect(m_cancel, &QPushButton::clicked, this, [this] { cancel(); });
     connect(m_start, &QPushButton::clicked, this, [this] { start(); });
     connect(m_next, &QPushButton::clicked, this, [this] { next(); });
-    connect(m_saveAll, &QPushButton::clicked, this, [this] { saveAll(); });
+    connect(m_saveAll, &QPushButton::clicked, this,
+        [this] { startDetached(saveAll(), showFailureOn(this)); });
     connect(m_done, &QPushButton::clicked, this, [this] { done(); });
     resync();
 }
@@ -307,8 +309,10 @@ void RunWidget::buildOutputs()
         divider->setObjectName(u"output_divider"_s);
         blockColumn->addWidget(divider);
         const int index = int(i);
-        connect(viewButton, &QPushButton::clicked, this, [this, index] { view(index); });
-        connect(saveButton, &QPushButton::clicked, this, [this, index] { save(index); });
+        connect(viewButton, &QPushButton::clicked, this,
+            [this, index] { startDetached(view(index), showFailureOn(this)); });
+        connect(saveButton, &QPushButton::clicked, this,
+            [this, index] { startDetached(save(index), showFailureOn(this)); });
         m_outputLayout->addWidget(block);
     }
     if (files.empty()) {
@@ -382,12 +386,13 @@ void RunWidget::start()
 {
     if (!m_session->state.startEnabled())
         return;
-    m_pack.analyticsService().logEvent(u"RuntimeStartRun"_s);
+    startDetached(m_pack.analyticsService().logEvent(u"RuntimeStartRun"_s),
+        logFailure(u"logging a usage event"_s));
     m_session->state.start();
     resync();
     QPointer<RunWidget> self(this);
     const std::shared_ptr<RunSession> session = m_session;
-    runDetached(
+    QCoro::Task<void> run = runDetached(
         session, self,
         [self, session](int k) {
             if (!self)
@@ -403,9 +408,10 @@ void RunWidget::start()
         [self, session](QString failure) {
             session->state.failure = failure;
             self->resync();
-            showError(self, failure);
+            startDetached(showError(self, failure), logFailure(u"showing an error"_s));
         },
         m_testMode, m_shown);
+    startDetached(std::move(run), showFailureOn(this));
 }
 
 void RunWidget::next()
@@ -450,7 +456,8 @@ void RunWidget::done()
 
 QCoro::Task<void> RunWidget::view(int output)
 {
-    m_pack.analyticsService().logEvent(u"RuntimeViewData"_s);
+    startDetached(m_pack.analyticsService().logEvent(u"RuntimeViewData"_s),
+        logFailure(u"logging a usage event"_s));
     const auto &files = m_session->state.outputs.files;
     if (output < 0 || output >= int(files.size()))
         co_return;
@@ -466,7 +473,8 @@ QCoro::Task<void> RunWidget::view(int output)
 
 QCoro::Task<void> RunWidget::save(int output)
 {
-    m_pack.analyticsService().logEvent(u"RuntimeSaveData"_s);
+    startDetached(m_pack.analyticsService().logEvent(u"RuntimeSaveData"_s),
+        logFailure(u"logging a usage event"_s));
     const auto &files = m_session->state.outputs.files;
     if (output < 0 || output >= int(files.size()))
         co_return;

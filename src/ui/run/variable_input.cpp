@@ -1,5 +1,6 @@
 #include "ui/run/variable_input.h"
 
+#include "pipeline/contracts/detached_task.h"
 #include "pipeline/services/analytics_service.h"
 #include "pipeline/services/service_pack.h"
 #include "ui/kit/date_filter.h"
@@ -79,7 +80,8 @@ QWidget *editorFor(const VariableInputState::Entry &entry,
 
 std::shared_ptr<VariableInputState> openState(const RunWizard &wizard)
 {
-    wizard.pack->analyticsService().logEvent(u"OpenVariableInput"_s);
+    startDetached(wizard.pack->analyticsService().logEvent(u"OpenVariableInput"_s),
+        logFailure(u"logging a usage event"_s));
     return std::make_shared<VariableInputState>(wizard.detail, wizard.config);
 }
 
@@ -146,7 +148,8 @@ QCoro::Task<SaveResult> VariableInput::next()
 {
     QPointer self(this);
     const RunWizard wizard = m_wizard;
-    wizard.pack->analyticsService().logEvent(u"FinishVariableInput"_s);
+    startDetached(wizard.pack->analyticsService().logEvent(u"FinishVariableInput"_s),
+        logFailure(u"logging a usage event"_s));
     if (wizard.config->isTest) {
         wizard.config->testReady = true;
         co_return SaveResult::close;

@@ -70,11 +70,14 @@ AuthGate::AuthGate(ServicePack &servicePack, bool wide, QWidget *parent) :
         column->addStretch(1);
     setBody(content);
 
-    connect(logInButton, &QPushButton::clicked, this, [this] { logIn(); });
+    connect(logInButton, &QPushButton::clicked, this,
+        [this] { startDetached(logIn(), showFailureOn(this)); });
     // Enter in either field signs in, as the button would.
     for (OutlinedTextField *field : { m_userName, m_password })
-        connect(field->lineEdit(), &QLineEdit::returnPressed, this, [this] { logIn(); });
-    connect(signUp, &QPushButton::clicked, this, [this] { openSignUp(); });
+        connect(field->lineEdit(), &QLineEdit::returnPressed, this,
+            [this] { startDetached(logIn(), showFailureOn(this)); });
+    connect(signUp, &QPushButton::clicked, this,
+        [this] { startDetached(openSignUp(), showFailureOn(this)); });
     setTabOrder(m_userName->lineEdit(), m_password->lineEdit());
     setTabOrder(m_password->lineEdit(), logInButton);
     setTabOrder(logInButton, forget);

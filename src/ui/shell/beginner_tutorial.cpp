@@ -1,6 +1,7 @@
 #include "ui/shell/beginner_tutorial.h"
 
 #include "ui/kit/adaptive_scaffold.h"
+#include "ui/kit/navigator_page_context.h"
 #include "ui/kit/push_widget.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/theme_metrics.h"
@@ -269,7 +270,7 @@ void BeginnerTutorial::fitPictures()
 
 void openBeginnerTutorial(QWidget *context, const QString &text)
 {
-    pushWidget(context, false, new BeginnerTutorial(text));
+    startDetached(pushWidget(context, false, new BeginnerTutorial(text)), showFailureOn(context));
 }
 
 } // namespace plenwick

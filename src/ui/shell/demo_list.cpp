@@ -8,6 +8,7 @@
 #include "ui/kit/buttons.h"
 #include "ui/kit/divider.h"
 #include "ui/kit/list_tile.h"
+#include "ui/kit/navigator_page_context.h"
 #include "ui/kit/push_widget.h"
 #include "ui/kit/snack_bar.h"
 #include "ui/shell/assets.h"
@@ -136,7 +137,8 @@ QWidget *DemoList::buildCard(const DemoPipeline &demo, QWidget *parent)
             auto *button = makeButton(name, ButtonVariant::text, card);
             button->setObjectName(u"save_file_"_s + name);
             button->setAccessibleName(name);
-            connect(button, &QPushButton::clicked, this, [this, name] { saveFile(name); });
+            connect(button, &QPushButton::clicked, this,
+                [this, name] { startDetached(saveFile(name), showFailureOn(this)); });
             row->addWidget(button);
         }
         column->addLayout(row);

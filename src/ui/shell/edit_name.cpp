@@ -44,7 +44,7 @@ QCoro::Task<void> importShare(QPointer<QWidget> form, std::shared_ptr<NameSheetM
             co_await showError(form, *failure);
         co_return;
     }
-    onSave(QString(), QString(), true);
+    startDetached(onSave(QString(), QString(), true), showFailureOn(form));
     if (form)
         closeRoute(form);
 }
@@ -78,7 +78,8 @@ QCoro::Task<void> editName(
             [model, pack, onSave, refresh, content](const QString &text) {
                 model->setName(text);
                 if (const auto code = model->shareCodeToImport(pack->loggedIn()))
-                    importShare(content, model, pack, *code, onSave);
+                    startDetached(
+                        importShare(content, model, pack, *code, onSave), showFailureOn(content));
                 refresh();
             });
         QObject::connect(descriptionField, &OutlinedTextField::textChanged, content,

@@ -5,6 +5,7 @@
 #include "ui/kit/buttons.h"
 #include "ui/kit/loader_dialog.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/navigator_page_context.h"
 #include "ui/kit/push_widget.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/theme_metrics.h"
@@ -76,8 +77,10 @@ PinCodeDialog::PinCodeDialog(PinCodeAction onSubmit, PinCodeAction onResend, QWi
         m_model.setCode(code);
         sync();
     });
-    connect(m_resendButton, &QPushButton::clicked, this, [this] { resend(); });
-    connect(m_submitButton, &QPushButton::clicked, this, [this] { submit(); });
+    connect(m_resendButton, &QPushButton::clicked, this,
+        [this] { startDetached(resend(), showFailureOn(this)); });
+    connect(m_submitButton, &QPushButton::clicked, this,
+        [this] { startDetached(submit(), showFailureOn(this)); });
     setTabOrder(m_field->cell(PinCodeField::cellCount - 1), m_resendButton);
     setTabOrder(m_resendButton, m_submitButton);
     sync();

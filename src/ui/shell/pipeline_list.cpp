@@ -12,6 +12,7 @@
 #include "ui/kit/floating_button.h"
 #include "ui/kit/loader_dialog.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/navigator_page_context.h"
 #include "ui/kit/overlay_loader.h"
 #include "ui/kit/push_widget.h"
 #include "ui/kit/theme.h"
@@ -80,13 +81,15 @@ QCoro::Task<SaveResult> saveNewPipeline(QPointer<PipelineList> page, ServicePack
         failure = QString::fromUtf8(error.what());
     }
     if (failure) {
-        if (page)
+        // An empty text follows the store's own error dialog.
+        if (page && !failure->isEmpty())
             co_await showError(page, *failure);
         // The sheet stays open for another try, or Cancel.
         co_return SaveResult::stayOpen;
     }
     flow->saved = true;
-    servicePack->analyticsService().logEvent(u"PipelineCreated"_s);
+    startDetached(servicePack->analyticsService().logEvent(u"PipelineCreated"_s),
+        logFailure(u"logging a usage event"_s));
     co_return SaveResult::close;
 }
 
@@ -129,7 +132,8 @@ PipelineList::PipelineList(SetThemeMode setThemeMode, QString themeMode, Service
     m_addButton = new FloatingButton(m_frame);
     m_addButton->setObjectName(u"add_pipeline"_s);
     m_addButton->setToolTip(u"Increment"_s);
-    connect(m_addButton, &QPushButton::clicked, this, [this] { addPipeline(); });
+    connect(m_addButton, &QPushButton::clicked, this,
+        [this] { startDetached(addPipeline(), showFailureOn(this)); });
     m_pages->addWidget(m_frame);
     m_pages->addWidget(errorPage());
     m_overlay = new OverlayLoader(m_pages);
@@ -148,7 +152,7 @@ bool PipelineList::wideFor(QSize size)
 void PipelineList::refresh()
 {
     setLoading(true);
-    load(++m_generation);
+    startDetached(load(++m_generation), showFailureOn(this));
 }
 
 QCoro::Task<void> PipelineList::load(int generation)
@@ -245,7 +249,7 @@ void PipelineList::resizeEvent(QResizeEvent *event)
 void PipelineList::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    reportDamage();
+    startDetached(reportDamage(), showFailureOn(this));
 }
 
 void PipelineList::placeFloatingButton()
@@ -301,7 +305,7 @@ QWidget *PipelineList::narrowList()
     QPointer self(this);
     const auto onDelete = [self](QString id) {
         if (self)
-            self->deleteUnreadable(std::move(id));
+            startDetached(self->deleteUnreadable(std::move(id)), showFailureOn(self));
     };
     for (UnreadablePipelineTile *tile : makeUnreadableTiles(m_unreadable, onDelete)) {
         column->addWidget(tile);
@@ -316,10 +320,10 @@ QWidget *PipelineList::landing()
 {
     return makeLanding(u"pipeline_landing"_s,
         { .createKey = u"add_pipeline_l"_s,
-            .create = [this] { addThenRefresh(this); },
+            .create = [this] { startDetached(addThenRefresh(this), showFailureOn(this)); },
             .openTutorial = [this] { openTutorial(); },
-            .loadSample = [this] { loadSamplePipeline(); },
-            .openAllSamples = [this] { openAllSamples(); },
+            .loadSample = [this] { startDetached(loadSamplePipeline(), showFailureOn(this)); },
+            .openAllSamples = [this] { startDetached(openAllSamples(), showFailureOn(this)); },
             .logEvent = [this](const QString &event) { logEvent(event); } });
 }
 
@@ -332,7 +336,7 @@ QWidget *PipelineList::wideList()
         .deleteUnreadable =
             [self](QString id) {
                 if (self)
-                    self->deleteUnreadable(std::move(id));
+                    startDetached(self->deleteUnreadable(std::move(id)), showFailureOn(self));
             },
         .servicePack = &m_servicePack,
         .addPipeline = [self]() -> QCoro::Task<void> { return addOn(self); },
@@ -360,12 +364,12 @@ QWidget *PipelineList::wideList()
         .loadSample =
             [self] {
                 if (self)
-                    self->loadSamplePipeline();
+                    startDetached(self->loadSamplePipeline(), showFailureOn(self));
             },
         .openAllSamples =
             [self] {
                 if (self)
-                    self->openAllSamples();
+                    startDetached(self->openAllSamples(), showFailureOn(self));
             },
     });
 }
@@ -417,7 +421,8 @@ QWidget *PipelineList::appBar()
 void PipelineList::logEvent(const QString &name)
 {
     // Not awaited: a slow or failing event must not hold up the page.
-    m_servicePack.analyticsService().logEvent(name);
+    startDetached(
+        m_servicePack.analyticsService().logEvent(name), logFailure(u"logging a usage event"_s));
 }
 
 QCoro::Task<void> PipelineList::addPipeline()
@@ -505,7 +510,7 @@ void PipelineList::openSettings()
         .pages = m_links.pages,
         .urlOpener = m_links.opener,
     };
-    pushWidget(this, m_wide, new Settings(std::move(config)));
+    startDetached(pushWidget(this, m_wide, new Settings(std::move(config))), showFailureOn(this));
 }
 
 void PipelineList::openTutorial()
@@ -544,7 +549,9 @@ void PipelineList::openActions(std::shared_ptr<PipelineDetail> detail, bool vali
     options.kind = RouteKind::bottomSheet;
     options.showDragHandle = true;
     // The sheet's tiles hold the operator; running operations keep it alive after that.
-    navigator->push(operatorFor(std::move(detail), valid)->makeActionsSheet(), options);
+    startDetached(
+        navigator->push(operatorFor(std::move(detail), valid)->makeActionsSheet(), options),
+        showFailureOn(this));
 }
 
 } // namespace plenwick

@@ -113,8 +113,10 @@ QWidget *PipelineListWide::leftPane()
         auto *add = makeButton(u"+ Add"_s, ButtonVariant::filled, content);
         add->setObjectName(u"add_pipeline"_s);
         add->setAccessibleName(u"Add"_s);
-        connect(add, &QPushButton::clicked, this,
-            [this] { addThenChanged(m_options.addPipeline, m_options.onChanged); });
+        connect(add, &QPushButton::clicked, this, [this] {
+            startDetached(
+                addThenChanged(m_options.addPipeline, m_options.onChanged), showFailureOn(this));
+        });
         header->addWidget(add);
     }
     column->addLayout(header);
@@ -147,12 +149,15 @@ WidePipelineTile *PipelineListWide::tileFor(int index)
     auto *tile = new WidePipelineTile;
     ServicePack *pack = m_options.servicePack;
     connect(tile, &WidePipelineTile::tapped, this, [this, index] { select(index); });
-    connect(tile, &WidePipelineTile::runPressed, this,
-        [self, pack, actions] { runFromTile(self.data(), pack, actions); });
-    connect(
-        tile, &WidePipelineTile::renamePressed, this, [self, actions] { actions->rename(self); });
-    connect(tile, &WidePipelineTile::sharePressed, this, [self, actions] { actions->share(self); });
-    connect(tile, &WidePipelineTile::deletePressed, this, [this, index] { deletePipeline(index); });
+    connect(tile, &WidePipelineTile::runPressed, this, [self, pack, actions] {
+        startDetached(runFromTile(self.data(), pack, actions), showFailureOn(self));
+    });
+    connect(tile, &WidePipelineTile::renamePressed, this,
+        [self, actions] { startDetached(actions->rename(self), showFailureOn(self)); });
+    connect(tile, &WidePipelineTile::sharePressed, this,
+        [self, actions] { startDetached(actions->share(self), showFailureOn(self)); });
+    connect(tile, &WidePipelineTile::deletePressed, this,
+        [this, index] { startDetached(deletePipeline(index), showFailureOn(this)); });
     return tile;
 }
 
@@ -207,7 +212,11 @@ QWidget *PipelineListWide::emptyState()
 {
     return makeLanding(u"wide_landing"_s,
         { .createKey = u"add_pipeline"_s,
-            .create = [this] { addThenChanged(m_options.addPipeline, m_options.onChanged); },
+            .create =
+                [this] {
+                    startDetached(addThenChanged(m_options.addPipeline, m_options.onChanged),
+                        showFailureOn(this));
+                },
             .openTutorial = m_options.openTutorial,
             .loadSample = m_options.loadSample,
             .openAllSamples = m_options.openAllSamples,

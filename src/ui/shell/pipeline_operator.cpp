@@ -185,7 +185,7 @@ QWidget *PipelineOperator::makeActionsSheet()
             QWidget *parent = self->m_parentContext;
             if (key == u"delete_button"_s) {
                 // Runs while the sheet is still open; the operation closes it afterwards.
-                self->deletePipeline(sheet);
+                startDetached(self->deletePipeline(sheet), showFailureOn(sheet));
                 return;
             }
             closeRoute(sheet);
@@ -196,14 +196,15 @@ QWidget *PipelineOperator::makeActionsSheet()
                                               std::shared_ptr<ProcessorService> processor) {
                     return self->run(context, std::move(processor));
                 };
-                selectRun(
-                    parent, self->m_pack, { .wide = self->m_wide, .allowEmpty = true }, onPicked);
+                startDetached(selectRun(parent, self->m_pack,
+                                  { .wide = self->m_wide, .allowEmpty = true }, onPicked),
+                    showFailureOn(parent));
             } else if (key == u"edit_button"_s) {
                 self->edit(parent);
             } else if (key == u"rename_button"_s) {
-                self->rename(parent);
+                startDetached(self->rename(parent), showFailureOn(parent));
             } else if (key == u"share_button"_s) {
-                self->share(parent);
+                startDetached(self->share(parent), showFailureOn(parent));
             }
         });
     }
@@ -238,7 +239,7 @@ QCoro::Task<void> PipelineOperator::run(
         ? static_cast<QWidget *>(new EmptyLoader(std::move(wizard)))
         : new FileLoader(std::move(wizard));
     // Not awaited: the wizard goes on from the loader's own "Next".
-    pushWidget(page, m_wide, loader);
+    startDetached(pushWidget(page, m_wide, loader), showFailureOn(page));
 }
 
 QCoro::Task<void> PipelineOperator::runWith(QWidget *context, std::shared_ptr<RuntimeConfig> config,
@@ -253,13 +254,16 @@ QCoro::Task<void> PipelineOperator::runWith(QWidget *context, std::shared_ptr<Ru
     case RunStart::nothing:
         co_return;
     case RunStart::emptyLoader:
-        pushWidget(page, m_wide, new EmptyLoader(std::move(wizard)));
+        startDetached(
+            pushWidget(page, m_wide, new EmptyLoader(std::move(wizard))), showFailureOn(page));
         co_return;
     case RunStart::fileLoader:
-        pushWidget(page, m_wide, new FileLoader(std::move(wizard)));
+        startDetached(
+            pushWidget(page, m_wide, new FileLoader(std::move(wizard))), showFailureOn(page));
         co_return;
     case RunStart::variableInput:
-        pushWidget(page, m_wide, makeVariableInput(std::move(wizard)));
+        startDetached(
+            pushWidget(page, m_wide, makeVariableInput(std::move(wizard))), showFailureOn(page));
         co_return;
     case RunStart::runDialog:
         break;
@@ -275,16 +279,19 @@ QCoro::Task<void> PipelineOperator::runWith(QWidget *context, std::shared_ptr<Ru
     }
     if (!page)
         co_return;
-    openRunDialog(page, *m_detail, config, std::move(built.rows), m_pack, m_wide);
+    startDetached(openRunDialog(page, *m_detail, config, std::move(built.rows), m_pack, m_wide),
+        showFailureOn(page));
 }
 
 void PipelineOperator::edit(QWidget *context)
 {
-    [](std::shared_ptr<PipelineOperator> self, QPointer<QWidget> page) -> QCoro::Task<void> {
+    const auto open
+        = [](std::shared_ptr<PipelineOperator> self, QPointer<QWidget> page) -> QCoro::Task<void> {
         // The editor changes the listed pipeline itself.
         co_await openPipelineEditor(page, self->m_pack, self->m_detail);
         self->refreshList();
-    }(shared_from_this(), context);
+    };
+    startDetached(open(shared_from_this(), context), showFailureOn(context));
 }
 
 QCoro::Task<void> PipelineOperator::rename(QWidget *context)
@@ -365,11 +372,11 @@ QCoro::Task<void> PipelineOperator::share(QWidget *context)
             content, &link));
         QObject::connect(code, &QPushButton::clicked, content, [keep, page, content] {
             closeRoute(content);
-            keep->shareCode(page);
+            startDetached(keep->shareCode(page), showFailureOn(page));
         });
         QObject::connect(link, &QPushButton::clicked, content, [keep, page, content] {
             closeRoute(content);
-            keep->shareLink(page);
+            startDetached(keep->shareLink(page), showFailureOn(page));
         });
         return content;
     };

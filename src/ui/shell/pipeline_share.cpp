@@ -38,6 +38,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <exception>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -264,7 +265,7 @@ void PipelineShare::showEvent(QShowEvent *event)
 void PipelineShare::reload()
 {
     showSpinner();
-    load(++m_generation);
+    startDetached(load(++m_generation), showFailureOn(this));
 }
 
 QCoro::Task<void> PipelineShare::load(int generation)
@@ -392,7 +393,8 @@ QWidget *PipelineShare::buildCard()
         QFont font = signIn->font();
         font.setBold(true);
         signIn->setFont(font);
-        connect(signIn, &QPushButton::clicked, this, [this] { logIn(); });
+        connect(signIn, &QPushButton::clicked, this,
+            [this] { startDetached(logIn(), showFailureOn(this)); });
         accountRow->addWidget(signIn);
     }
     accountRow->addStretch(1);
@@ -421,7 +423,8 @@ QWidget *PipelineShare::buildCard()
     if (m_pipeline->share.canClone) {
         auto *clone = makeButton(u"Clone"_s, ButtonVariant::filled, card);
         clone->setObjectName(u"share_clone"_s);
-        connect(clone, &QPushButton::clicked, this, [this] { clonePipeline(); });
+        connect(clone, &QPushButton::clicked, this,
+            [this] { startDetached(clonePipeline(), showFailureOn(this)); });
         nameRow->addWidget(clone, 0, Qt::AlignTop);
     }
     column->addLayout(nameRow);
@@ -442,7 +445,8 @@ QWidget *PipelineShare::buildCard()
     // The style sheet sets a minimum height when it polishes the button; this one comes after.
     run->ensurePolished();
     run->setFixedHeight(58);
-    connect(run, &QPushButton::clicked, this, [this] { runPipeline(); });
+    connect(run, &QPushButton::clicked, this,
+        [this] { startDetached(runPipeline(), showFailureOn(this)); });
     column->addWidget(run);
     column->addStretch(1);
 
@@ -474,22 +478,27 @@ QCoro::Task<void> PipelineShare::clonePipeline()
         ? pack.sharedPipelineService()
         : std::make_shared<LocalPipelineService>(pack.sharedPrefs());
     const auto context = pageContextFor(this, pack);
-    QString stored;
+    std::optional<QString> failure;
     {
         LoaderGuard loader(this);
         try {
-            stored = co_await store->create(*context, std::move(copy));
-        } catch (const std::exception &) {
-            stored.clear(); // the store has shown its error
+            co_await store->create(*context, std::move(copy));
+        } catch (const std::exception &error) {
+            failure = QString::fromUtf8(error.what());
         }
     }
     if (!self)
         co_return;
     if (m_config.onDone)
         m_config.onDone();
-    // A refused create has shown the service's answer: no success to report.
-    if (!stored.isEmpty())
+    if (!failure) {
         showSnackBar(this, u"Pipeline cloned."_s);
+        co_return;
+    }
+    // No success to report. An empty text follows the store's own error dialog (a refusal of
+    // the service); any other failure, such as the local store's, is shown here.
+    if (!failure->isEmpty())
+        co_await showError(this, *failure);
 }
 
 QCoro::Task<void> PipelineShare::runPipeline()
@@ -498,9 +507,11 @@ QCoro::Task<void> PipelineShare::runPipeline()
     if (!m_pipeline)
         co_return;
     ServicePack &pack = bundle();
-    pack.analyticsService().logEvent(u"RunSharedPipeline"_s);
+    startDetached(pack.analyticsService().logEvent(u"RunSharedPipeline"_s),
+        logFailure(u"logging a usage event"_s));
     if (usesAiText(m_pipeline->detail) && !pack.loggedIn()) {
-        pack.analyticsService().logEvent(u"RunSharedPipelineNoLogin"_s);
+        startDetached(pack.analyticsService().logEvent(u"RunSharedPipelineNoLogin"_s),
+            logFailure(u"logging a usage event"_s));
         co_await pleaseLogIn(this);
         co_return;
     }
@@ -562,7 +573,7 @@ void openPipelineShare(QWidget *context, bool wide, PipelineShareConfig config)
     config.showBack = !wide;
     const QString routeName = config.routeName.value_or(QString());
     auto *page = new PipelineShare(std::move(config));
-    pushWidget(context, wide, page, routeName);
+    startDetached(pushWidget(context, wide, page, routeName), showFailureOn(context));
 }
 
 } // namespace plenwick

@@ -1,5 +1,6 @@
 #include "ui/shell/plenwick.h"
 
+#include "pipeline/contracts/detached_task.h"
 #include "pipeline/services/analytics_service.h"
 #include "pipeline/services/preference_store.h"
 #include "pipeline/services/service_pack.h"
@@ -40,7 +41,7 @@ Plenwick::Plenwick(std::optional<QString> uid, std::shared_ptr<PreferenceStore> 
     homeLayout->setContentsMargins(0, 0, 0, 0);
     RouteOptions home;
     home.name = u"/"_s;
-    m_navigator->push(m_homeHolder, home);
+    startDetached(m_navigator->push(m_homeHolder, home), logFailure(u"showing the home page"_s));
     build();
 }
 
@@ -61,8 +62,9 @@ void Plenwick::build()
         m_home->deleteLater();
     }
     if (m_isShared) {
-        m_servicePack.analyticsService().logEvent(
-            u"OpenShared"_s, { { u"uid"_s, m_uid.value_or(QString()) } });
+        startDetached(m_servicePack.analyticsService().logEvent(
+                          u"OpenShared"_s, { { u"uid"_s, m_uid.value_or(QString()) } }),
+            logFailure(u"logging a usage event"_s));
         m_brightness = Brightness::dark;
         applyTheme(plenwickColorScheme(m_brightness, true));
         m_home = new PipelineShare({ .pack = &m_servicePack,
@@ -73,7 +75,8 @@ void Plenwick::build()
         // The text goes to the list as stored; only the theme reads it resolved.
         const QString themeMode = m_prefs->getString(themeModeKey).value_or(u"dark"_s);
         m_brightness = brightnessOf(themeModeFromText(themeMode));
-        m_servicePack.analyticsService().logEvent(u"OpenEditor"_s, {});
+        startDetached(m_servicePack.analyticsService().logEvent(u"OpenEditor"_s, {}),
+            logFailure(u"logging a usage event"_s));
         applyTheme(plenwickColorScheme(m_brightness));
         m_home = new PipelineList(
             [self = QPointer(this)](QString value) { return setThemeModeOf(self, value); },

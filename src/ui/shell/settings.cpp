@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <optional>
 
@@ -58,7 +59,7 @@ Settings::Settings(SettingsConfig config, QWidget *parent) :
     column->setSpacing(0);
 
     connect(addEntry(column, u"Live Demos"_s, u"live_demos"_s), &QPushButton::clicked, this,
-        [this] { openDemos(); });
+        [this] { startDetached(openDemos(), showFailureOn(this)); });
     addDivider(column);
 
     auto *appearance = new QWidget(content);
@@ -79,8 +80,8 @@ Settings::Settings(SettingsConfig config, QWidget *parent) :
     appearanceRow->addWidget(appearanceTitle, 1);
     appearanceRow->addWidget(m_theme);
     column->addWidget(appearance);
-    connect(
-        m_theme, &SegmentedButton::currentChanged, this, [this](int index) { chooseTheme(index); });
+    connect(m_theme, &SegmentedButton::currentChanged, this,
+        [this](int index) { startDetached(chooseTheme(index), showFailureOn(this)); });
     addDivider(column);
 
     const std::vector<std::pair<QString, QString>> links = {
@@ -98,7 +99,8 @@ Settings::Settings(SettingsConfig config, QWidget *parent) :
 
     if (m_config.pack && m_config.pack->loggedIn()) {
         auto *remove = addEntry(column, u"Delete account"_s, u"delete_account"_s);
-        connect(remove, &QPushButton::clicked, this, [this] { deleteAccount(); });
+        connect(remove, &QPushButton::clicked, this,
+            [this] { startDetached(deleteAccount(), showFailureOn(this)); });
         addDivider(column);
         auto *logOutEntry = addEntry(column, u"Log out"_s, u"log_out"_s);
         connect(logOutEntry, &QPushButton::clicked, this, [this] { logOut(); });
@@ -178,19 +180,38 @@ void Settings::showEvent(QShowEvent *event)
     if (m_logged || !m_config.pack)
         return;
     m_logged = true;
-    m_config.pack->analyticsService().logEvent(u"OpenSettings"_s);
+    startDetached(m_config.pack->analyticsService().logEvent(u"OpenSettings"_s),
+        logFailure(u"logging a usage event"_s));
 }
 
 QCoro::Task<void> Settings::chooseTheme(int index)
 {
+    QPointer<Settings> self(this);
+    const int inForce = m_model.themeIndex();
     const QString value = m_model.chooseTheme(index);
     if (value.isEmpty())
         co_return;
     m_theme->setCurrentIndex(m_model.themeIndex());
     // A copy: the root view's rebuild may take this page's owner along.
     const SetThemeMode setThemeMode = m_config.setThemeMode;
-    if (setThemeMode)
+    if (!setThemeMode)
+        co_return;
+    std::optional<QString> failure;
+    try {
         co_await setThemeMode(value);
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (!failure || !self)
+        co_return;
+    // Nothing was stored and the root view kept its theme: the control shows that one again,
+    // without choosing it anew.
+    m_model.chooseTheme(inForce);
+    {
+        const QSignalBlocker quiet(m_theme);
+        m_theme->setCurrentIndex(m_model.themeIndex());
+    }
+    co_await showError(this, *failure);
 }
 
 void Settings::openPage(const QString &address)
@@ -204,7 +225,8 @@ QCoro::Task<void> Settings::openDemos()
     QPointer<QWidget> self(this);
     if (!m_config.pack)
         co_return;
-    m_config.pack->analyticsService().logEvent(u"OpenSettingsDemos"_s);
+    startDetached(m_config.pack->analyticsService().logEvent(u"OpenSettingsDemos"_s),
+        logFailure(u"logging a usage event"_s));
     // Built before the await: a temporary inside the awaited call would not outlive it.
     const std::function<void()> refresh = m_config.refresh;
     const std::function<void()> onDone = [refresh] {
@@ -262,7 +284,7 @@ void Settings::logOut()
 void Settings::signOutAndClose()
 {
     // Not awaited: the swap to a local store completes at once.
-    m_config.pack->setToken(QString());
+    startDetached(m_config.pack->setToken(QString()), showFailureOn(this));
     const std::function<void()> refresh = m_config.refresh;
     closeRoute(this);
     if (refresh)

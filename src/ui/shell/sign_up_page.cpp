@@ -5,6 +5,7 @@
 #include "pipeline/services/service_pack.h"
 #include "ui/kit/buttons.h"
 #include "ui/kit/loader_dialog.h"
+#include "ui/kit/navigator_page_context.h"
 #include "ui/kit/outlined_text_field.h"
 #include "ui/kit/push_widget.h"
 #include "ui/kit/theme.h"
@@ -58,9 +59,11 @@ SignupForm::SignupForm(ServicePack &servicePack, bool wide, QWidget *parent) :
         [this](const QString &text) { m_model.setPassword(text); });
     connect(m_repeat, &OutlinedTextField::textChanged, this,
         [this](const QString &text) { m_model.setRepeat(text); });
-    connect(signUpButton, &QPushButton::clicked, this, [this] { signUp(); });
+    connect(signUpButton, &QPushButton::clicked, this,
+        [this] { startDetached(signUp(), showFailureOn(this)); });
     for (OutlinedTextField *field : { m_email, m_password, m_repeat })
-        connect(field->lineEdit(), &QLineEdit::returnPressed, this, [this] { signUp(); });
+        connect(field->lineEdit(), &QLineEdit::returnPressed, this,
+            [this] { startDetached(signUp(), showFailureOn(this)); });
     setTabOrder(m_email->lineEdit(), m_password->lineEdit());
     setTabOrder(m_password->lineEdit(), m_repeat->lineEdit());
     setTabOrder(m_repeat->lineEdit(), signUpButton);

@@ -1,5 +1,6 @@
 #include "ui/shell/start_up.h"
 
+#include "pipeline/contracts/detached_task.h"
 #include "pipeline/output/private_folder.h"
 #include "pipeline/run/builtins.h"
 #include "pipeline/services/api_client.h"
@@ -63,7 +64,7 @@ QCoro::Task<void> startUp(Application &app, StartUpOptions options)
         ? options.analytics
         : std::make_shared<HttpAnalyticsService>(options.settings.analytics);
     co_await app.analytics->init();
-    app.analytics->logEvent(u"AppInit"_s);
+    startDetached(app.analytics->logEvent(u"AppInit"_s), logFailure(u"logging a usage event"_s));
 
     try {
         if (options.removeOutputFolder)

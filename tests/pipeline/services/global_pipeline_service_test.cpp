@@ -84,12 +84,18 @@ TEST_F(ServerStoreTest, AListThatIsNotAnArrayFails)
     }
 }
 
-TEST_F(ServerStoreTest, ARefusedCreateGivesBackNoIdAfterShowingTheAnswer)
+TEST_F(ServerStoreTest, ARefusedCreateIsShownThenFailsWithAnEmptyText)
 {
     service.setReply(u"POST"_s, u"/v1/pipelines"_s, { 403, R"({"error":"limit"})" });
-    EXPECT_EQ(runTask(store.create(page, document(u"new1"_s, u"Fresh"_s))), QString());
+    try {
+        runTask(store.create(page, document(u"new1"_s, u"Fresh"_s)));
+        ADD_FAILURE() << "create did not fail";
+    } catch (const PipelineStoreError &error) {
+        EXPECT_STREQ(error.what(), "");
+    }
     ASSERT_EQ(page.errors.size(), 1);
     EXPECT_TRUE(page.errors[0].contains(u"limit"_s));
+    EXPECT_TRUE(service.pipelines().empty());
 }
 
 TEST_F(ServerStoreTest, CreateSendsIdAndData)

@@ -172,6 +172,20 @@ TEST(PipelineShare, CloneSignedOutStoresALocalCopyUnderANewId)
     EXPECT_EQ(listing.pipelines[0].id.size(), 6);
 }
 
+// The first sample's page from its document alone, on `navigator`, once it offers "Clone";
+// `done` counts its completion calls. Null when "Clone" does not appear.
+PipelineShare *openOfflineSample(test::Shell &shell, Navigator &navigator, int &done)
+{
+    auto *page = new PipelineShare({ .pack = shell.servicePack.get(),
+        .uid = etlDemos()[0].shareUid,
+        .cachedDocument = etlDemos()[0].document(),
+        .onDone = [&done] { ++done; } });
+    navigator.push(page);
+    settle();
+    const bool offered = test::waitUntil([&] { return find(page, u"share_clone"_s) != nullptr; });
+    return offered ? page : nullptr;
+}
+
 // In shared mode the program's store is the server's even while signed out; the copy still
 // goes to this machine, and nothing is sent.
 TEST(PipelineShare, CloneSignedOutInSharedModeStaysOnThisMachine)
@@ -183,13 +197,8 @@ TEST(PipelineShare, CloneSignedOutInSharedModeStaysOnThisMachine)
         std::make_shared<GlobalPipelineService>(*shell.apiClient));
     auto navigator = test::makeNavigator({ 420, 800 });
     int done = 0;
-    auto *page = new PipelineShare({ .pack = shell.servicePack.get(),
-        .uid = etlDemos()[0].shareUid,
-        .cachedDocument = etlDemos()[0].document(),
-        .onDone = [&] { ++done; } });
-    navigator->push(page);
-    settle();
-    ASSERT_TRUE(test::waitUntil([&] { return find(page, u"share_clone"_s) != nullptr; }));
+    PipelineShare *page = openOfflineSample(shell, *navigator, done);
+    ASSERT_TRUE(page);
     press(page, u"share_clone"_s);
     ASSERT_TRUE(test::waitUntil([&] { return done == 1; }));
     EXPECT_EQ(service.requestCount(), 0);
@@ -202,6 +211,53 @@ TEST(PipelineShare, CloneSignedOutInSharedModeStaysOnThisMachine)
     ASSERT_TRUE(bar);
     EXPECT_EQ(bar->text(), u"Pipeline cloned."_s);
 }
+
+struct FailedCloneCase {
+    const char *name;
+    bool sharedMode; // the bundle's own store is the server's, as in shared mode
+};
+
+class FailedLocalClone : public testing::TestWithParam<FailedCloneCase> {};
+
+TEST_P(FailedLocalClone, ShowsWhyAndNoSuccess)
+{
+    ScopedReachability reach(false);
+    FakeService service;
+    auto prefs = std::make_shared<test::FailingPreferenceStore>();
+    test::Shell shell { prefs, {}, service.baseAddress() };
+    if (GetParam().sharedMode)
+        shell.servicePack->setPipelineService(
+            std::make_shared<GlobalPipelineService>(*shell.apiClient));
+    // The list's store has been used once: the local store finds its list of pipelines.
+    RecordingPageContext seeding;
+    runTask(LocalPipelineService(prefs).listPipelines(seeding));
+    auto navigator = test::makeNavigator({ 420, 800 });
+    int done = 0;
+    PipelineShare *page = openOfflineSample(shell, *navigator, done);
+    ASSERT_TRUE(page);
+    prefs->failWrites = true;
+    press(page, u"share_clone"_s);
+    QWidget *error = nullptr;
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return (error = find(navigator.get(), u"error_dialog"_s)) != nullptr; }));
+    EXPECT_EQ(
+        find<QLabel>(error, u"error_message"_s)->text(), u"the preferences could not be written"_s);
+    EXPECT_FALSE(find(navigator.get(), u"loader_dialog"_s));
+    // The list refreshes all the same; only the success message stays away.
+    EXPECT_EQ(done, 1);
+    auto *bar = find<QLabel>(navigator.get(), u"snack_bar_text"_s);
+    EXPECT_FALSE(bar && bar->text() == u"Pipeline cloned."_s);
+    press(error, u"Done"_s);
+    settle();
+    EXPECT_FALSE(find(navigator.get(), u"error_dialog"_s));
+    EXPECT_EQ(service.requestCount(), 0);
+    RecordingPageContext context;
+    EXPECT_TRUE(runTask(LocalPipelineService(prefs).listPipelines(context)).pipelines.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(PipelineShare, FailedLocalClone,
+    testing::Values(FailedCloneCase { "listMode", false }, FailedCloneCase { "sharedMode", true }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 struct AiCase {
     const char *name;

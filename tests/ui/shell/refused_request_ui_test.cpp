@@ -366,6 +366,40 @@ TEST_P(ShareLinkSave, ARefusalKeepsTheFormOpen)
 INSTANTIATE_TEST_SUITE_P(RefusedRequests, ShareLinkSave, testing::ValuesIn(replySequences),
     [](const auto &info) { return std::string(info.param.name); });
 
+class NameSheetCreate : public testing::TestWithParam<Statuses> {};
+
+TEST_P(NameSheetCreate, ARefusalKeepsTheSheetAndLogsNoCreation)
+{
+    const Statuses &c = GetParam();
+    SignedInShell world(narrowSize);
+    world.queue(u"POST"_s, u"/v1/pipelines"_s, c.queued);
+    test::pressKey(world.root.get(), u"add_pipeline"_s);
+    QWidget *sheet = world.root->navigator()->topContent();
+    test::typeInto(sheet, u"pipeline_name_input"_s, u"Fresh"_s);
+    test::pressKey(world.root.get(), u"save_button"_s);
+    const auto editorOpen = [&] {
+        return qobject_cast<PipelineEdit *>(world.root->navigator()->topContent()) != nullptr;
+    };
+    const QStringList dialogs = world.dialogsUntil([&] {
+        return !test::hasLoader(*world.root)
+            && int(world.service.requests(u"POST"_s, u"/v1/pipelines"_s).size()) == c.sent
+            && (c.refused || editorOpen());
+    });
+    EXPECT_EQ(dialogs, c.refused ? QStringList { answer } : QStringList());
+    EXPECT_EQ(world.service.pipelines().size(), c.refused ? 1u : 2u);
+    EXPECT_EQ(world.shell->eventNames().contains(u"PipelineCreated"_s), !c.refused);
+    if (c.refused) {
+        // As typed, for another Save or Cancel.
+        EXPECT_EQ(world.root->navigator()->topContent(), sheet);
+        EXPECT_FALSE(editorOpen());
+    } else {
+        EXPECT_TRUE(editorOpen());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(RefusedRequests, NameSheetCreate, testing::ValuesIn(replySequences),
+    [](const auto &info) { return std::string(info.param.name); });
+
 class ShareCodeImport : public testing::TestWithParam<Statuses> {};
 
 TEST_P(ShareCodeImport, ARefusalImportsNothingAndKeepsTheSheet)

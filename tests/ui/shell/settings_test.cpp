@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace plenwick {
 namespace {
@@ -193,6 +194,66 @@ TEST(Settings, ChoosingLightAppliesAndStoresIt)
     press(page, u"system"_s);
     EXPECT_EQ(world.shell.prefs->getString(u"themeMode"_s), u"system"_s);
 }
+
+struct UnstoredThemeCase {
+    const char *stored;
+    const char *chosen;
+};
+
+void PrintTo(const UnstoredThemeCase &c, std::ostream *os)
+{
+    *os << c.stored << "_to_" << c.chosen;
+}
+
+class UnstoredTheme : public testing::TestWithParam<UnstoredThemeCase> {};
+
+TEST_P(UnstoredTheme, ShowsWhyAndKeepsTheThemeInForce)
+{
+    const QString stored = QString::fromUtf8(GetParam().stored);
+    auto prefs = std::make_shared<test::FailingPreferenceStore>();
+    prefs->setString(u"themeMode"_s, stored);
+    test::Shell shell(prefs);
+    auto root = shell.showRoot();
+    const Brightness before = root->brightness();
+    QPointer<PipelineList> list = test::listOf(*root);
+    press(root.get(), u"settings_button"_s);
+    auto *page = qobject_cast<Settings *>(root->navigator()->topContent());
+    ASSERT_TRUE(page);
+    prefs->failWrites = true;
+
+    press(page, QString::fromUtf8(GetParam().chosen));
+    ASSERT_TRUE(test::waitUntil([&] { return !test::openErrors(root.get()).isEmpty(); }));
+    EXPECT_EQ(
+        test::openErrors(root.get()), QStringList { u"the preferences could not be written"_s });
+    // Under the dialog the control already shows the theme that is in force, and nothing else
+    // changed: the same list page, the same scheme, the same stored text.
+    auto *segments = find<SegmentedButton>(page, u"theme_mode"_s);
+    EXPECT_TRUE(find<QPushButton>(segments, stored)->isChecked());
+    EXPECT_FALSE(find<QPushButton>(segments, QString::fromUtf8(GetParam().chosen))->isChecked());
+    EXPECT_EQ(page->themeMode(), stored);
+    EXPECT_EQ(root->brightness(), before);
+    EXPECT_EQ(shell.prefs->getString(u"themeMode"_s), stored);
+    EXPECT_TRUE(list);
+    press(root.get(), u"Done"_s);
+    settle();
+    EXPECT_TRUE(test::openErrors(root.get()).isEmpty());
+    EXPECT_EQ(root->navigator()->topContent(), page);
+
+    // Once the preferences can be written again, the same choice is taken.
+    prefs->failWrites = false;
+    press(page, QString::fromUtf8(GetParam().chosen));
+    settle();
+    EXPECT_EQ(shell.prefs->getString(u"themeMode"_s), QString::fromUtf8(GetParam().chosen));
+    EXPECT_EQ(page->themeMode(), QString::fromUtf8(GetParam().chosen));
+    EXPECT_TRUE(test::openErrors(root.get()).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, UnstoredTheme,
+    testing::Values(UnstoredThemeCase { "dark", "light" }, UnstoredThemeCase { "light", "system" },
+        UnstoredThemeCase { "system", "dark" }),
+    [](const auto &info) {
+        return std::string(info.param.stored) + "_to_" + std::string(info.param.chosen);
+    });
 
 TEST(Settings, LinksOpenTheDeploymentsPages)
 {

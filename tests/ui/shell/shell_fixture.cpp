@@ -83,6 +83,30 @@ QCoro::Task<void> FailingStore::createFromShare(PageContext &context, QString co
     co_await m_local->createFromShare(context, code);
 }
 
+void FailingPreferenceStore::checkWritable() const
+{
+    if (failWrites)
+        throw PreferenceStoreError("the preferences could not be written");
+}
+
+void FailingPreferenceStore::setString(const QString &key, const QString &value)
+{
+    checkWritable();
+    MemoryPreferenceStore::setString(key, value);
+}
+
+void FailingPreferenceStore::setStringList(const QString &key, const QStringList &value)
+{
+    checkWritable();
+    MemoryPreferenceStore::setStringList(key, value);
+}
+
+void FailingPreferenceStore::remove(const QString &key)
+{
+    checkWritable();
+    MemoryPreferenceStore::remove(key);
+}
+
 Shell::Shell(std::shared_ptr<PreferenceStore> givenPrefs, std::shared_ptr<PipelineService> store,
     QString baseAddress, QString identityAddress) :
     prefs(givenPrefs ? std::move(givenPrefs) : std::make_shared<MemoryPreferenceStore>()),

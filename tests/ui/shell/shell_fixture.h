@@ -47,6 +47,20 @@ private:
     std::shared_ptr<PipelineService> m_local;
 };
 
+// Preferences in memory whose writes fail once failWrites is set, as those on a full or
+// read-only disk do; what was written before stays readable.
+class FailingPreferenceStore : public MemoryPreferenceStore {
+public:
+    bool failWrites = false;
+
+    void setString(const QString &key, const QString &value) override;
+    void setStringList(const QString &key, const QStringList &value) override;
+    void remove(const QString &key) override;
+
+private:
+    void checkWritable() const;
+};
+
 // A file picker that hands back what the test scripted, one answer per call: a file (its
 // name may be empty), or a cancel. With nothing scripted it cancels.
 class ScriptedPicker : public FilePicker {
