@@ -66,10 +66,10 @@ QCoro::Task<void> startUp(Application &app, StartUpOptions options)
     app.analytics->logEvent(u"AppInit"_s);
 
     try {
-        if (options.removeOutputFolder)
-            options.removeOutputFolder();
+        if (options.removeStaleOutputFolders)
+            options.removeStaleOutputFolders();
         else
-            removeOutputFolder();
+            removeStaleOutputFolders();
     } catch (const std::exception &error) {
         qWarning("the output folder could not be removed: %s", error.what());
     }

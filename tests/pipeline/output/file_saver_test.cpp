@@ -142,22 +142,26 @@ TEST(FileSaver, ContentJoinsTheChunks)
 TEST(PrivateFolder, CreatedPrivateUnderTheTemporaryDirectory)
 {
     test::ScopedOutputBases bases;
-    EXPECT_EQ(outputFolder(), bases.tempOutput());
+    const QString folder = outputFolder();
+    EXPECT_EQ(folder, bases.tempOutput());
+    EXPECT_EQ(QFileInfo(folder).path(), bases.sharedOutput());
     EXPECT_EQ(modeOf(bases.temp() + u"/plenwick"_s), 0700u);
-    EXPECT_EQ(modeOf(bases.tempOutput()), 0700u);
+    EXPECT_EQ(modeOf(bases.sharedOutput()), 0700u);
+    EXPECT_EQ(modeOf(folder), 0700u);
     // A second call finds it as it is.
-    EXPECT_EQ(outputFolder(), bases.tempOutput());
+    EXPECT_EQ(outputFolder(), folder);
 }
 
 TEST(PrivateFolder, ExistingOpenFolderIsClosed)
 {
     test::ScopedOutputBases bases;
-    ASSERT_TRUE(QDir().mkpath(bases.tempOutput()));
+    ASSERT_TRUE(QDir().mkpath(bases.sharedOutput()));
     ::chmod(QFile::encodeName(bases.temp() + u"/plenwick"_s).constData(), 0777);
-    ::chmod(QFile::encodeName(bases.tempOutput()).constData(), 0755);
-    EXPECT_EQ(outputFolder(), bases.tempOutput());
+    ::chmod(QFile::encodeName(bases.sharedOutput()).constData(), 0755);
+    const QString folder = outputFolder();
+    EXPECT_EQ(folder, bases.tempOutput());
     EXPECT_EQ(modeOf(bases.temp() + u"/plenwick"_s), 0700u);
-    EXPECT_EQ(modeOf(bases.tempOutput()), 0700u);
+    EXPECT_EQ(modeOf(bases.sharedOutput()), 0700u);
 }
 
 struct LinkCase {
@@ -177,7 +181,7 @@ TEST_P(LinkedFolderCases, NeverFollowedButReplacedByTheRuntimeDirectory)
     }
     link(elsewhere, bases.temp() + u'/' + GetParam().linkAt);
 
-    EXPECT_EQ(outputFolder(), bases.runtime() + u"/plenwick/data"_s);
+    EXPECT_EQ(QFileInfo(outputFolder()).path(), bases.runtime() + u"/plenwick/data"_s);
     EXPECT_TRUE(QDir(elsewhere).isEmpty());
     EXPECT_THROW(privateFolderUnder(bases.temp()), OutputError);
 }
@@ -186,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(PrivateFolder, LinkedFolderCases,
     testing::Values(LinkCase { "first", u"plenwick"_s }, LinkCase { "second", u"plenwick/data"_s }),
     [](const auto &info) { return info.param.name; });
 
-TEST(PrivateFolder, RemovalDeletesContentsButNotWhatLinksPointAt)
+TEST(PrivateFolder, DoneDeletesItsContentsButNotWhatLinksPointAt)
 {
     test::ScopedOutputBases bases;
     const QString folder = outputFolder();
@@ -199,14 +203,16 @@ TEST(PrivateFolder, RemovalDeletesContentsButNotWhatLinksPointAt)
     link(elsewhere, folder + u"/linkedFolder"_s);
     link(elsewhere + u"/keep.txt"_s, folder + u"/linkedFile"_s);
 
-    removeOutputFolder();
+    removeOwnOutputFolder();
 
     EXPECT_FALSE(QFileInfo::exists(folder));
-    EXPECT_TRUE(QFileInfo::exists(bases.temp() + u"/plenwick"_s));
+    EXPECT_TRUE(QFileInfo::exists(bases.sharedOutput()));
     EXPECT_TRUE(QFileInfo::exists(elsewhere + u"/keep.txt"_s));
     EXPECT_TRUE(QFileInfo::exists(elsewhere + u"/inner"_s));
     // Nothing there is no failure.
-    EXPECT_NO_THROW(removeOutputFolder());
+    EXPECT_NO_THROW(removeOwnOutputFolder());
+    // The next file goes into a new folder.
+    EXPECT_NE(outputFolder(), folder);
 }
 
 TEST(PrivateFolder, RemovalLeavesALinkedFirstFolderAlone)
@@ -217,7 +223,7 @@ TEST(PrivateFolder, RemovalLeavesALinkedFirstFolderAlone)
     writeText(elsewhere + u"/data/precious.txt"_s, "x");
     link(elsewhere, bases.temp() + u"/plenwick"_s);
 
-    removeOutputFolder();
+    removeStaleOutputFolders();
 
     EXPECT_TRUE(QFileInfo::exists(elsewhere + u"/data/precious.txt"_s));
 }
@@ -227,8 +233,10 @@ TEST(PrivateFolder, RemovalCoversTheFallbackFolders)
     test::ScopedOutputBases bases;
     const QString fallback = privateFolderUnder(bases.cache());
     writeText(fallback + u"/a.csv"_s, "a");
-    removeOutputFolder();
-    EXPECT_FALSE(QFileInfo::exists(fallback));
+    ASSERT_TRUE(QDir().mkpath(fallback + u"/1-gone/x"_s));
+    writeText(fallback + u"/1-gone/.lock"_s, "");
+    removeStaleOutputFolders();
+    EXPECT_TRUE(QDir(fallback).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
 
 TEST(PrivateFolder, WritingReplacesALinkInsteadOfFollowingIt)
@@ -254,17 +262,17 @@ TEST(PrivateFolder, WritingReplacesALinkInsteadOfFollowingIt)
     ASSERT_TRUE(original.open(QIODevice::ReadOnly));
     EXPECT_EQ(original.readAll(), "original");
     // No work file is left behind.
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 1);
+    EXPECT_EQ(bases.outputEntries(), QStringList { u"out.csv"_s });
 }
 
 TEST(PrivateFolder, FailedFillLeavesNoFile)
 {
     test::ScopedOutputBases bases;
-    const QString folder = outputFolder();
+    outputFolder();
     EXPECT_THROW(
         writeIntoOutputFolder(u"x.csv"_s, [](const QString &) { throw OutputError(u"no"_s); }),
         OutputError);
-    EXPECT_TRUE(QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    EXPECT_EQ(bases.outputEntries(), QStringList());
 }
 
 } // namespace

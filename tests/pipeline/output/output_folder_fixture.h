@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QString>
 #include <QTemporaryDir>
@@ -44,7 +45,26 @@ public:
     QString temp() const { return m_root.path() + QStringLiteral("/tmp"); }
     QString runtime() const { return m_root.path() + QStringLiteral("/run"); }
     QString cache() const { return m_root.path() + QStringLiteral("/cache"); }
-    QString tempOutput() const { return temp() + QStringLiteral("/plenwick/data"); }
+    // The folder under the temporary directory that holds the own folders of the programs.
+    QString sharedOutput() const { return temp() + QStringLiteral("/plenwick/data"); }
+    // This process's own folder under the temporary directory, where its files are written;
+    // while it has none, a path that does not exist.
+    QString tempOutput() const
+    {
+        const QString prefix = QString::number(QCoreApplication::applicationPid()) + u'-';
+        const QStringList own
+            = QDir(sharedOutput()).entryList({ prefix + u'*' }, QDir::Dirs | QDir::NoDotAndDotDot);
+        return sharedOutput() + u'/' + (own.isEmpty() ? prefix : own.front());
+    }
+    // What that folder holds besides its lock file, hidden files too.
+    QStringList outputEntries() const
+    {
+        QStringList entries
+            = QDir(tempOutput())
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        entries.removeAll(QStringLiteral(".lock"));
+        return entries;
+    }
 
 private:
     QTemporaryDir m_root;

@@ -124,7 +124,7 @@ StartUpOptions testOptions(
     options.startPath = std::move(path);
     options.prefs = std::make_shared<MemoryPreferenceStore>();
     options.analytics = std::move(analytics);
-    options.removeOutputFolder = std::move(removeFolder);
+    options.removeStaleOutputFolders = std::move(removeFolder);
     return options;
 }
 
