@@ -25,19 +25,6 @@ mode_t modeOf(const QString &path)
     return status.st_mode & 07777;
 }
 
-void writeText(const QString &path, const QByteArray &text)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(text);
-}
-
-void link(const QString &target, const QString &path)
-{
-    ASSERT_EQ(
-        ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()), 0);
-}
-
 TEST(FileSaver, ProcessRunsTheProcessorOnce)
 {
     FileSaver saver(u"csv"_s);
@@ -102,7 +89,7 @@ TEST(FileSaver, AVanishedFileWhoseRewriteFailsIsTriedAgainNextTime)
     saver.processor = [&runs, &saver, path]() -> QCoro::Task<void> {
         if (++runs == 2)
             throw OutputError(u"disk full"_s);
-        writeText(path, "PK");
+        test::writeTestFile(path, "PK");
         saver.xfile = path;
         co_return;
     };
@@ -179,7 +166,7 @@ TEST_P(LinkedFolderCases, NeverFollowedButReplacedByTheRuntimeDirectory)
     if (GetParam().linkAt == u"plenwick/data"_s) {
         ASSERT_TRUE(QDir().mkpath(bases.temp() + u"/plenwick"_s));
     }
-    link(elsewhere, bases.temp() + u'/' + GetParam().linkAt);
+    test::makeTestLink(elsewhere, bases.temp() + u'/' + GetParam().linkAt);
 
     EXPECT_EQ(QFileInfo(outputFolder()).path(), bases.runtime() + u"/plenwick/data"_s);
     EXPECT_TRUE(QDir(elsewhere).isEmpty());
@@ -196,12 +183,12 @@ TEST(PrivateFolder, DoneDeletesItsContentsButNotWhatLinksPointAt)
     const QString folder = outputFolder();
     const QString elsewhere = bases.root() + u"/elsewhere"_s;
     ASSERT_TRUE(QDir().mkpath(elsewhere + u"/inner"_s));
-    writeText(elsewhere + u"/keep.txt"_s, "keep");
-    writeText(folder + u"/out.csv"_s, "a");
+    test::writeTestFile(elsewhere + u"/keep.txt"_s, "keep");
+    test::writeTestFile(folder + u"/out.csv"_s, "a");
     ASSERT_TRUE(QDir().mkpath(folder + u"/nested/deeper"_s));
-    writeText(folder + u"/nested/deeper/x.json"_s, "[]");
-    link(elsewhere, folder + u"/linkedFolder"_s);
-    link(elsewhere + u"/keep.txt"_s, folder + u"/linkedFile"_s);
+    test::writeTestFile(folder + u"/nested/deeper/x.json"_s, "[]");
+    test::makeTestLink(elsewhere, folder + u"/linkedFolder"_s);
+    test::makeTestLink(elsewhere + u"/keep.txt"_s, folder + u"/linkedFile"_s);
 
     removeOwnOutputFolder();
 
@@ -220,8 +207,8 @@ TEST(PrivateFolder, RemovalLeavesALinkedFirstFolderAlone)
     test::ScopedOutputBases bases;
     const QString elsewhere = bases.root() + u"/elsewhere"_s;
     ASSERT_TRUE(QDir().mkpath(elsewhere + u"/data"_s));
-    writeText(elsewhere + u"/data/precious.txt"_s, "x");
-    link(elsewhere, bases.temp() + u"/plenwick"_s);
+    test::writeTestFile(elsewhere + u"/data/precious.txt"_s, "x");
+    test::makeTestLink(elsewhere, bases.temp() + u"/plenwick"_s);
 
     removeStaleOutputFolders();
 
@@ -232,9 +219,9 @@ TEST(PrivateFolder, RemovalCoversTheFallbackFolders)
 {
     test::ScopedOutputBases bases;
     const QString fallback = privateFolderUnder(bases.cache());
-    writeText(fallback + u"/a.csv"_s, "a");
+    test::writeTestFile(fallback + u"/a.csv"_s, "a");
     ASSERT_TRUE(QDir().mkpath(fallback + u"/1-gone/x"_s));
-    writeText(fallback + u"/1-gone/.lock"_s, "");
+    test::writeTestFile(fallback + u"/1-gone/.lock"_s, "");
     removeStaleOutputFolders();
     EXPECT_TRUE(QDir(fallback).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
@@ -244,8 +231,8 @@ TEST(PrivateFolder, WritingReplacesALinkInsteadOfFollowingIt)
     test::ScopedOutputBases bases;
     const QString folder = outputFolder();
     const QString victim = bases.root() + u"/victim.txt"_s;
-    writeText(victim, "original");
-    link(victim, folder + u"/out.csv"_s);
+    test::writeTestFile(victim, "original");
+    test::makeTestLink(victim, folder + u"/out.csv"_s);
 
     const QString path = writeIntoOutputFolder(u"out.csv"_s, [](const QString &temporary) {
         QFile file(temporary);

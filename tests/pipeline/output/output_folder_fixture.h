@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <optional>
+#include <unistd.h>
 
 namespace plenwick::test {
 
@@ -70,5 +71,21 @@ private:
     QTemporaryDir m_root;
     std::vector<std::pair<const char *, std::optional<QByteArray>>> m_saved;
 };
+
+// A file holding `content`, made for a test.
+inline void writeTestFile(const QString &path, const QByteArray &content = {})
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(content);
+}
+
+// A symbolic link at `path` pointing at `target`.
+inline void makeTestLink(const QString &target, const QString &path)
+{
+    EXPECT_EQ(
+        ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()), 0)
+        << path.toStdString();
+}
 
 } // namespace plenwick::test

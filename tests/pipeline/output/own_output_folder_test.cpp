@@ -38,19 +38,6 @@ QString writeOwn(const QString &name, const QByteArray &content)
     });
 }
 
-void makeFile(const QString &path, const QByteArray &content = {})
-{
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(content);
-}
-
-void makeLink(const QString &target, const QString &path)
-{
-    EXPECT_EQ(
-        ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()), 0);
-}
-
 // The id of a process that ran and is gone.
 qint64 goneProcessId()
 {
@@ -190,7 +177,7 @@ TEST_P(LeftEntries, StartRemovesWhatNoRunningProgramHolds)
     const QString shared = privateFolderUnder(bases.temp());
     const QString elsewhere = bases.root() + u"/elsewhere"_s;
     ASSERT_TRUE(QDir().mkpath(elsewhere));
-    makeFile(elsewhere + u"/keep.txt"_s, "keep");
+    test::writeTestFile(elsewhere + u"/keep.txt"_s, "keep");
     const QString entry = GetParam().make(shared, elsewhere);
     const QString own = writeOwn(u"own.csv"_s, "own");
 
@@ -211,12 +198,12 @@ QString programFolder(
 {
     const QString path = shared + u"/%1-0000abcd"_s.arg(pid);
     EXPECT_TRUE(QDir().mkpath(path + u"/nested/deeper"_s));
-    makeFile(path + u"/out.csv"_s, "a");
-    makeFile(path + u"/nested/deeper/x.json"_s, "[]");
-    makeLink(elsewhere, path + u"/linkedFolder"_s);
-    makeLink(elsewhere + u"/keep.txt"_s, path + u"/nested/linkedFile"_s);
+    test::writeTestFile(path + u"/out.csv"_s, "a");
+    test::writeTestFile(path + u"/nested/deeper/x.json"_s, "[]");
+    test::makeTestLink(elsewhere, path + u"/linkedFolder"_s);
+    test::makeTestLink(elsewhere + u"/keep.txt"_s, path + u"/nested/linkedFile"_s);
     if (withLock)
-        makeFile(path + u"/.lock"_s, "");
+        test::writeTestFile(path + u"/.lock"_s, "");
     return path;
 }
 
@@ -247,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(OwnOutputFolder, LeftEntries,
         LeftCase { "linkedLock",
             [](auto &shared, auto &elsewhere) {
                 const QString path = programFolder(shared, elsewhere, runningId, false);
-                makeLink(elsewhere + u"/keep.txt"_s, path + u"/.lock"_s);
+                test::makeTestLink(elsewhere + u"/keep.txt"_s, path + u"/.lock"_s);
                 return path;
             },
             false },
@@ -261,13 +248,13 @@ INSTANTIATE_TEST_SUITE_P(OwnOutputFolder, LeftEntries,
         // Loose files of an earlier version, and links.
         LeftCase { "looseFile",
             [](auto &shared, auto &) {
-                makeFile(shared + u"/old.csv"_s, "x");
+                test::writeTestFile(shared + u"/old.csv"_s, "x");
                 return shared + u"/old.csv"_s;
             },
             false },
         LeftCase { "link",
             [](auto &shared, auto &elsewhere) {
-                makeLink(elsewhere, shared + u"/1-0000abcd"_s);
+                test::makeTestLink(elsewhere, shared + u"/1-0000abcd"_s);
                 return shared + u"/1-0000abcd"_s;
             },
             false }),
