@@ -106,7 +106,7 @@ void writeThroughOutputs(benchmark::State &state, const QString &format)
         path = *savers.at(0)->xfile;
     }
     report(state, path);
-    removeOutputFolder();
+    removeOwnOutputFolder();
 }
 
 void csvFile(benchmark::State &state)

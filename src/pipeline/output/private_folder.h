@@ -11,24 +11,40 @@
 
 namespace plenwick {
 
-// The folder "plenwick/data" where a run's output files are written when they are saved.
-// It is private to the user: both folders are created with mode 0700, an existing one
-// must belong to the user, and neither is ever followed through a symbolic link. It lives
+// The folder "plenwick/data" where the output files of runs are written when they are saved.
+// It is private to the user: every folder on the way is created with mode 0700, an existing
+// one must belong to the user, and none is ever followed through a symbolic link. It lives
 // under the system's temporary directory, or, where that cannot give a private folder,
 // under the user's runtime or cache directory.
+//
+// Several windows of the program may run at once, each its own process. So that one never
+// deletes what another still shows or saves, each keeps its files in a folder of its own
+// inside "plenwick/data", named by its process id and a random part ("4711-9f3c02ab"). The
+// folder holds a lock file ".lock", which the process keeps locked (flock) while it uses the
+// folder. The system drops that lock when the process ends, however it ends, so a lock
+// that can be taken marks a folder whose program is gone, even after its process id went
+// to another process. A folder without a lock file is still being made when the process of
+// its name runs; a process makes its lock file at once and checks, after locking it, that
+// no start-up took it away meanwhile.
 
-// Creates the folder when needed and returns its path. Throws OutputError when no base
-// directory gives a private folder.
+// This program's own folder, created when needed (again after it was removed under it);
+// returns its path. Throws OutputError when no base directory gives a private folder.
 QString outputFolder();
-// The same under one base directory (a test's, for one).
+// The shared folder "plenwick/data" under one base directory (a test's, for one), created
+// when needed. Throws OutputError when it cannot be private.
 QString privateFolderUnder(const QString &base);
 
-// Deletes the folder and everything in it under every base where it may have been made,
-// removing symbolic links inside it rather than following them. Start-up and the run
-// dialog's "Done" call it. Throws OutputError naming what could not be removed; a folder
-// that does not exist is no failure.
-void removeOutputFolder();
-void removePrivateFolderUnder(const QString &base);
+// Deletes this program's own folder with everything in it, and lets go of its lock; the
+// next file saved makes a new one. The run dialog's "Done" calls it. Throws OutputError
+// naming what could not be removed; no folder is no failure.
+void removeOwnOutputFolder();
+
+// Deletes, under every base where they may have been made, the folders of programs that no
+// longer run, and loose files that earlier versions left in "plenwick/data"; the folders
+// of running programs stay as they are. Symbolic links are removed as links, never
+// followed. Start-up calls it. Throws OutputError naming what could not be removed.
+void removeStaleOutputFolders();
+void removeStaleFoldersUnder(const QString &base);
 
 // Writes every byte to `file`, opened unbuffered. A write that takes only part is carried
 // on, so that a failure comes with the system's reason. That reason, or none when every

@@ -446,7 +446,7 @@ void RunWidget::done()
             navigator->popUntilFirst();
     }
     try {
-        removeOutputFolder();
+        removeOwnOutputFolder();
     } catch (const std::exception &error) {
         std::cerr << "cannot remove the output folder: " << error.what() << '\n';
     }

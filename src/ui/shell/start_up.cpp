@@ -67,10 +67,10 @@ QCoro::Task<void> startUp(Application &app, StartUpOptions options)
     startDetached(app.analytics->logEvent(u"AppInit"_s), logFailure(u"logging a usage event"_s));
 
     try {
-        if (options.removeOutputFolder)
-            options.removeOutputFolder();
+        if (options.removeStaleOutputFolders)
+            options.removeStaleOutputFolders();
         else
-            removeOutputFolder();
+            removeStaleOutputFolders();
     } catch (const std::exception &error) {
         qWarning("the output folder could not be removed: %s", error.what());
     }

@@ -31,8 +31,8 @@ struct StartUpOptions {
     std::shared_ptr<PreferenceStore> prefs;
     // None: the analytics service of the deployment settings.
     std::shared_ptr<AnalyticsService> analytics;
-    // None: the output folder of the runs is removed.
-    std::function<void()> removeOutputFolder;
+    // None: the output folders of programs that no longer run are removed.
+    std::function<void()> removeStaleOutputFolders;
     // None: the platform's file dialogs.
     std::shared_ptr<FilePicker> filePicker;
     // None: the system's browser.
@@ -60,11 +60,11 @@ struct Application {
     ~Application();
 };
 
-// The start-up steps in order: analytics (initialised, then "AppInit"), the output folder
-// removed (a failure is only printed), the preference store, the REST client, the identity
-// client, shared mode from the start path, the local store, the account service, the file
-// picker, the bundle (in shared mode with the server store), date formatting for all
-// locales, and the root view, shown.
+// The start-up steps in order: analytics (initialised, then "AppInit"), the output folders
+// of programs no longer running removed (a failure is only printed), the preference store,
+// the REST client, the identity client, shared mode from the start path, the local store,
+// the account service, the file picker, the bundle (in shared mode with the server store),
+// date formatting for all locales, and the root view, shown.
 QCoro::Task<void> startUp(Application &app, StartUpOptions options);
 
 } // namespace plenwick

@@ -30,19 +30,6 @@ mode_t modeOf(const QString &path)
     return status.st_mode & 07777;
 }
 
-void writeText(const QString &path, const QByteArray &text)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(text);
-}
-
-void link(const QString &target, const QString &path)
-{
-    ASSERT_EQ(
-        ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()), 0);
-}
-
 TEST(FileSaver, ProcessRunsTheProcessorOnce)
 {
     FileSaver saver(u"csv"_s);
@@ -107,7 +94,7 @@ TEST(FileSaver, AVanishedFileWhoseRewriteFailsIsTriedAgainNextTime)
     saver.processor = [&runs, &saver, path]() -> QCoro::Task<void> {
         if (++runs == 2)
             throw OutputError(u"disk full"_s);
-        writeText(path, "PK");
+        test::writeTestFile(path, "PK");
         saver.xfile = path;
         co_return;
     };
@@ -147,22 +134,26 @@ TEST(FileSaver, ContentJoinsTheChunks)
 TEST(PrivateFolder, CreatedPrivateUnderTheTemporaryDirectory)
 {
     test::ScopedOutputBases bases;
-    EXPECT_EQ(outputFolder(), bases.tempOutput());
+    const QString folder = outputFolder();
+    EXPECT_EQ(folder, bases.tempOutput());
+    EXPECT_EQ(QFileInfo(folder).path(), bases.sharedOutput());
     EXPECT_EQ(modeOf(bases.temp() + u"/plenwick"_s), 0700u);
-    EXPECT_EQ(modeOf(bases.tempOutput()), 0700u);
+    EXPECT_EQ(modeOf(bases.sharedOutput()), 0700u);
+    EXPECT_EQ(modeOf(folder), 0700u);
     // A second call finds it as it is.
-    EXPECT_EQ(outputFolder(), bases.tempOutput());
+    EXPECT_EQ(outputFolder(), folder);
 }
 
 TEST(PrivateFolder, ExistingOpenFolderIsClosed)
 {
     test::ScopedOutputBases bases;
-    ASSERT_TRUE(QDir().mkpath(bases.tempOutput()));
+    ASSERT_TRUE(QDir().mkpath(bases.sharedOutput()));
     ::chmod(QFile::encodeName(bases.temp() + u"/plenwick"_s).constData(), 0777);
-    ::chmod(QFile::encodeName(bases.tempOutput()).constData(), 0755);
-    EXPECT_EQ(outputFolder(), bases.tempOutput());
+    ::chmod(QFile::encodeName(bases.sharedOutput()).constData(), 0755);
+    const QString folder = outputFolder();
+    EXPECT_EQ(folder, bases.tempOutput());
     EXPECT_EQ(modeOf(bases.temp() + u"/plenwick"_s), 0700u);
-    EXPECT_EQ(modeOf(bases.tempOutput()), 0700u);
+    EXPECT_EQ(modeOf(bases.sharedOutput()), 0700u);
 }
 
 struct LinkCase {
@@ -180,9 +171,9 @@ TEST_P(LinkedFolderCases, NeverFollowedButReplacedByTheRuntimeDirectory)
     if (GetParam().linkAt == u"plenwick/data"_s) {
         ASSERT_TRUE(QDir().mkpath(bases.temp() + u"/plenwick"_s));
     }
-    link(elsewhere, bases.temp() + u'/' + GetParam().linkAt);
+    test::makeTestLink(elsewhere, bases.temp() + u'/' + GetParam().linkAt);
 
-    EXPECT_EQ(outputFolder(), bases.runtime() + u"/plenwick/data"_s);
+    EXPECT_EQ(QFileInfo(outputFolder()).path(), bases.runtime() + u"/plenwick/data"_s);
     EXPECT_TRUE(QDir(elsewhere).isEmpty());
     EXPECT_THROW(privateFolderUnder(bases.temp()), OutputError);
 }
@@ -191,27 +182,29 @@ INSTANTIATE_TEST_SUITE_P(PrivateFolder, LinkedFolderCases,
     testing::Values(LinkCase { "first", u"plenwick"_s }, LinkCase { "second", u"plenwick/data"_s }),
     [](const auto &info) { return info.param.name; });
 
-TEST(PrivateFolder, RemovalDeletesContentsButNotWhatLinksPointAt)
+TEST(PrivateFolder, DoneDeletesItsContentsButNotWhatLinksPointAt)
 {
     test::ScopedOutputBases bases;
     const QString folder = outputFolder();
     const QString elsewhere = bases.root() + u"/elsewhere"_s;
     ASSERT_TRUE(QDir().mkpath(elsewhere + u"/inner"_s));
-    writeText(elsewhere + u"/keep.txt"_s, "keep");
-    writeText(folder + u"/out.csv"_s, "a");
+    test::writeTestFile(elsewhere + u"/keep.txt"_s, "keep");
+    test::writeTestFile(folder + u"/out.csv"_s, "a");
     ASSERT_TRUE(QDir().mkpath(folder + u"/nested/deeper"_s));
-    writeText(folder + u"/nested/deeper/x.json"_s, "[]");
-    link(elsewhere, folder + u"/linkedFolder"_s);
-    link(elsewhere + u"/keep.txt"_s, folder + u"/linkedFile"_s);
+    test::writeTestFile(folder + u"/nested/deeper/x.json"_s, "[]");
+    test::makeTestLink(elsewhere, folder + u"/linkedFolder"_s);
+    test::makeTestLink(elsewhere + u"/keep.txt"_s, folder + u"/linkedFile"_s);
 
-    removeOutputFolder();
+    removeOwnOutputFolder();
 
     EXPECT_FALSE(QFileInfo::exists(folder));
-    EXPECT_TRUE(QFileInfo::exists(bases.temp() + u"/plenwick"_s));
+    EXPECT_TRUE(QFileInfo::exists(bases.sharedOutput()));
     EXPECT_TRUE(QFileInfo::exists(elsewhere + u"/keep.txt"_s));
     EXPECT_TRUE(QFileInfo::exists(elsewhere + u"/inner"_s));
     // Nothing there is no failure.
-    EXPECT_NO_THROW(removeOutputFolder());
+    EXPECT_NO_THROW(removeOwnOutputFolder());
+    // The next file goes into a new folder.
+    EXPECT_NE(outputFolder(), folder);
 }
 
 TEST(PrivateFolder, RemovalLeavesALinkedFirstFolderAlone)
@@ -219,10 +212,10 @@ TEST(PrivateFolder, RemovalLeavesALinkedFirstFolderAlone)
     test::ScopedOutputBases bases;
     const QString elsewhere = bases.root() + u"/elsewhere"_s;
     ASSERT_TRUE(QDir().mkpath(elsewhere + u"/data"_s));
-    writeText(elsewhere + u"/data/precious.txt"_s, "x");
-    link(elsewhere, bases.temp() + u"/plenwick"_s);
+    test::writeTestFile(elsewhere + u"/data/precious.txt"_s, "x");
+    test::makeTestLink(elsewhere, bases.temp() + u"/plenwick"_s);
 
-    removeOutputFolder();
+    removeStaleOutputFolders();
 
     EXPECT_TRUE(QFileInfo::exists(elsewhere + u"/data/precious.txt"_s));
 }
@@ -231,9 +224,11 @@ TEST(PrivateFolder, RemovalCoversTheFallbackFolders)
 {
     test::ScopedOutputBases bases;
     const QString fallback = privateFolderUnder(bases.cache());
-    writeText(fallback + u"/a.csv"_s, "a");
-    removeOutputFolder();
-    EXPECT_FALSE(QFileInfo::exists(fallback));
+    test::writeTestFile(fallback + u"/a.csv"_s, "a");
+    ASSERT_TRUE(QDir().mkpath(fallback + u"/1-gone/x"_s));
+    test::writeTestFile(fallback + u"/1-gone/.lock"_s, "");
+    removeStaleOutputFolders();
+    EXPECT_TRUE(QDir(fallback).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
 
 TEST(PrivateFolder, WritingReplacesALinkInsteadOfFollowingIt)
@@ -241,8 +236,8 @@ TEST(PrivateFolder, WritingReplacesALinkInsteadOfFollowingIt)
     test::ScopedOutputBases bases;
     const QString folder = outputFolder();
     const QString victim = bases.root() + u"/victim.txt"_s;
-    writeText(victim, "original");
-    link(victim, folder + u"/out.csv"_s);
+    test::writeTestFile(victim, "original");
+    test::makeTestLink(victim, folder + u"/out.csv"_s);
 
     const QString path = writeIntoOutputFolder(u"out.csv"_s, [](const QString &temporary) {
         QFile file(temporary);
@@ -259,17 +254,17 @@ TEST(PrivateFolder, WritingReplacesALinkInsteadOfFollowingIt)
     ASSERT_TRUE(original.open(QIODevice::ReadOnly));
     EXPECT_EQ(original.readAll(), "original");
     // No work file is left behind.
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 1);
+    EXPECT_EQ(bases.outputEntries(), QStringList { u"out.csv"_s });
 }
 
 TEST(PrivateFolder, FailedFillLeavesNoFile)
 {
     test::ScopedOutputBases bases;
-    const QString folder = outputFolder();
+    outputFolder();
     EXPECT_THROW(
         writeIntoOutputFolder(u"x.csv"_s, [](const QString &) { throw OutputError(u"no"_s); }),
         OutputError);
-    EXPECT_TRUE(QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    EXPECT_EQ(bases.outputEntries(), QStringList());
 }
 
 // Lowers the size a file of this process may reach, so that a write past it stops part way,

@@ -188,8 +188,7 @@ TEST(RangedExport, BigOutputsHeldOnDiskWriteTheSameFiles)
         ASSERT_TRUE(saver->xfile);
         EXPECT_TRUE(Harness::readFile(*saver->xfile)
             == content + (QByteArrayView(format) == "csv" ? "\r\n" : ""));
-        EXPECT_EQ(QDir(harness.bases.tempOutput())
-                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        EXPECT_EQ(harness.bases.outputEntries(),
             QStringList { u"out.%1"_s.arg(QString::fromLatin1(format)) });
     }
 }

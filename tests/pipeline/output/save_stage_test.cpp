@@ -241,7 +241,7 @@ TEST_F(SaveStage, FileNamesAreSafeAndCaseCollisionsNumbered)
             u"MIX (3).csv"_s }));
     for (const auto &[name, saver] : files)
         runTask(saver->process());
-    EXPECT_EQ(QDir(bases.tempOutput()).entryList(QDir::Files | QDir::Hidden).size(), 5);
+    EXPECT_EQ(bases.outputEntries().size(), 5);
     EXPECT_TRUE(QDir(bases.root()).entryList({ u"evil*"_s }).isEmpty());
 }
 

@@ -263,17 +263,14 @@ TEST_F(SaveStageXlsx, StreamAndFileAndCapturedContent)
     const QByteArray first = saver->content();
     EXPECT_EQ(test::readBackWorkbook(first).sheets.at(0).rows.at(1).at(0).text, "kept");
     // Encoding for the stream leaves nothing in the folder.
-    EXPECT_TRUE(QDir(bases.tempOutput())
-                    .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
-                    .isEmpty());
+    EXPECT_TRUE(bases.outputEntries().isEmpty());
 
     runTask(saver->process());
     ASSERT_TRUE(saver->xfile);
     EXPECT_EQ(*saver->xfile, bases.tempOutput() + u"/book.xlsx"_s);
     const auto written = test::readBackWorkbook(readFile(*saver->xfile));
     EXPECT_EQ(written.sheets.at(0).rows.at(1).at(0).text, "kept");
-    EXPECT_EQ(QDir(bases.tempOutput()).entryList(QDir::Files | QDir::Hidden),
-        QStringList { u"book.xlsx"_s });
+    EXPECT_EQ(bases.outputEntries(), QStringList { u"book.xlsx"_s });
 }
 
 TEST(OutputSheet, RowLimitFailsInsteadOfDroppingRows)

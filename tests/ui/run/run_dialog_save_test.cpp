@@ -1,3 +1,4 @@
+#include "pipeline/output/output_folder_holder.h"
 #include "ui/run/run_dialog_fixture.h"
 
 #include <QDir>
@@ -214,6 +215,32 @@ INSTANTIATE_TEST_SUITE_P(RunDialog, RunDialogDone,
     testing::Values(
         DoneCase { "toTheList", std::nullopt }, DoneCase { "toANamedRoute", u"shared"_s }),
     [](const auto &info) { return std::string(info.param.name); });
+
+// Another window of the same user, a program of its own: its start leaves this dialog's
+// files, and this dialog's "Done" leaves its files.
+TEST(RunDialogDone, RemovesOnlyItsOwnFolder)
+{
+    OutputsRun run;
+    test::OutputFolderHolder other(u"tracks.csv"_s, "other window");
+    ASSERT_FALSE(other.filePath().isEmpty());
+    run.listOutputs();
+    run.shell.picker->folders = { run.target.path(), run.target.path() };
+    run.saveOutput(0);
+    const QString own = *run.saver(0)->xfile;
+    ASSERT_NE(QFileInfo(own).path(), other.folder());
+
+    ASSERT_TRUE(other.startUp());
+    const QString copy = QDir(run.target.path()).filePath(u"tracks.csv"_s);
+    QFile::remove(copy);
+    run.saveOutput(0);
+    EXPECT_EQ(test::errorText(*run.root), QString());
+    EXPECT_EQ(readAll(copy), readAll(own));
+    EXPECT_FALSE(readAll(copy).isEmpty());
+
+    run.press(u"run_done"_s);
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(own).path()));
+    EXPECT_EQ(readAll(other.filePath()), "other window");
+}
 
 struct WakeCase {
     const char *name;

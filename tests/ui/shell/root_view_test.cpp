@@ -1,3 +1,5 @@
+#include "pipeline/output/output_folder_fixture.h"
+#include "pipeline/output/output_folder_holder.h"
 #include "pipeline/services/preference_store.h"
 #include "support/run_task.h"
 #include "ui/kit/navigator.h"
@@ -7,6 +9,8 @@
 #include "ui/shell/start_up.h"
 #include "ui/ui_test_support.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <stdexcept>
@@ -124,7 +128,7 @@ StartUpOptions testOptions(
     options.startPath = std::move(path);
     options.prefs = std::make_shared<MemoryPreferenceStore>();
     options.analytics = std::move(analytics);
-    options.removeOutputFolder = std::move(removeFolder);
+    options.removeStaleOutputFolders = std::move(removeFolder);
     return options;
 }
 
@@ -154,6 +158,26 @@ TEST(StartUp, NormalStartShowsTheListSignedOutWithTheLocalStore)
     EXPECT_TRUE(app.servicePack->authClient());
     EXPECT_TRUE(app.servicePack->filePicker());
     EXPECT_EQ(namesOf(*analytics), (QStringList { u"AppInit"_s, u"OpenEditor"_s }));
+}
+
+// The real removal: the files of a program that still runs stay, the folder of one that
+// ended goes.
+TEST(StartUp, RemovesTheOutputFolderOfAnEndedProgramOnly)
+{
+    test::ScopedOutputBases bases;
+    test::OutputFolderHolder running(u"running.csv"_s, "running");
+    test::OutputFolderHolder ended(u"ended.csv"_s, "ended");
+    ASSERT_FALSE(running.filePath().isEmpty());
+    ASSERT_FALSE(ended.filePath().isEmpty());
+    ended.quit();
+    Application app;
+    runTask(
+        startUp(app, testOptions(std::make_shared<HttpAnalyticsService>(), u"/home/user"_s, {})));
+    test::settle();
+    QFile file(running.filePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "running");
+    EXPECT_FALSE(QFileInfo::exists(ended.folder()));
 }
 
 TEST(StartUp, SharedStartUsesTheServerStoreAndLogsTheUid)

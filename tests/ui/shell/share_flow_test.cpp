@@ -162,7 +162,7 @@ TEST(ShareFlow, AnOwnersShareLinkRunsStraightToTheRunDialog)
     options.settings.restBaseAddress = service.baseAddress();
     options.prefs = std::make_shared<MemoryPreferenceStore>();
     options.analytics = std::make_shared<HttpAnalyticsService>();
-    options.removeOutputFolder = [] {};
+    options.removeStaleOutputFolders = [] {};
     options.reachability = std::make_shared<test::FixedReachability>(true);
     Application app;
     runTask(startUp(app, options));

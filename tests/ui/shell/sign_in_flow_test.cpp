@@ -105,7 +105,7 @@ TEST(StartUp, TheUrlOpenerAndTheProductPagesReachTheSettingsPage)
     options.startPath = u"/home/user"_s;
     options.prefs = std::make_shared<MemoryPreferenceStore>();
     options.analytics = std::make_shared<HttpAnalyticsService>();
-    options.removeOutputFolder = [] {};
+    options.removeStaleOutputFolders = [] {};
     options.settings.tutorialsPage = u"https://docs.example.org/learn/"_s;
     options.settings.releaseNotesPage = u"https://docs.example.org/notes/"_s;
     options.settings.communityChat = u"https://talk.example.org/join"_s;
