@@ -119,43 +119,42 @@ QCoro::Task<void> operationsSheet(QPointer<PipelineStages> tab, QWidget *context
     ServicePack *pack, std::shared_ptr<PipelineDetail> detail, std::function<void()> onChanged)
 {
     auto chosen = std::make_shared<std::optional<StageOperation>>();
-    const SheetBuilder builder
-        = [tab, chosen, index, pack, detail, onChanged](QWidget *, const Refresh &) {
-              auto *content = new QWidget;
-              content->setObjectName(u"stage_operations"_s);
-              auto *layout = new QVBoxLayout(content);
-              layout->setContentsMargins(16, 8, 16, 16);
-              layout->setSpacing(10);
-              const std::pair<QString, StageOperation> entries[] = {
-                  { u"Edit stage"_s, StageOperation::edit },
-                  { u"Add stage below"_s, StageOperation::addBelow },
-                  { u"Test"_s, StageOperation::test },
-                  { u"Delete"_s, StageOperation::remove },
-              };
-              const char *keys[]
-                  = { "stage_op_edit", "stage_op_add_below", "stage_op_test", "stage_op_delete" };
-              for (size_t i = 0; i < std::size(entries); ++i) {
-                  auto *button = makeButton(entries[i].first, ButtonVariant::outlined, content);
-                  button->setObjectName(QString::fromLatin1(keys[i]));
-                  button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-                  const StageOperation operation = entries[i].second;
-                  QObject::connect(button, &QPushButton::clicked, content,
-                      [tab, chosen, operation, content, index, pack, detail, onChanged] {
-                          if (operation == StageOperation::remove) {
-                              // Deleted first; the sheet closes once the store has answered.
-                              startDetached(
-                                  deleteThenClose(tab, content, pack, detail, index, onChanged),
-                                  showFailureOn(tab));
-                              return;
-                          }
-                          *chosen = operation;
-                          closeRoute(content);
-                      });
-                  layout->addWidget(button);
-              }
-              layout->addStretch(1);
-              return static_cast<QWidget *>(content);
-          };
+    const SheetBuilder builder = [tab, chosen, index, pack, detail, onChanged](
+                                     QWidget *, const Refresh &) {
+        auto *content = new QWidget;
+        content->setObjectName(u"stage_operations"_s);
+        auto *layout = new QVBoxLayout(content);
+        layout->setContentsMargins(16, 8, 16, 16);
+        layout->setSpacing(10);
+        const std::pair<QString, StageOperation> entries[] = {
+            { u"Edit stage"_s, StageOperation::edit },
+            { u"Add stage below"_s, StageOperation::addBelow },
+            { u"Test"_s, StageOperation::test },
+            { u"Delete"_s, StageOperation::remove },
+        };
+        const char *keys[]
+            = { "stage_op_edit", "stage_op_add_below", "stage_op_test", "stage_op_delete" };
+        for (size_t i = 0; i < std::size(entries); ++i) {
+            auto *button = makeButton(entries[i].first, ButtonVariant::outlined, content);
+            button->setObjectName(QString::fromLatin1(keys[i]));
+            button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+            const StageOperation operation = entries[i].second;
+            QObject::connect(button, &QPushButton::clicked, content,
+                [tab, chosen, operation, content, index, pack, detail, onChanged] {
+                    if (operation == StageOperation::remove) {
+                        // Deleted first; the sheet closes once the store has answered.
+                        startDetached(deleteThenClose(tab, content, pack, detail, index, onChanged),
+                            showFailureOn(tab));
+                        return;
+                    }
+                    *chosen = operation;
+                    closeRoute(content);
+                });
+            layout->addWidget(button);
+        }
+        layout->addStretch(1);
+        return static_cast<QWidget *>(content);
+    };
     SheetOptions options;
     options.bsheetmaxHeight = operationsHeight;
     options.showHeader = false;

@@ -311,7 +311,7 @@ TEST_P(WriteFailureCases, NameTheOutputFileAndTheSystemsReason)
         EXPECT_EQ(QString::fromUtf8(error.what()),
             u"Could not write %1/out.csv (%2)"_s.arg(folder, QString::fromUtf8(GetParam().reason)));
     }
-    EXPECT_TRUE(QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    EXPECT_EQ(bases.outputEntries(), QStringList());
 }
 
 // Writing into /dev/full fails as on a full disk.

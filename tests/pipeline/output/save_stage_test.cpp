@@ -284,7 +284,7 @@ TEST_F(SaveStage, LongNonAsciiNamesAreCutToFitAndAllWritten)
         EXPECT_EQ(QFileInfo(*saver->xfile).fileName(), name);
     }
     EXPECT_EQ(files[1].first, QString(120, u'Ж') + u" (2).csv"_s);
-    EXPECT_EQ(QDir(bases.tempOutput()).entryList(QDir::Files | QDir::Hidden).size(), 12);
+    EXPECT_EQ(bases.outputEntries().size(), 12);
 }
 
 struct SaveStageNameCase {

@@ -89,9 +89,8 @@ TEST_P(DetachedFailureOnPage, ReachesTheUserOrTheLog)
 }
 
 INSTANTIATE_TEST_SUITE_P(StartDetached, DetachedFailureOnPage,
-    testing::Values(
-        FailureCase { "shownOverThePage", u"the file is locked"_s, false,
-            u"the file is locked"_s, {} },
+    testing::Values(FailureCase { "shownOverThePage", u"the file is locked"_s, false,
+                        u"the file is locked"_s, {} },
         // An empty text follows a dialog that was shown already.
         FailureCase { "emptyTextShowsNothingMore", QString(), false, {}, {} },
         FailureCase { "loggedOnceThePageHasGone", u"the file is locked"_s, true, {},
