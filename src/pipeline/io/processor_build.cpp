@@ -127,6 +127,20 @@ qsizetype unusedPositions(qsizetype positions, const std::vector<qsizetype> &use
             - usedPositions.begin());
 }
 
+// Calls `take` for each position below `positions` that no input column maps, in order.
+template <typename Take>
+void forEachUnused(qsizetype positions, const std::vector<qsizetype> &usedPositions, Take take)
+{
+    auto used = usedPositions.begin();
+    for (qsizetype p = 0; p < positions; ++p) {
+        while (used != usedPositions.end() && *used < p)
+            ++used;
+        if (used != usedPositions.end() && *used == p)
+            continue;
+        take(p);
+    }
+}
+
 // The unmapped cells of file row r, in file order. A trailing run of one empty cell, such as
 // a sheet's used range far to the right of the row's last cell, is kept once with the length
 // of the run, so the row costs what the file holds.
@@ -149,14 +163,8 @@ void carryUnmapped(const BuildSource &source, qsizetype r,
     }
     if (runLength == 1)
         runStart = positions; // a run of one is an ordinary cell
-    auto used = usedPositions.begin();
-    for (qsizetype p = 0; p < runStart; ++p) {
-        while (used != usedPositions.end() && *used < p)
-            ++used;
-        if (used != usedPositions.end() && *used == p)
-            continue;
-        cells.push_back(source.rawCell(r, p));
-    }
+    forEachUnused(
+        runStart, usedPositions, [&](qsizetype p) { cells.push_back(source.rawCell(r, p)); });
     if (runLength > 1) {
         runCell->repeat = runLength;
         cells.push_back(std::move(*runCell));
@@ -308,14 +316,9 @@ std::vector<TableRow> buildMappedRows(const PipelineDetail &detail, RuntimeConfi
             throw ProcessorError(
                 u"the first row has too many cells to name its unmapped columns (at most %1)"_s.arg(
                     maxExtraHeaders));
-        auto used = usedPositions.begin();
-        for (qsizetype p = 0; p < positions; ++p) {
-            while (used != usedPositions.end() && *used < p)
-                ++used;
-            if (used != usedPositions.end() && *used == p)
-                continue;
+        forEachUnused(positions, usedPositions, [&](qsizetype p) {
             config.extraHeaders.append(p < headerNames.size() ? headerNames[p] : u"unknown"_s);
-        }
+        });
     }
     if (stoppedAt < ranges.size())
         std::rethrow_exception(results[stoppedAt].failure);

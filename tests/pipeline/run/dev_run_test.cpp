@@ -3,6 +3,7 @@
 #include "pipeline/model/pipeline_detail.h"
 #include "pipeline/model/runtime_config.h"
 #include "pipeline/output/output_xlsx_read_back.h"
+#include "pipeline/run/tool_run_files.h"
 #include "platform/json_writer.h"
 
 #include <QDir>
@@ -26,30 +27,17 @@ constexpr char peopleCsv[] = "NAME,amount,Extra\r\n"
 
 void writeFile(const QString &path, const QByteArray &bytes)
 {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(bytes);
+    test::writeToolFile(path, bytes);
 }
 
 QByteArray readFile(const QString &path)
 {
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    return file.readAll();
+    return test::readToolFile(path);
 }
 
 ExportConfig exportOf(const QString &format, const QString &fileName, const QStringList &ids)
 {
-    ExportConfig out(u"__MAIN_TABLE__"_s, format);
-    out.fileName = fileName;
-    out.fileNameFormula = fileName.startsWith(u'=');
-    out.sheetName = u"People"_s;
-    for (const QString &id : ids) {
-        ExportColumnConfig config;
-        config.columnId = id;
-        out.configs.push_back(config);
-    }
-    return out;
+    return test::mainTableExport(format, fileName, ids, u"People"_s);
 }
 
 // Name (text) and Amount (number), a text variable "v", and three outputs: a CSV, a JSON

@@ -5,6 +5,7 @@
 // PLENWICK_RUN_LIMITS so that small inputs reach them.
 #include "pipeline/io/xlsx_test_package.h"
 #include "pipeline/model/pipeline_detail.h"
+#include "pipeline/run/tool_run_files.h"
 #include "pipeline/stages/add_column_config.h"
 #include "pipeline/stages/group_config.h"
 #include "platform/json_writer.h"
@@ -34,30 +35,17 @@ using Json = nlohmann::ordered_json;
 
 void writeBytes(const QString &path, const QByteArray &bytes)
 {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    ASSERT_EQ(file.write(bytes), bytes.size());
+    test::writeToolFile(path, bytes);
 }
 
 QByteArray readBytes(const QString &path)
 {
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    return file.readAll();
+    return test::readToolFile(path);
 }
 
 ExportConfig exportOf(const QString &format, const QString &fileName, const QStringList &ids)
 {
-    ExportConfig out(u"__MAIN_TABLE__"_s, format);
-    out.fileName = fileName;
-    out.fileNameFormula = fileName.startsWith(u'=');
-    out.sheetName = u"Data"_s;
-    for (const QString &id : ids) {
-        ExportColumnConfig config;
-        config.columnId = id;
-        out.configs.push_back(config);
-    }
-    return out;
+    return test::mainTableExport(format, fileName, ids, u"Data"_s);
 }
 
 ColumnPtr textColumn(const QString &name, const QString &id)
