@@ -4,6 +4,7 @@
 #include "pipeline/model/runtime_config.h"
 #include "pipeline/output/output_xlsx_read_back.h"
 #include "platform/json_writer.h"
+#include "support/thread_sanitizer.h"
 
 #include <QDir>
 #include <QFile>
@@ -93,6 +94,8 @@ class DevRunFixture : public testing::Test {
 protected:
     void SetUp() override
     {
+        if (test::underThreadSanitizer)
+            GTEST_SKIP() << "the tool " << test::noProcessesUnderThreadSanitizer;
         if (!QFileInfo::exists(tool))
             GTEST_SKIP() << "plenwick-dev is not built";
         ASSERT_TRUE(folder.isValid());

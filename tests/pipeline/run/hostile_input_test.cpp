@@ -6,6 +6,7 @@
 #include "pipeline/io/xlsx_test_package.h"
 #include "pipeline/model/pipeline_detail.h"
 #include "platform/json_writer.h"
+#include "support/thread_sanitizer.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -131,6 +132,8 @@ class HostileInputs : public testing::TestWithParam<HostileCase> {};
 
 TEST_P(HostileInputs, EndSoundlyInBoundedMemory)
 {
+    if (test::underThreadSanitizer)
+        GTEST_SKIP() << "the tool " << test::noProcessesUnderThreadSanitizer;
     if (!QFileInfo::exists(tool))
         GTEST_SKIP() << "plenwick-dev is not built";
     const HostileCase &c = GetParam();
