@@ -24,6 +24,9 @@ ifeq ($(SANITIZE),thread)
 BUILD := $(BUILD)-tsan
 CMAKE_FLAGS += -DPLENWICK_SANITIZE_THREAD=ON
 endif
+# Each suite's reports go to $(BUILD)/tsan-<suite>.<pid> rather than to the tests' error
+# output, which some tests capture and check. Tests that start a process skip under the
+# sanitizer (it does not allow one once threads run), so the rest of a suite runs to its end.
 TSAN_OPTIONS_ALL = suppressions=$(CURDIR)/tests/tsan-suppressions.txt halt_on_error=0 \
     second_deadlock_stack=1 $(TSAN_OPTIONS)
 
@@ -43,8 +46,13 @@ test: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target $(TSAN_SUITES)
 	@for suite in $(TSAN_SUITES); do \
 	    echo "== $$suite under ThreadSanitizer"; \
-	    TSAN_OPTIONS="$(TSAN_OPTIONS_ALL)" TZ=Europe/Berlin LANG=en_US.UTF-8 \
-	        QT_QPA_PLATFORM=offscreen $(BUILD)/tests/$$suite $(GTEST_ARGS) || exit 1; \
+	    report=$(CURDIR)/$(BUILD)/tsan-$$suite; rm -f $$report.*; \
+	    TSAN_OPTIONS="log_path=$$report $(TSAN_OPTIONS_ALL)" TZ=Europe/Berlin LANG=en_US.UTF-8 \
+	        QT_QPA_PLATFORM=offscreen $(BUILD)/tests/$$suite $(GTEST_ARGS); status=$$?; \
+	    reports=$$(cat $$report.* 2>/dev/null | grep -c '^WARNING: ThreadSanitizer'); \
+	    echo "== $$suite: $$reports sanitizer reports$$( [ $$reports = 0 ] || \
+	        echo " in" $$report.*)"; \
+	    [ $$status = 0 ] || exit 1; \
 	done
 else
 test: build

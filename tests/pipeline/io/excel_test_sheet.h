@@ -17,7 +17,7 @@ namespace plenwick::test {
 //   "d:2019-03-19" an ISO date cell (t="d")
 //   "n1:43543"    a number with style 1; any kind takes a style index after its letter
 // The styles (index: code): 0 General, 1 yyyy-mm-dd, 2 #,##0.00,
-// 3 [$-804]yyyy"年"m"月"d"日", 4 hh:mm:ss, 5 m/d/yy (built-in 14), 6 yyyy-mm-dd hh:mm:ss,
+// 3 [$-804]yyyy"年"m"月"d"日", 4 hh:mm:ss, 5 m/d/yyyy (built-in 14), 6 yyyy-mm-dd hh:mm:ss,
 // 7 0.00.
 using SheetNotes = std::vector<std::vector<std::string>>;
 

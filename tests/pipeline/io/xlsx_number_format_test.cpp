@@ -55,8 +55,8 @@ TEST(XlsxNumberFormat, BuiltInTable)
         u"# ?"
         "?/?"
         "?"_s);
-    EXPECT_EQ(builtInNumberFormatCode(14), u"mm-dd-yy"_s);
-    EXPECT_EQ(builtInNumberFormatCode(22), u"m/d/yy h:mm"_s);
+    EXPECT_EQ(builtInNumberFormatCode(14), u"m/d/yyyy"_s);
+    EXPECT_EQ(builtInNumberFormatCode(22), u"m/d/yyyy h:mm"_s);
     EXPECT_EQ(builtInNumberFormatCode(49), u"@"_s);
     EXPECT_EQ(builtInNumberFormatCode(164), std::nullopt);
     EXPECT_EQ(builtInNumberFormatCode(-1), std::nullopt);

@@ -198,16 +198,16 @@ INSTANTIATE_TEST_SUITE_P(XlsxReader, XlsxCellCases,
             of(K::Integer, 4) },
         CellCase { "built-in date id",
             styled("<row r=\"1\"><c r=\"A1\" s=\"1\"><v>43543</v></c></row>"), 0, 0,
-            of(K::Date, wall(2019, 3, 19), 0, u"mm-dd-yy"_s) },
+            of(K::Date, wall(2019, 3, 19), 0, u"m/d/yyyy"_s) },
         CellCase { "built-in date id drops the time of day",
             styled("<row r=\"1\"><c r=\"A1\" s=\"1\"><v>43543.75</v></c></row>"), 0, 0,
-            of(K::Date, wall(2019, 3, 19), 0, u"mm-dd-yy"_s) },
+            of(K::Date, wall(2019, 3, 19), 0, u"m/d/yyyy"_s) },
         CellCase { "built-in time id",
             styled("<row r=\"1\"><c r=\"A1\" s=\"2\"><v>0.5</v></c></row>"), 0, 0,
             of(K::Time, int64_t(12) * 3'600'000'000, 0, u"h:mm"_s) },
         CellCase { "built-in date-time id",
             styled("<row r=\"1\"><c r=\"A1\" s=\"3\"><v>43543.4309375</v></c></row>"), 0, 0,
-            of(K::DateTime, wall(2019, 3, 19, 10, 20, 33), 0, u"m/d/yy h:mm"_s) },
+            of(K::DateTime, wall(2019, 3, 19, 10, 20, 33), 0, u"m/d/yyyy h:mm"_s) },
         CellCase { "custom date code",
             styled("<row r=\"1\"><c r=\"A1\" s=\"4\"><v>45356</v></c></row>"), 0, 0,
             of(K::Date, wall(2024, 3, 5), 0, u"yyyy-mm-dd"_s) },
@@ -252,8 +252,8 @@ TEST(XlsxReader, StylesCarryIdCodeAndKind)
 {
     const XlsxWorkbook workbook = readXlsxWorkbook(buildWorkbook(styled("")));
     ASSERT_EQ(workbook.styles().size(), 8u);
-    EXPECT_EQ(workbook.styles()[1], (XlsxStyle { 14, u"mm-dd-yy"_s, XlsxDateKind::Date }));
-    EXPECT_EQ(workbook.styles()[3], (XlsxStyle { 22, u"m/d/yy h:mm"_s, XlsxDateKind::DateTime }));
+    EXPECT_EQ(workbook.styles()[1], (XlsxStyle { 14, u"m/d/yyyy"_s, XlsxDateKind::Date }));
+    EXPECT_EQ(workbook.styles()[3], (XlsxStyle { 22, u"m/d/yyyy h:mm"_s, XlsxDateKind::DateTime }));
     EXPECT_EQ(workbook.styles()[4], (XlsxStyle { 164, u"yyyy-mm-dd"_s, XlsxDateKind::Date }));
     EXPECT_EQ(workbook.styles()[6], (XlsxStyle { 166, u"[h]:mm"_s, XlsxDateKind::Time }));
 }

@@ -5,6 +5,7 @@
 #include "pipeline/output/output_xlsx_read_back.h"
 #include "pipeline/run/tool_run_files.h"
 #include "platform/json_writer.h"
+#include "support/thread_sanitizer.h"
 
 #include <QDir>
 #include <QFile>
@@ -81,6 +82,8 @@ class DevRunFixture : public testing::Test {
 protected:
     void SetUp() override
     {
+        if (test::underThreadSanitizer)
+            GTEST_SKIP() << "the tool " << test::noProcessesUnderThreadSanitizer;
         if (!QFileInfo::exists(tool))
             GTEST_SKIP() << "plenwick-dev is not built";
         ASSERT_TRUE(folder.isValid());

@@ -11,6 +11,7 @@
 #include "platform/json_writer.h"
 #include "support/encoded_reply_server.h"
 #include "support/filler_server.h"
+#include "support/thread_sanitizer.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -124,6 +125,8 @@ class HostileInputs : public testing::TestWithParam<HostileCase> {};
 
 TEST_P(HostileInputs, EndSoundlyInBoundedMemory)
 {
+    if (test::underThreadSanitizer)
+        GTEST_SKIP() << "the tool " << test::noProcessesUnderThreadSanitizer;
     if (!QFileInfo::exists(tool))
         GTEST_SKIP() << "plenwick-dev is not built";
     const HostileCase &c = GetParam();

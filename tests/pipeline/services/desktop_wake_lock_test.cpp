@@ -1,4 +1,5 @@
 #include "pipeline/services/desktop_wake_lock.h"
+#include "support/thread_sanitizer.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -176,6 +177,9 @@ class DesktopWakeLockTest : public testing::Test {
 protected:
     void SetUp() override
     {
+        if (test::underThreadSanitizer)
+            GTEST_SKIP() << "the private bus " << test::noProcessesUnderThreadSanitizer;
+        PrivateBus &bus = PrivateBus::shared();
         if (!bus.available())
             GTEST_SKIP() << "dbus-daemon is not installed here (scripts/install-deps installs "
                             "it; CI always runs this test)";
@@ -210,7 +214,6 @@ protected:
         }
     }
 
-    PrivateBus &bus = PrivateBus::shared();
     QDBusConnection service { QString() };
     QDBusConnection client { QString() };
     ScreenSaverStandIn screenSaver;

@@ -9,6 +9,7 @@
 #include "support/peak_memory.h"
 #include "support/recording_page_context.h"
 #include "support/run_task.h"
+#include "support/thread_sanitizer.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QNetworkAccessManager>
@@ -176,8 +177,11 @@ TEST_P(HugeReplies, AreStoppedAtTheCapInBoundedMemory)
     // and the process never held the reply.
     EXPECT_LT(server.bytesSent(), cap + inFlightSlack);
     // A body without a length grows as it comes, and the allocator may copy a grown buffer
-    // once, so the process holds at most about twice the cap.
-    EXPECT_LT(peakMemory() - peakBefore, 2 * cap + inFlightSlack);
+    // once, so the process holds at most about twice the cap. ThreadSanitizer keeps a shadow
+    // of all memory the program touches, so there the process's peak says nothing of it.
+    if (!test::underThreadSanitizer) {
+        EXPECT_LT(peakMemory() - peakBefore, 2 * cap + inFlightSlack);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(ReplyCaps, HugeReplies,

@@ -13,9 +13,12 @@ struct BuiltInFormat {
     std::u16string_view code;
 };
 
-// The formats a workbook may name by id alone, in their en-US forms. The East Asian date and
-// time ids (27-36, 50-58) depend on the writer's locale; they get neutral codes of the same
-// kind, so they still read as dates and times.
+// The formats a workbook may name by id alone, in their en-US forms. The short date (14) and
+// the short date with time (22) follow the reader's locale in a spreadsheet program rather
+// than their listed codes ("mm-dd-yy", "m/d/yy h:mm"); in en-US they show a four-digit year,
+// and so do they here, so that a date template taken from them keeps the century. The East
+// Asian date and time ids (27-36, 50-58) depend on the writer's locale; they get neutral
+// codes of the same kind, so they still read as dates and times.
 constexpr std::array builtInFormats {
     BuiltInFormat { 0, u"General" },
     BuiltInFormat { 1, u"0" },
@@ -34,7 +37,7 @@ constexpr std::array builtInFormats {
         u"# ?"
         "?/?"
         "?" }, // split so that no "??/" trigraph can form
-    BuiltInFormat { 14, u"mm-dd-yy" },
+    BuiltInFormat { 14, u"m/d/yyyy" },
     BuiltInFormat { 15, u"d-mmm-yy" },
     BuiltInFormat { 16, u"d-mmm" },
     BuiltInFormat { 17, u"mmm-yy" },
@@ -42,7 +45,7 @@ constexpr std::array builtInFormats {
     BuiltInFormat { 19, u"h:mm:ss AM/PM" },
     BuiltInFormat { 20, u"h:mm" },
     BuiltInFormat { 21, u"h:mm:ss" },
-    BuiltInFormat { 22, u"m/d/yy h:mm" },
+    BuiltInFormat { 22, u"m/d/yyyy h:mm" },
     BuiltInFormat { 27, u"yyyy-mm-dd" },
     BuiltInFormat { 28, u"yyyy-mm-dd" },
     BuiltInFormat { 29, u"yyyy-mm-dd" },
