@@ -68,7 +68,7 @@ QString render(const Value &value, const QString &formatCode, CellType cellType)
 QString formatThroughSections(const Value &value, const QString &code, CellType cellType)
 {
     NumberFormat state;
-    state.sections = fmtCache().sections(code);
+    state.sections = recentSections(code);
     state.cellType = cellType;
     state.value = value.defaultText();
     if (value.isDateTime())

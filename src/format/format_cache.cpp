@@ -1,6 +1,7 @@
 #include "format/format_cache.h"
 
 #include "format/nfp_parser.h"
+#include "format/recent_slots.h"
 
 namespace plenwick {
 
@@ -63,6 +64,12 @@ FormatCodeCache &fmtCache()
 {
     static FormatCodeCache cache(100);
     return cache;
+}
+
+const SectionsPtr &recentSections(const QString &code)
+{
+    thread_local RecentSlots<QString, SectionsPtr> recent;
+    return recent.find(code, [](const QString &key) { return fmtCache().sections(key); });
 }
 
 } // namespace plenwick

@@ -35,4 +35,10 @@ private:
 // The one cache of the process (fmtCache).
 FormatCodeCache &fmtCache();
 
+// The sections of the code as fmtCache() gives them, looked up first among the codes this
+// thread used last: the workers that render a workbook's cells each find their columns'
+// codes there without taking the process cache's lock, which every hit there takes to move
+// its entry to the front.
+const SectionsPtr &recentSections(const QString &code);
+
 } // namespace plenwick

@@ -39,7 +39,7 @@ std::shared_ptr<const DateFormatter> codeFormatter(
     try {
         const QString code = toEcmaFmtCode(dateTemplate, locale);
         NumberFormat state;
-        state.sections = fmtCache().sections(code);
+        state.sections = recentSections(code);
         const auto &sections = *state.sections;
         if (sections.size() != 1 || sections[0].type != nfp::sections::Positive
             || code.compare(u"general"_s, Qt::CaseInsensitive) == 0)

@@ -279,6 +279,22 @@ TEST(FormatCodeCache, TheProcessCacheHoldsAHundredCodes)
     EXPECT_TRUE(fmtCache().contains(u"gEnErAl"_s));
 }
 
+// A thread finds the codes it used last without the process cache, and each thread keeps its
+// own: what one thread found is not another's.
+TEST(FormatCodeCache, EachThreadFindsItsRecentCodesItself)
+{
+    const QString code = u"0.000\"recent\""_s;
+    const SectionsPtr first = recentSections(code);
+    fmtCache().clear();
+    EXPECT_EQ(recentSections(code), first);
+    EXPECT_FALSE(fmtCache().contains(code));
+    SectionsPtr elsewhere;
+    std::thread([&] { elsewhere = recentSections(code); }).join();
+    EXPECT_NE(elsewhere, first); // parsed again through the process cache
+    EXPECT_TRUE(fmtCache().contains(code));
+    EXPECT_EQ(format(1.5, code, CellType::number), u"1.500recent"_s);
+}
+
 TEST(FormatCodeCache, ServesSeveralThreadsAtOnce)
 {
     std::vector<std::thread> threads;
