@@ -276,11 +276,15 @@ void PipelineList::rebuildBody()
     m_addButton->setObjectName(m_wide ? QString() : u"add_pipeline"_s);
     // A new body joins the end of the window's Tab order; the floating button, drawn over
     // the list's end, comes after the list's last control, as it is read.
-    QWidget *last = m_body;
+    // (Qt orders only widgets that take the focus.)
+    QWidget *last = nullptr;
     for (QWidget *next = m_body->nextInFocusChain(); next != m_body && m_body->isAncestorOf(next);
-         next = next->nextInFocusChain())
-        last = next;
-    QWidget::setTabOrder(last, m_addButton);
+         next = next->nextInFocusChain()) {
+        if (next->focusPolicy() & Qt::TabFocus)
+            last = next;
+    }
+    if (last)
+        QWidget::setTabOrder(last, m_addButton);
     placeFloatingButton();
 }
 

@@ -377,6 +377,62 @@ TEST_P(KeyboardRunJourney, OpenAPipelinesActionsRunItToItsSavedOutputsAndOpenIts
     EXPECT_TRUE(focusInTopRoute(*root));
 }
 
+// The stops of one round of Tab from the control that has the keyboard, by objectName
+// (the class for a nameless one), until the keyboard is back.
+QStringList tabRound()
+{
+    QStringList stops;
+    QWidget *start = focused();
+    for (int presses = 0; presses < 40 && focused(); ++presses) {
+        QWidget *at = focused();
+        stops << (at->objectName().isEmpty() ? QString::fromLatin1(at->metaObject()->className())
+                                             : at->objectName());
+        QTest::keyClick(at, Qt::Key_Tab);
+        settle();
+        if (focused() == start)
+            break;
+    }
+    return stops;
+}
+
+TEST_P(KeyboardRunJourney, TabVisitsTheTilesInReadingOrderAndTheArrowsWalkThem)
+{
+    PipelineDetail second = ordersPipeline();
+    second.id = u"orders2"_s;
+    second.name = u"Returns"_s;
+    test::seedPipeline(shell, second);
+    test::listOf(*root)->refresh();
+    ASSERT_TRUE(test::waitUntil([&] { return !test::listOf(*root)->isLoading(); }));
+    settle();
+    ASSERT_TRUE(tabTo(u"settings_button"_s)) << "stuck on " << focusName();
+    const QStringList stops = tabRound();
+    const QString first = GetParam().wide ? u"wide_tile_orders1"_s : u"orders1"_s;
+    const QString next = GetParam().wide ? u"wide_tile_orders2"_s : u"orders2"_s;
+    // The list keeps the store's order; either pipeline may come first.
+    const qsizetype one = stops.indexOf(first);
+    const qsizetype two = stops.indexOf(next);
+    ASSERT_GE(one, 0) << stops.join(u", "_s).toStdString();
+    ASSERT_GE(two, 0) << stops.join(u", "_s).toStdString();
+    for (const QString &stop : stops) {
+        EXPECT_NE(stop, u"QScrollArea"_s) << "a nameless stop: " << stops.join(u", "_s).toStdString();
+    }
+    if (!GetParam().wide) {
+        // The app bar's button, the tiles as listed, then the floating button over the end.
+        EXPECT_EQ(stops.mid(0, 1), QStringList { u"settings_button"_s });
+        EXPECT_EQ(std::abs(one - two), 1) << stops.join(u", "_s).toStdString();
+        EXPECT_EQ(stops.indexOf(u"add_pipeline"_s), std::max(one, two) + 1)
+            << stops.join(u", "_s).toStdString();
+    }
+    // Down from the upper tile reaches the lower one, Up comes back.
+    const QString upper = one < two ? first : next;
+    const QString lower = one < two ? next : first;
+    ASSERT_TRUE(tabTo(upper));
+    key(Qt::Key_Down);
+    EXPECT_EQ(focused()->objectName(), lower);
+    key(Qt::Key_Up);
+    EXPECT_EQ(focused()->objectName(), upper);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothLayouts, KeyboardRunJourney,
     testing::Values(Layout { "Narrow", { 420, 800 }, false }, Layout { "Wide", { 1300, 800 }, true }),
     [](const testing::TestParamInfo<Layout> &info) { return info.param.name; });
