@@ -74,7 +74,7 @@ FormatSuggestion::FormatSuggestion(const QString &group, const QString &sample, 
     setObjectName(u"format_suggestion_"_s + group);
     setAccessibleName(group);
     // A tap leaves the focus in the field; Tab still reaches the row.
-    setFocusPolicy(Qt::TabFocus);
+    makePressable(this, [this] { Q_EMIT tapped(); }, { .focus = Qt::TabFocus });
     setCursor(Qt::PointingHandCursor);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(16, 8, 16, 8);
@@ -88,15 +88,6 @@ FormatSuggestion::FormatSuggestion(const QString &group, const QString &sample, 
 void FormatSuggestion::setSample(const QString &sample)
 {
     m_sample->setText(sample);
-}
-
-void FormatSuggestion::keyPressEvent(QKeyEvent *event)
-{
-    if (isPressKey(event->key())) {
-        Q_EMIT tapped();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 void FormatSuggestion::mouseReleaseEvent(QMouseEvent *event)

@@ -28,7 +28,8 @@ public:
 };
 
 // One suggestion row (key "format_suggestion_<GROUP>"): the group name and its first
-// token's sample; tapping it takes no focus from the field, Enter on it taps it.
+// token's sample; tapping it takes no focus from the field, Tab reaches it and Enter or
+// Space on it taps it.
 class FormatSuggestion : public QWidget {
     Q_OBJECT
 public:
@@ -39,7 +40,6 @@ Q_SIGNALS:
     void tapped();
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:

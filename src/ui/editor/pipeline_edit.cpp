@@ -17,6 +17,7 @@
 #include "ui/kit/list_tile.h"
 #include "ui/kit/loader_dialog.h"
 #include "ui/kit/navigator_page_context.h"
+#include "ui/kit/pressable.h"
 #include "ui/kit/push_widget.h"
 #include "ui/kit/tab_controller.h"
 #include "ui/kit/theme.h"
@@ -116,6 +117,8 @@ PipelineEdit::PipelineEdit(PipelineEditOptions options, QWidget *parent) :
     remove->setAutoRaise(true);
     remove->setIcon(kitIcon(u"delete"_s, Qt::black));
     m_bannerTile = new ListTile(QString(), QString(), nullptr, remove);
+    // The banner tells; only its remove button acts.
+    makeUnpressable(m_bannerTile);
     bannerLayout->addWidget(m_bannerTile);
     connect(remove, &QToolButton::clicked, this, [this] { setStageTrial(std::nullopt); });
     m_banner->setMaximumHeight(0);

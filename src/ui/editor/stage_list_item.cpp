@@ -53,7 +53,14 @@ StageListItem::StageListItem(int index, bool wide, StageCardActions actions, QWi
     texts->addWidget(m_description);
 
     if (!wide) {
-        setFocusPolicy(Qt::StrongFocus);
+        // The card paints its own focus outline.
+        makePressable(
+            this,
+            [this] {
+                if (m_actions.openOperations)
+                    m_actions.openOperations(this);
+            },
+            { .ring = false });
         setCursor(Qt::PointingHandCursor);
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(16, 10, 16, 10);
@@ -128,6 +135,7 @@ void StageListItem::sync(
     m_description->setVisible(!description.isEmpty());
     m_type->setText(typeLabel);
     setAccessibleName(name);
+    setAccessibleDescription(description);
 }
 
 void StageListItem::mousePressEvent(QMouseEvent *event)
@@ -144,16 +152,6 @@ void StageListItem::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     QFrame::mouseReleaseEvent(event);
-}
-
-void StageListItem::keyPressEvent(QKeyEvent *event)
-{
-    if (!m_wide && isPressKey(event->key()) && event->modifiers() == Qt::NoModifier
-        && m_actions.openOperations) {
-        m_actions.openOperations(this);
-        return;
-    }
-    QFrame::keyPressEvent(event);
 }
 
 void StageListItem::paintEvent(QPaintEvent *)

@@ -43,6 +43,8 @@ QWidget *pickList(
     outer->setContentsMargins(pickListMargin, pickListMargin, pickListMargin, pickListBottomMargin);
     auto *scroll = new QScrollArea(content);
     scroll->setObjectName(u"column_pick_scroll"_s);
+    // The keyboard stops at the columns, which scroll into sight; the area is no stop.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto *list = new QWidget;

@@ -1,6 +1,7 @@
 #include "ui/kit/list_tile.h"
 
 #include "ui/kit/plain_label.h"
+#include "ui/kit/pressable.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/theme_metrics.h"
 
@@ -44,6 +45,9 @@ ListTile::ListTile(const QString &title, const QString &subtitle, QWidget *leadi
     if (trailing)
         row->addWidget(trailing, 0, Qt::AlignVCenter);
     setCursor(Qt::PointingHandCursor);
+    setAccessibleName(title);
+    setAccessibleDescription(subtitle);
+    makePressable(this, [this] { Q_EMIT clicked(); });
 }
 
 QString ListTile::title() const
@@ -58,11 +62,16 @@ QString ListTile::subtitle() const
 
 void ListTile::setTitle(const QString &title)
 {
+    // A name given apart from the title stays.
+    if (accessibleName() == m_title->text())
+        setAccessibleName(title);
     m_title->setText(title);
 }
 
 void ListTile::setSubtitle(const QString &subtitle)
 {
+    if (accessibleDescription() == m_subtitle->text())
+        setAccessibleDescription(subtitle);
     m_subtitle->setText(subtitle);
     m_subtitle->setVisible(!subtitle.isEmpty());
 }

@@ -7,7 +7,10 @@ class QLabel;
 namespace plenwick {
 
 // One row of a list: an optional leading widget, a title, an optional subtitle and an
-// optional trailing widget. A tap anywhere but on the trailing control emits clicked.
+// optional trailing widget. A tap anywhere but on the trailing control emits clicked, and so
+// do Return, Enter and Space while it has the focus: a tile is a pressable control that Tab
+// reaches, named by its title and described by its subtitle (see makePressable). A tile that
+// is no control of its own says so with makeUnpressable.
 class ListTile : public QWidget {
     Q_OBJECT
     Q_PROPERTY(bool titleRed READ titleRed WRITE setTitleRed)

@@ -11,6 +11,7 @@
 #include "ui/kit/navigator_page_context.h"
 #include "ui/kit/outlined_dropdown.h"
 #include "ui/kit/plain_label.h"
+#include "ui/kit/pressable.h"
 #include "ui/kit/push_widget.h"
 #include "ui/kit/switch_button.h"
 #include "ui/kit/theme.h"
@@ -326,6 +327,7 @@ void showPreviewSheet(QWidget *context, const QStringList &values, bool wide)
         column->setSpacing(0);
         auto *title = new ListTile(u"Preview data"_s, u"Only show first 50 rows"_s);
         title->setObjectName(u"preview_header"_s);
+        makeUnpressable(title);
         column->addWidget(title);
         column->addWidget(makeDivider(content, { .shadow = QFrame::Sunken }));
         auto *scroll = new QScrollArea(content);

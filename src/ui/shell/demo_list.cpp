@@ -9,6 +9,7 @@
 #include "ui/kit/divider.h"
 #include "ui/kit/list_tile.h"
 #include "ui/kit/navigator_page_context.h"
+#include "ui/kit/pressable.h"
 #include "ui/kit/push_widget.h"
 #include "ui/kit/snack_bar.h"
 #include "ui/shell/assets.h"
@@ -94,6 +95,8 @@ DemoList::DemoList(DemoListConfig config, QWidget *parent) :
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The keyboard stops at the cards, which scroll into sight; the area is no stop.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidget(cards);
     column->addWidget(scroll, 1);
 
@@ -125,6 +128,8 @@ QWidget *DemoList::buildCard(const DemoPipeline &demo, QWidget *parent)
     tile->setObjectName(u"demo_tile"_s);
     tile->setCursor(Qt::PointingHandCursor);
     tile->setAccessibleName(demo.name);
+    // Each card holds one tile; the arrows walk the cards.
+    setPressableList(tile, parent);
     column->addWidget(tile);
     // The record outlives every card: the list is built once for the program.
     const DemoPipeline *record = &demo;

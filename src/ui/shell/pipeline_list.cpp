@@ -274,6 +274,17 @@ void PipelineList::rebuildBody()
     m_addButton->setVisible(!m_wide);
     // The wide list has its own "add_pipeline"; the key names the control the user sees.
     m_addButton->setObjectName(m_wide ? QString() : u"add_pipeline"_s);
+    // A new body joins the end of the window's Tab order; the floating button, drawn over
+    // the list's end, comes after the list's last control, as it is read.
+    // (Qt orders only widgets that take the focus.)
+    QWidget *last = nullptr;
+    for (QWidget *next = m_body->nextInFocusChain(); next != m_body && m_body->isAncestorOf(next);
+         next = next->nextInFocusChain()) {
+        if (next->focusPolicy() & Qt::TabFocus)
+            last = next;
+    }
+    if (last)
+        QWidget::setTabOrder(last, m_addButton);
     placeFloatingButton();
 }
 
@@ -290,6 +301,8 @@ QWidget *PipelineList::narrowList()
     scroll->setObjectName(u"pipeline_list_view"_s);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // The keyboard stops at the tiles, which scroll into sight; the area is no stop.
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 88);

@@ -96,6 +96,8 @@ QWidget *PipelineListWide::leftPane()
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setFixedWidth(paneWidth);
+    // The keyboard stops at the tiles, which scroll into sight; the area is no stop.
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);

@@ -66,6 +66,7 @@ PipelineTile::PipelineTile(const PipelineDetail &detail, bool valid, QWidget *pa
     m_valid(valid)
 {
     setObjectName(detail.id);
+    setAccessibleDescription(detail.description);
     auto *title = findChild<QLabel *>(u"tile_title"_s);
     QFont bold = title->font();
     bold.setBold(true);

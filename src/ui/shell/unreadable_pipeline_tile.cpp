@@ -2,6 +2,7 @@
 
 #include "pipeline/services/pipeline_service.h"
 #include "ui/kit/buttons.h"
+#include "ui/kit/pressable.h"
 #include "ui/shell/pipeline_tile.h"
 
 #include <QLabel>
@@ -46,6 +47,8 @@ UnreadablePipelineTile::UnreadablePipelineTile(const UnreadablePipeline &entry, 
 {
     setObjectName(entry.id);
     setCursor(Qt::ArrowCursor);
+    // Only its delete button acts; the row itself is a text.
+    makeUnpressable(this);
     setToolTip(u"This pipeline could not be read; it is kept as it is stored"_s);
     // The id is whatever the store holds, never markup.
     for (auto *label : findChildren<QLabel *>())

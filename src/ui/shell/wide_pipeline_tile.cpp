@@ -5,12 +5,11 @@
 #include "ui/kit/elided_label.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/plain_label.h"
-#include "ui/kit/pressable_tile.h"
+#include "ui/kit/pressable.h"
 #include "ui/kit/theme.h"
 #include "ui/shell/pipeline_tile.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QToolButton>
@@ -29,7 +28,7 @@ constexpr double selectedTint = 0.08;
 
 WidePipelineTile::WidePipelineTile(QWidget *parent) : QFrame(parent)
 {
-    setFocusPolicy(Qt::StrongFocus);
+    makePressable(this, [this] { Q_EMIT tapped(); });
     setAutoFillBackground(true);
     m_row = new QHBoxLayout(this);
     m_row->setContentsMargins(16, 8, 8, 8);
@@ -72,6 +71,7 @@ void WidePipelineTile::sync(const PipelineDetail &detail, WidePipelineTileState 
     const bool signedIn = state.signedIn;
     setObjectName(u"wide_tile_"_s + detail.id);
     setAccessibleName(detail.name);
+    setAccessibleDescription(detail.description);
     m_name->setText(detail.name);
     m_description->setText(detail.description);
     m_description->setVisible(!detail.description.isEmpty());
@@ -97,15 +97,6 @@ void WidePipelineTile::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         Q_EMIT tapped();
-}
-
-void WidePipelineTile::keyPressEvent(QKeyEvent *event)
-{
-    if (isPressKey(event->key())) {
-        Q_EMIT tapped();
-        return;
-    }
-    QFrame::keyPressEvent(event);
 }
 
 } // namespace plenwick

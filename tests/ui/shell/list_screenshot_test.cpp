@@ -17,6 +17,9 @@ struct ListShot {
     const char *name;
     const char *themeMode;
     bool withPipelines;
+    // The first pipeline's tile has the keyboard, to show its ring.
+    bool focused = false;
+    QSize size = { 420, 800 };
 };
 
 void PrintTo(const ListShot &c, std::ostream *os)
@@ -54,7 +57,23 @@ TEST_P(PipelineListShots, EmptyAndWithPipelines)
             runTask(shell.servicePack->pipelineService().create(context, detail));
         }
     }
-    auto root = shell.showRoot({ 420, 800 });
+    auto root = shell.showRoot(GetParam().size);
+    if (GetParam().focused) {
+        QWidget *tile = nullptr;
+        for (QWidget *widget : root->findChildren<QWidget *>()) {
+            if (widget->isVisible() && (widget->focusPolicy() & Qt::TabFocus)
+                && (widget->inherits("plenwick::PipelineTile")
+                    || widget->inherits("plenwick::WidePipelineTile"))) {
+                tile = widget;
+                break;
+            }
+        }
+        ASSERT_TRUE(tile);
+        root->activateWindow();
+        tile->setFocus(Qt::TabFocusReason);
+        test::settle();
+        ASSERT_TRUE(tile->hasFocus());
+    }
     const QString path = test::saveScreenshot(root.get(), QString::fromUtf8(GetParam().name));
     EXPECT_GT(QFileInfo(path).size(), 1000);
 }
@@ -63,7 +82,11 @@ INSTANTIATE_TEST_SUITE_P(Screenshots, PipelineListShots,
     testing::Values(ListShot { "list_empty_light", "light", false },
         ListShot { "list_empty_dark", "dark", false },
         ListShot { "list_pipelines_light", "light", true },
-        ListShot { "list_pipelines_dark", "dark", true }),
+        ListShot { "list_pipelines_dark", "dark", true },
+        ListShot { "list_focused_tile_light", "light", true, true },
+        ListShot { "list_focused_tile_dark", "dark", true, true },
+        ListShot { "list_focused_tile_wide_light", "light", true, true, { 1300, 800 } },
+        ListShot { "list_focused_tile_wide_dark", "dark", true, true, { 1300, 800 } }),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
