@@ -54,8 +54,7 @@ StageListItem::StageListItem(int index, bool wide, StageCardActions actions, QWi
 
     if (!wide) {
         // The card paints its own focus outline.
-        makePressable(
-            this,
+        makePressable(this,
             [this] {
                 if (m_actions.openOperations)
                     m_actions.openOperations(this);

@@ -1,18 +1,18 @@
 #include "ui/editor/pipeline_edit.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/outlined_text_field.h"
+#include "ui/run/run_dialog.h"
 #include "ui/run/run_flow_support.h"
 #include "ui/shell/shell_fixture.h"
 #include "ui/ui_test_support.h"
-#include "ui/run/run_dialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <iostream>
@@ -213,8 +213,8 @@ std::string focusName()
     QWidget *at = focused();
     if (!at)
         return "nothing";
-    return (at->objectName() + u" ("_s + QString::fromLatin1(at->metaObject()->className())
-        + u")"_s)
+    return (
+        at->objectName() + u" ("_s + QString::fromLatin1(at->metaObject()->className()) + u")"_s)
         .toStdString();
 }
 
@@ -264,10 +264,7 @@ protected:
             QTest::keyClick(root.get(), Qt::Key_Tab);
     }
 
-    QString tileName() const
-    {
-        return GetParam().wide ? u"wide_tile_orders1"_s : u"orders1"_s;
-    }
+    QString tileName() const { return GetParam().wide ? u"wide_tile_orders1"_s : u"orders1"_s; }
 
     // Tab to the control called name on the top route, Space on it.
     void pressByKeyboard(const QString &name)
@@ -347,8 +344,8 @@ TEST_P(KeyboardRunJourney, OpenAPipelinesActionsRunItToItsSavedOutputsAndOpenIts
     pressByKeyboard(u"run_next"_s);
     expectFocusOnTop("outputs");
     pressByKeyboard(u"run_save_all"_s);
-    ASSERT_TRUE(test::waitUntil(
-        [&] { return shell.picker->folderCalls == 1 && !test::hasLoader(*root); }));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return shell.picker->folderCalls == 1 && !test::hasLoader(*root); }));
     settle();
     EXPECT_EQ(test::errorText(*root), QString());
     QFile output(QDir(saved.path()).filePath(u"orders.csv"_s));
@@ -414,7 +411,8 @@ TEST_P(KeyboardRunJourney, TabVisitsTheTilesInReadingOrderAndTheArrowsWalkThem)
     ASSERT_GE(one, 0) << stops.join(u", "_s).toStdString();
     ASSERT_GE(two, 0) << stops.join(u", "_s).toStdString();
     for (const QString &stop : stops) {
-        EXPECT_NE(stop, u"QScrollArea"_s) << "a nameless stop: " << stops.join(u", "_s).toStdString();
+        EXPECT_NE(stop, u"QScrollArea"_s)
+            << "a nameless stop: " << stops.join(u", "_s).toStdString();
     }
     if (!GetParam().wide) {
         // The app bar's button, the tiles as listed, then the floating button over the end.
@@ -434,7 +432,8 @@ TEST_P(KeyboardRunJourney, TabVisitsTheTilesInReadingOrderAndTheArrowsWalkThem)
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLayouts, KeyboardRunJourney,
-    testing::Values(Layout { "Narrow", { 420, 800 }, false }, Layout { "Wide", { 1300, 800 }, true }),
+    testing::Values(
+        Layout { "Narrow", { 420, 800 }, false }, Layout { "Wide", { 1300, 800 }, true }),
     [](const testing::TestParamInfo<Layout> &info) { return info.param.name; });
 
 } // namespace

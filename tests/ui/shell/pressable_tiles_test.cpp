@@ -74,10 +74,10 @@ QWidget *widePipelineTile(QWidget *host, test::Shell &, int *presses)
 QWidget *actionEntry(QWidget *host, test::Shell &shell, int *presses)
 {
     // No page behind it: a press closes nothing and opens nothing, but still counts.
-    auto actions = PipelineOperator::create({ .detail = std::make_shared<PipelineDetail>(
-                                                  listedPipeline()),
-        .valid = true,
-        .pack = shell.servicePack.get() });
+    auto actions
+        = PipelineOperator::create({ .detail = std::make_shared<PipelineDetail>(listedPipeline()),
+            .valid = true,
+            .pack = shell.servicePack.get() });
     QWidget *sheet = actions->makeActionsSheet();
     sheet->setParent(host);
     auto *edit = test::find<ListTile>(sheet, u"edit_button"_s);
@@ -162,8 +162,8 @@ TEST_P(PressableTiles, TabReachesItAndItSpeaksAPressableControlWithItsTitle)
         || role == QAccessible::MenuItem)
         << "role " << int(role);
     // A sample card speaks the sample's name, whichever comes first.
-    const QString name = GetParam().name.isEmpty() ? qobject_cast<ListTile *>(tile)->title()
-                                                   : GetParam().name;
+    const QString name
+        = GetParam().name.isEmpty() ? qobject_cast<ListTile *>(tile)->title() : GetParam().name;
     EXPECT_FALSE(name.isEmpty());
     EXPECT_EQ(accessible->text(QAccessible::Name), name);
     if (!GetParam().description.isEmpty()) {
@@ -205,7 +205,8 @@ TEST_P(PressableTiles, ItShowsARingInThePrimaryColourWhileFocused)
     for (int x = 0; x < 4 * int(focused.devicePixelRatio()); ++x) {
         const QColor at = focused.pixelColor(x, y);
         ringFound = ringFound
-            || (std::abs(at.red() - primary.red()) < 40 && std::abs(at.green() - primary.green()) < 40
+            || (std::abs(at.red() - primary.red()) < 40
+                && std::abs(at.green() - primary.green()) < 40
                 && std::abs(at.blue() - primary.blue()) < 40);
     }
     EXPECT_TRUE(ringFound);
@@ -213,7 +214,8 @@ TEST_P(PressableTiles, ItShowsARingInThePrimaryColourWhileFocused)
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, PressableTiles,
     testing::Values(PressableCase { "ListTile", u"Plain entry"_s, u"Its subtitle"_s, plainTile },
-        PressableCase { "NarrowPipelineTile", u"Orders"_s, u"Monthly orders"_s, narrowPipelineTile },
+        PressableCase {
+            "NarrowPipelineTile", u"Orders"_s, u"Monthly orders"_s, narrowPipelineTile },
         PressableCase { "WidePipelineTile", u"Orders"_s, u"Monthly orders"_s, widePipelineTile },
         PressableCase { "ActionsSheetEntry", u"Edit"_s, {}, actionEntry },
         PressableCase { "SampleCard", {}, {}, sampleCard },
@@ -235,9 +237,9 @@ TEST(PressableList, TheArrowsWalkTheEntriesOfAListAndStopAtItsEnds)
     host.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
     tiles[0]->setFocus();
-    for (auto [key, index] : std::vector<std::pair<Qt::Key, int>> {
-             { Qt::Key_Down, 1 }, { Qt::Key_Down, 2 }, { Qt::Key_Down, 2 }, { Qt::Key_Up, 1 },
-             { Qt::Key_Up, 0 }, { Qt::Key_Up, 0 } }) {
+    for (auto [key, index] :
+        std::vector<std::pair<Qt::Key, int>> { { Qt::Key_Down, 1 }, { Qt::Key_Down, 2 },
+            { Qt::Key_Down, 2 }, { Qt::Key_Up, 1 }, { Qt::Key_Up, 0 }, { Qt::Key_Up, 0 } }) {
         QTest::keyClick(QApplication::focusWidget(), key);
         EXPECT_EQ(QApplication::focusWidget(), tiles[size_t(index)]) << "after key " << key;
     }
