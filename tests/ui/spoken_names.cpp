@@ -186,6 +186,28 @@ QStringList unspokenTexts(QWidget *root)
     return unspoken;
 }
 
+namespace {
+
+void walk(QAccessibleInterface *node, int depth, std::vector<Heard> &heard)
+{
+    // Deep enough for any screen here, and a stop should a tree ever loop.
+    if (!node || !node->isValid() || depth > 64 || node->state().invisible)
+        return;
+    heard.push_back({ node->role(), node->text(QAccessible::Name), node->text(QAccessible::Value),
+        node->text(QAccessible::Description) });
+    for (int i = 0; i < node->childCount(); ++i)
+        walk(node->child(i), depth + 1, heard);
+}
+
+} // namespace
+
+std::vector<Heard> heardTree(QWidget *root)
+{
+    std::vector<Heard> heard;
+    walk(QAccessible::queryAccessibleInterface(root), 0, heard);
+    return heard;
+}
+
 QStringList unpressableTiles(QWidget *root)
 {
     QList<ListTile *> tiles = root->findChildren<ListTile *>();

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QAccessible>
 #include <QStringList>
+#include <vector>
 
 class QWidget;
 
@@ -19,6 +21,16 @@ QStringList unnamedControls(QWidget *root);
 // table picture's description. Visible widgets only. One entry each,
 // "objectName (class): what is wrong".
 QStringList unspokenTexts(QWidget *root);
+
+// What a screen reader finds walking the accessibility tree down from root: each visible
+// node's role, name, value and description, in tree order.
+struct Heard {
+    QAccessible::Role role;
+    QString name;
+    QString value;
+    QString description;
+};
+std::vector<Heard> heardTree(QWidget *root);
 
 // The visible, enabled tiles under root that show the pressing hand but are not spoken as
 // something to press: no button-like role, or no press action.

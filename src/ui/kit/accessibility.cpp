@@ -30,17 +30,17 @@ QString nameOr(const QAccessibleWidget &accessible, const QString &shown)
     return given.isEmpty() ? shown : given;
 }
 
-class LabelAccessible : public QAccessibleWidget {
+// A widget named by the text it paints: the whole text, not the lines that fit, for a
+// listener is not short of room.
+template <typename Shown, QAccessible::Role shownRole>
+class TextAccessible : public QAccessibleWidget {
 public:
-    explicit LabelAccessible(ElidedLabel *label) : QAccessibleWidget(label, QAccessible::StaticText)
-    {
-    }
+    explicit TextAccessible(Shown *shown) : QAccessibleWidget(shown, shownRole) {}
 
     QString text(QAccessible::Text t) const override
     {
-        // The whole text, not the lines that fit: a listener is not short of room.
         if (t == QAccessible::Name)
-            return nameOr(*this, static_cast<ElidedLabel *>(widget())->text());
+            return nameOr(*this, static_cast<Shown *>(widget())->text());
         return QAccessibleWidget::text(t);
     }
 };
@@ -123,20 +123,6 @@ public:
     QVariant maximumValue() const override { return known() ? 100 : 0; }
     QVariant minimumValue() const override { return 0; }
     QVariant minimumStepSize() const override { return 0; }
-};
-
-class SnackBarAccessible : public QAccessibleWidget {
-public:
-    explicit SnackBarAccessible(SnackBar *bar) : QAccessibleWidget(bar, QAccessible::AlertMessage)
-    {
-    }
-
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Name)
-            return nameOr(*this, static_cast<SnackBar *>(widget())->text());
-        return QAccessibleWidget::text(t);
-    }
 };
 
 class PictureAccessible : public QAccessibleWidget {
@@ -375,13 +361,16 @@ QAccessibleInterface *kitFactory(const QString &className, QObject *object)
     if (!object || !object->isWidgetType())
         return nullptr;
     if (className == u"plenwick::ElidedLabel"_s)
-        return new LabelAccessible(static_cast<ElidedLabel *>(object));
+        return new TextAccessible<ElidedLabel, QAccessible::StaticText>(
+            static_cast<ElidedLabel *>(object));
     if (className == u"plenwick::SwitchButton"_s)
         return new SwitchAccessible(static_cast<SwitchButton *>(object));
     if (className == u"plenwick::ProgressIndicator"_s)
         return new ProgressAccessible(static_cast<ProgressIndicator *>(object));
     if (className == u"plenwick::SnackBar"_s)
-        return new SnackBarAccessible(static_cast<SnackBar *>(object));
+        // The bar is an alert: it came without being asked for.
+        return new TextAccessible<SnackBar, QAccessible::AlertMessage>(
+            static_cast<SnackBar *>(object));
     if (className == u"plenwick::PictureView"_s)
         return new PictureAccessible(static_cast<PictureView *>(object));
     if (className == u"QTabBar"_s)
