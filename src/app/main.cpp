@@ -2,6 +2,7 @@
 #include "pipeline/contracts/detached_task.h"
 #include "pipeline/services/deployment_settings.h"
 #include "platform/allocator_tuning.h"
+#include "ui/kit/accessibility.h"
 #include "ui/shell/start_up.h"
 
 #include <QApplication>
@@ -34,6 +35,8 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(u"Plenwick"_s);
     QApplication::setApplicationVersion(QStringLiteral(PLENWICK_VERSION));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    // Before any window: every drop-down then speaks its label, not only its choice.
+    plenwick::installKitAccessibility();
 
     QStringList problems;
     plenwick::StartUpOptions options;

@@ -140,6 +140,11 @@ QString saveScreenshot(QWidget *widget, const QString &name)
     EXPECT_TRUE(unnamed.isEmpty())
         << name.toStdString()
         << ": controls without a spoken name: " << unnamed.join(u", "_s).toStdString();
+    // And what it paints, a screen reader hears.
+    const QStringList unspoken = unspokenTexts(widget);
+    EXPECT_TRUE(unspoken.isEmpty())
+        << name.toStdString()
+        << ": painted but not heard: " << unspoken.join(u"; "_s).toStdString();
     return path;
 }
 

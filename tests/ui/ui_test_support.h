@@ -44,7 +44,8 @@ void press(QWidget *root, const QString &key);
 std::unique_ptr<Navigator> makeNavigator(QSize size = { 1000, 700 });
 
 // Saves widget as build/screenshots/<name>.png for a human look; returns the path. It also
-// fails the test for every control on it without a spoken name (unnamedControls).
+// fails the test for every control on it without a spoken name (unnamedControls) and every
+// painted widget a screen reader does not hear as it shows (unspokenTexts).
 QString saveScreenshot(QWidget *widget, const QString &name);
 
 // A clock for tests: calls fire when the time is advanced past them, in due order.

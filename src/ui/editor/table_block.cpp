@@ -17,6 +17,18 @@ const QColor orange = QColor(0xFF, 0x98, 0x00);
 
 TableBlock::TableBlock(QString pattern) : m_pattern(std::move(pattern)) {}
 
+QString TableBlock::description() const
+{
+    const QStringList parts = m_pattern.split(u'|');
+    const qsizetype rows = parts[0].split(u':', Qt::SkipEmptyParts).size();
+    QString text = rows == 1 ? u"Table of 1 row"_s : u"Table of %1 rows"_s.arg(rows);
+    if (parts.size() == 2 && parts[1] == u"v2"_s)
+        text += u", the data split in two"_s;
+    else if (parts.size() == 2 && parts[1] == u"v3"_s)
+        text += u", the data in three parts"_s;
+    return text;
+}
+
 const std::vector<std::pair<QChar, QColor>> &TableBlock::colorsMap()
 {
     static const std::vector<std::pair<QChar, QColor>> table = {
@@ -93,6 +105,7 @@ TableBlockView::TableBlockView(const QString &pattern, QSize size, QWidget *pare
 {
     setFixedSize(size);
     setAttribute(Qt::WA_TranslucentBackground);
+    setAccessibleName(m_block.description());
 }
 
 void TableBlockView::paintEvent(QPaintEvent *)

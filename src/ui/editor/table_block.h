@@ -25,6 +25,8 @@ public:
     const QString &pattern() const { return m_pattern; }
     // None until a paint read one from the pattern.
     const std::optional<QString> &variant() const { return m_variant; }
+    // What the picture shows in words, for a screen reader: "Table of 3 rows".
+    QString description() const;
 
     // Filled shapes, no outline, in a canvas of `size`; nothing is clipped.
     void paint(QPainter &painter, QSizeF size);
@@ -38,7 +40,8 @@ private:
     std::optional<QString> m_variant;
 };
 
-// A widget of a fixed size that paints one TableBlock.
+// A widget of a fixed size that paints one TableBlock; its spoken name is the block's
+// description.
 class TableBlockView : public QWidget {
     Q_OBJECT
 public:

@@ -1,5 +1,6 @@
 #include "ui/kit/date_filter.h"
 
+#include "ui/kit/accessibility.h"
 #include "ui/kit/buttons.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/navigator_page_context.h"
@@ -365,8 +366,8 @@ void DateSelector::resync()
         const QSignalBlocker block(m_includeTime);
         m_includeTime->setChecked(m_state.includeTime);
     }
-    m_dateButton->setText(datePartText(m_state.dt));
-    m_timeButton->setText(timePartText(m_state.dt));
+    setShownValue(m_dateButton, datePartText(m_state.dt));
+    setShownValue(m_timeButton, timePartText(m_state.dt));
     m_timeButton->setVisible(m_state.includeTime);
     if (relative) {
         const QString name = QStringView(dateValueInfo(*kind).name).toString();
@@ -469,8 +470,8 @@ DateTimePicker::DateTimePicker(
 
 void DateTimePicker::resync()
 {
-    m_dateButton->setText(datePartText(m_value));
-    m_timeButton->setText(timePartText(m_value));
+    setShownValue(m_dateButton, datePartText(m_value));
+    setShownValue(m_timeButton, timePartText(m_value));
 }
 
 QCoro::Task<void> DateTimePicker::pickDatePart()

@@ -1,5 +1,6 @@
 #include "ui/kit/elevated_tab_bar.h"
 
+#include "ui/kit/accessibility.h"
 #include "ui/kit/tab_controller.h"
 #include "ui/kit/theme.h"
 
@@ -10,6 +11,7 @@ namespace plenwick {
 
 QTabBar *makeTabBar(const QStringList &tabs, TabController *controller, QWidget *parent)
 {
+    installKitAccessibility();
     auto *bar = new QTabBar(parent);
     bar->setObjectName(QStringLiteral("tab_bar"));
     bar->setExpanding(true);

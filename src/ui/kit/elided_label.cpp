@@ -1,5 +1,7 @@
 #include "ui/kit/elided_label.h"
 
+#include "ui/kit/accessibility.h"
+
 #include <QPainter>
 #include <QTextLayout>
 
@@ -8,6 +10,7 @@ namespace plenwick {
 ElidedLabel::ElidedLabel(const QString &text, int maxLines, QWidget *parent) :
     QWidget(parent), m_text(text), m_maxLines(std::max(1, maxLines))
 {
+    installKitAccessibility();
     setObjectName(QStringLiteral("elided_label"));
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -16,9 +19,12 @@ ElidedLabel::ElidedLabel(const QString &text, int maxLines, QWidget *parent) :
 
 void ElidedLabel::setText(const QString &text)
 {
+    if (text == m_text)
+        return;
     m_text = text;
     updateGeometry();
     update();
+    notifyAccessible(this, QAccessible::NameChanged);
 }
 
 QStringList ElidedLabel::linesFor(int width) const

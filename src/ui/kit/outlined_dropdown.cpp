@@ -1,5 +1,6 @@
 #include "ui/kit/outlined_dropdown.h"
 
+#include "ui/kit/accessibility.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/theme_metrics.h"
 
@@ -21,6 +22,7 @@ constexpr int labelRoom = 8; // above the outline, as in the text field
 OutlinedDropdown::OutlinedDropdown(QString label, QWidget *parent) :
     QWidget(parent), m_label(std::move(label)), m_box(new QComboBox(this))
 {
+    installKitAccessibility();
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(fieldPadding - 4, labelRoom + 6, fieldPadding - 4, 4);
     m_box->setObjectName(u"dropdown"_s);

@@ -2,6 +2,7 @@
 
 #include "pipeline/services/capped_reply.h"
 #include "pipeline/services/web_address.h"
+#include "ui/kit/accessibility.h"
 #include "ui/kit/circular_progress.h"
 #include "ui/kit/picture_decoding.h"
 #include "ui/kit/plain_label.h"
@@ -29,6 +30,7 @@ PictureView::PictureView(QNetworkAccessManager &network, const QUrl &address, QS
     QWidget(parent),
     m_address(address), m_box(box), m_options(options)
 {
+    installKitAccessibility();
     setObjectName(u"picture_view"_s);
     setMinimumSize(box);
     auto *column = new QVBoxLayout(this);

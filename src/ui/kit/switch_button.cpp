@@ -1,5 +1,6 @@
 #include "ui/kit/switch_button.h"
 
+#include "ui/kit/accessibility.h"
 #include "ui/kit/theme.h"
 
 #include <QPainter>
@@ -8,7 +9,9 @@ namespace plenwick {
 
 SwitchButton::SwitchButton(QWidget *parent) : QAbstractButton(parent)
 {
+    installKitAccessibility();
     setCheckable(true);
+    connect(this, &QAbstractButton::toggled, this, [this] { notifyChecked(this); });
     setCursor(Qt::PointingHandCursor);
     setFixedSize(sizeHint());
     setFocusPolicy(Qt::StrongFocus);
