@@ -157,10 +157,7 @@ TEST(ScreenReader, TheListTilesAreSpokenAsThingsToPress)
         ASSERT_TRUE(test::waitUntil([&] { return !list->isLoading(); }));
         auto &root = screen.root;
         const QStringList unpressable = test::unpressableTiles(root.get());
-        // Expected to fail for now: the list's tiles are still spoken as plain panes. Once
-        // the tiles speak as buttons with a press action this list is empty; then the
-        // expectation turns round to EXPECT_TRUE(unpressable.isEmpty()).
-        EXPECT_FALSE(unpressable.isEmpty())
+        EXPECT_TRUE(unpressable.isEmpty())
             << (wide ? "wide: " : "narrow: ") << unpressable.join(u"; "_s).toStdString();
     }
 }
