@@ -1,5 +1,6 @@
 #include "ui/kit/navigator.h"
 
+#include "ui/kit/enter_saves.h"
 #include "ui/kit/route.h"
 
 #include <QResizeEvent>
@@ -11,6 +12,7 @@ namespace plenwick {
 Navigator::Navigator(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("navigator"));
+    installEnterPressesButtons();
 }
 
 Navigator::~Navigator()
