@@ -27,6 +27,8 @@ bool isControl(const QWidget *widget)
         && !qobject_cast<const QComboBox *>(parent);
 }
 
+} // namespace
+
 bool speaksAName(QWidget *widget)
 {
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
@@ -35,8 +37,6 @@ bool speaksAName(QWidget *widget)
     const QString name = accessible->text(QAccessible::Name);
     return std::any_of(name.begin(), name.end(), [](QChar c) { return c.isLetterOrNumber(); });
 }
-
-} // namespace
 
 QStringList unnamedControls(QWidget *root)
 {

@@ -11,4 +11,8 @@ namespace plenwick::test {
 // name holds no letter or digit. One entry each, "objectName (class)".
 QStringList unnamedControls(QWidget *root);
 
+// Whether a screen reader speaks a name for widget: its accessible name holds a letter or a
+// digit.
+bool speaksAName(QWidget *widget);
+
 } // namespace plenwick::test
