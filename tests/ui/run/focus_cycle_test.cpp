@@ -186,6 +186,8 @@ struct RunEndCase {
     const char *name;
     const char *focusedAtStart; // the control the keyboard is on when the run starts
     bool byEnter; // Enter presses it, else Space
+    const char *themeMode;
+    const char *screenshot; // "" : none
 };
 
 void PrintTo(const RunEndCase &c, std::ostream *out)
@@ -197,7 +199,7 @@ class RunEndFocus : public testing::TestWithParam<RunEndCase> {};
 
 TEST_P(RunEndFocus, TheKeyboardGoesOnToNextInsideTheDialog)
 {
-    test::DialogRun run(2);
+    test::DialogRun run(2, {}, { 412, 900 }, QString::fromUtf8(GetParam().themeMode));
     run.root->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(run.root.get()));
     run.open();
@@ -220,6 +222,8 @@ TEST_P(RunEndFocus, TheKeyboardGoesOnToNextInsideTheDialog)
     settle();
     EXPECT_FALSE(start->isVisible());
     EXPECT_EQ(focused(), run.button(u"run_next"_s)) << describe(focused()).toStdString();
+    if (*GetParam().screenshot)
+        test::saveScreenshot(run.root.get(), QString::fromUtf8(GetParam().screenshot));
     // Enter on it goes on to the outputs.
     QTest::keyClick(focused(), Qt::Key_Return);
     settle();
@@ -228,9 +232,10 @@ TEST_P(RunEndFocus, TheKeyboardGoesOnToNextInsideTheDialog)
 }
 
 INSTANTIATE_TEST_SUITE_P(RunDialog, RunEndFocus,
-    testing::Values(RunEndCase { "started_by_space", "run_start", false },
-        RunEndCase { "started_by_enter", "run_start", true },
-        RunEndCase { "cancel_focused", "run_cancel", false }),
+    testing::Values(
+        RunEndCase { "started_by_space", "run_start", false, "dark", "run_end_focus_dark" },
+        RunEndCase { "started_by_enter", "run_start", true, "light", "run_end_focus_light" },
+        RunEndCase { "cancel_focused", "run_cancel", false, "dark", "" }),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace focus_cycle
