@@ -38,15 +38,6 @@ bool isControl(const QWidget *widget)
         && !qobject_cast<const QComboBox *>(parent);
 }
 
-bool speaksAName(QWidget *widget)
-{
-    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
-    if (!accessible)
-        return false;
-    const QString name = accessible->text(QAccessible::Name);
-    return std::any_of(name.begin(), name.end(), [](QChar c) { return c.isLetterOrNumber(); });
-}
-
 QString entryFor(const QWidget *widget, const QString &fault)
 {
     return QStringLiteral("%1 (%2): %3")
@@ -171,6 +162,15 @@ bool isPressableRole(QAccessible::Role role)
 }
 
 } // namespace
+
+bool speaksAName(QWidget *widget)
+{
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+    if (!accessible)
+        return false;
+    const QString name = accessible->text(QAccessible::Name);
+    return std::any_of(name.begin(), name.end(), [](QChar c) { return c.isLetterOrNumber(); });
+}
 
 QStringList unspokenTexts(QWidget *root)
 {

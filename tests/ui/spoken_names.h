@@ -36,4 +36,8 @@ std::vector<Heard> heardTree(QWidget *root);
 // something to press: no button-like role, or no press action.
 QStringList unpressableTiles(QWidget *root);
 
+// Whether a screen reader speaks a name for widget: its accessible name holds a letter or a
+// digit.
+bool speaksAName(QWidget *widget);
+
 } // namespace plenwick::test

@@ -12,4 +12,9 @@ namespace plenwick {
 // their fields let through; true when it pressed save.
 bool pressSaveOnEnter(const QKeyEvent *event, const QWidget *form, QPushButton *save);
 
+// Enter on a focused push or tool button presses it, as Space does, the way buttons of a
+// desktop dialog answer the key. Fields are left alone: their Enter stays with them and their
+// form. Installed once on the application, by the first navigator.
+void installEnterPressesButtons();
+
 } // namespace plenwick

@@ -1,7 +1,9 @@
 #include "ui/kit/navigator.h"
 
+#include "ui/kit/enter_saves.h"
 #include "ui/kit/route.h"
 
+#include <QApplication>
 #include <QResizeEvent>
 #include <algorithm>
 #include <utility>
@@ -11,6 +13,23 @@ namespace plenwick {
 Navigator::Navigator(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("navigator"));
+    installEnterPressesButtons();
+    // A focused control that is deleted leaves the keyboard with no widget at all; it goes
+    // back into the top route once the deletion is done. A window that lost the keyboard to
+    // another one keeps it that way.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now)
+            return;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (QApplication::focusWidget() || QApplication::activeWindow() != window()
+                    || m_routes.empty() || !m_routes.back())
+                    return;
+                m_routes.back()->keepFocusAfter(nullptr);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 Navigator::~Navigator()

@@ -3,11 +3,13 @@
 #include "ui/kit/theme.h"
 
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -91,7 +93,10 @@ Route::Route(Navigator *navigator, QWidget *content, RouteOptions options) :
     QWidget(navigator), m_navigator(navigator), m_content(content), m_options(std::move(options))
 {
     setObjectName(u"route"_s);
-    setFocusPolicy(Qt::StrongFocus);
+    // The route is a frame the size of the window with nothing to say: neither Tab nor a
+    // click on it takes the keyboard there. Only a route without any control holds it, set
+    // from code, so that Escape still reaches it.
+    setFocusPolicy(Qt::NoFocus);
     // A page that deletes its own content closes its route.
     connect(content, &QObject::destroyed, this, [this] { m_navigator->closeRoute(this, {}); });
     if (m_options.kind == RouteKind::page) {
@@ -233,25 +238,65 @@ bool Route::eventFilter(QObject *watched, QEvent *event)
 
 bool Route::takesTabFocus(const QWidget *candidate) const
 {
+    // A scroll area only frames its content: Tab goes on to the controls inside it, and the
+    // area scrolls to each of them.
+    if (candidate == this || qobject_cast<const QScrollArea *>(candidate))
+        return false;
     return isAncestorOf(candidate) && candidate->isVisibleTo(this) && candidate->isEnabled()
         && (candidate->focusPolicy() & Qt::TabFocus);
 }
 
 bool Route::focusNextPrevChild(bool next)
 {
+    // Qt asks for the next control also when the focused one is hidden or disabled. The
+    // control that takes over may only show in the same change (a run's end hides "Start"
+    // before it shows "Next"), so the keyboard moves once the change is done.
+    if (QWidget *lost = QApplication::focusWidget();
+        lost && isAncestorOf(lost) && (!lost->isVisible() || !lost->isEnabled())) {
+        QMetaObject::invokeMethod(
+            this, [this, lost = QPointer<QWidget>(lost)] { keepFocusAfter(lost); },
+            Qt::QueuedConnection);
+        return true;
+    }
     // Keyboard focus cycles inside the route: the routes below are covered.
     QWidget *start = focusWidget() ? focusWidget() : this;
-    QWidget *candidate = start;
+    QWidget *found = nextTabStop(start, next);
+    if (!found)
+        return false;
+    found->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+QWidget *Route::nextTabStop(QWidget *from, bool next) const
+{
+    QWidget *candidate = from;
     for (int guard = 0; guard < 10000; ++guard) {
         candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain();
-        if (!candidate || candidate == start)
+        if (!candidate || candidate == from)
             break;
-        if (takesTabFocus(candidate)) {
-            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            return true;
+        if (takesTabFocus(candidate))
+            return candidate;
+    }
+    return nullptr;
+}
+
+void Route::keepFocusAfter(const QPointer<QWidget> &lost)
+{
+    // Only the route the user is in; one closing or covered leaves the keyboard to the
+    // navigator.
+    if (!isVisible() || m_navigator->m_routes.empty() || m_navigator->m_routes.back() != this)
+        return;
+    QWidget *now = QApplication::focusWidget();
+    if (now && now != lost && takesTabFocus(now))
+        return;
+    // The control after the lost one, in the order Tab walks; without it the first one.
+    if (lost && isAncestorOf(lost)) {
+        if (QWidget *after = nextTabStop(lost, true)) {
+            after->setFocus(Qt::OtherFocusReason);
+            return;
         }
     }
-    return false;
+    focusFirstControl();
 }
 
 void Route::focusFirstControl()

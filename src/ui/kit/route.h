@@ -28,6 +28,9 @@ public:
     // the route closes.
     void setReturnFocus(QWidget *widget) { m_returnFocus = widget; }
     QWidget *returnFocus() const { return m_returnFocus; }
+    // After the focused control was hidden, disabled or deleted: the keyboard goes to the
+    // control that followed it (lost, when still there), else to the first one.
+    void keepFocusAfter(const QPointer<QWidget> &lost);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -40,6 +43,8 @@ protected:
 private:
     void dismiss();
     bool takesTabFocus(const QWidget *candidate) const;
+    // The next (or previous) control Tab stops at after from, wrapping; nullptr when none.
+    QWidget *nextTabStop(QWidget *from, bool next) const;
 
     Navigator *m_navigator;
     QPointer<QWidget> m_content;

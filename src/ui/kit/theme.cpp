@@ -237,7 +237,9 @@ QPalette paletteFor(const ColorScheme &s)
 
 QString styleSheetFor(const ColorScheme &s)
 {
-    // Buttons opt in through their "variant" property (see buttons.h).
+    // Buttons opt in through their "variant" property (see buttons.h). A focused button
+    // shows a ring for the keyboard's place; its padding gives way by the ring's width, so
+    // the button keeps its size.
     return uR"(
 QPushButton[variant="filled"], QPushButton[variant="outlined"], QPushButton[variant="text"] {
     border-radius: 18px; padding: 7px 20px; min-height: 22px; font-weight: 600;
@@ -251,6 +253,13 @@ QPushButton[variant="outlined"]:hover, QPushButton[variant="text"]:hover { backg
 QPushButton[variant="filled"]:disabled { background: %6; color: %7; }
 QPushButton[variant="outlined"]:disabled { color: %7; border: 1px solid %6; }
 QPushButton[variant="text"]:disabled { color: %7; }
+QPushButton[variant="filled"]:focus, QPushButton[variant="text"]:focus {
+    border: 2px solid %8; padding: 5px 18px;
+}
+QPushButton[variant="outlined"]:focus { border: 2px solid %8; padding: 6px 19px; }
+QPushButton[variant="filled"][compact="true"]:focus,
+QPushButton[variant="text"][compact="true"]:focus { padding: 1px 12px; }
+QPushButton[variant="outlined"][compact="true"]:focus { padding: 2px 13px; }
 QPushButton[variant="segment"] {
     background: transparent; color: %8; border: 1px solid %4; padding: 7px 16px;
     min-height: 22px; border-radius: 0px; margin-left: -1px; font-weight: 600;

@@ -291,16 +291,11 @@ protected:
     // its route's frame, when the pressed button hides) until the dialogs keep it; there the
     // lapse is only noted, and the journey goes on with Tab. Once the focus stays, the mark
     // goes and the step is held to it like the others.
-    void expectFocusOnTop(const char *step, bool awaitsFocusFix = false)
+    void expectFocusOnTop(const char *step)
     {
-        if (awaitsFocusFix && !focusInTopRoute(*root)) {
-            std::cerr << "[ NOTE     ] " << step << ": the keyboard fell onto " << focusName()
-                      << ", out of " << test::topName(*root).toStdString() << "\n";
-        } else {
-            EXPECT_TRUE(focusInTopRoute(*root))
-                << step << ": the keyboard is on " << focusName() << ", not on "
-                << test::topName(*root).toStdString();
-        }
+        settle();
+        EXPECT_TRUE(focusInTopRoute(*root)) << step << ": the keyboard is on " << focusName()
+                                            << ", not on " << test::topName(*root).toStdString();
         // Should it have fallen out of the route, Tab brings it back onto it.
         for (int presses = 0; presses < 60 && !focusInTopRoute(*root) && focused(); ++presses)
             key(Qt::Key_Tab);
@@ -340,7 +335,7 @@ TEST_P(KeyboardRunJourney, OpenAPipelinesActionsRunItToItsSavedOutputsAndOpenIts
     pressByKeyboard(u"run_start"_s);
     ASSERT_TRUE(test::waitUntil([&] { return dialog->runState() == RunState::Phase::finished; }))
         << test::errorText(*root).toStdString();
-    expectFocusOnTop("run finished", true);
+    expectFocusOnTop("run finished");
     pressByKeyboard(u"run_next"_s);
     expectFocusOnTop("outputs");
     pressByKeyboard(u"run_save_all"_s);
