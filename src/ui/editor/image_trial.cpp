@@ -6,6 +6,7 @@
 #include "ui/editor/ai_trial_dialogs.h"
 #include "ui/editor/imagen_sheets.h"
 #include "ui/editor/trial_result_heading.h"
+#include "ui/kit/accessibility.h"
 #include "ui/kit/buttons.h"
 #include "ui/kit/clipboard.h"
 #include "ui/kit/navigator_page_context.h"
@@ -112,6 +113,7 @@ ImageTrial::ImageTrial(std::shared_ptr<ImagenInputState> state, StageContext ctx
     sizeRow->addWidget(new QLabel(u"Image Size: "_s, this));
     m_size = new QPushButton(this);
     m_size->setObjectName(u"imagen_size"_s);
+    m_size->setAccessibleName(u"Image Size"_s);
     m_size->setFlat(true);
     m_size->setCursor(Qt::PointingHandCursor);
     // Blue 400, as a link.
@@ -243,8 +245,7 @@ void ImageTrial::syncPicture()
 void ImageTrial::sync()
 {
     const ImagenConfig &config = m_state->config;
-    m_size->setText(imageSizeText(config.size));
-    m_size->setAccessibleName(u"Image Size: "_s + imageSizeText(config.size));
+    setShownValue(m_size, imageSizeText(config.size));
     {
         const QSignalBlocker blocker(m_pro);
         m_pro->setChecked(config.pro);

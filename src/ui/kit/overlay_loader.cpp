@@ -17,6 +17,8 @@ public:
     explicit Cover(QWidget *parent) : QWidget(parent)
     {
         setObjectName(QStringLiteral("overlay_loader_cover"));
+        // It holds the keyboard while the work goes on, so it is what a screen reader is on.
+        setAccessibleName(QStringLiteral("Loading"));
         setFocusPolicy(Qt::StrongFocus);
         auto *layout = new QVBoxLayout(this);
         layout->addWidget(new CircularProgress(this), 0, Qt::AlignCenter);

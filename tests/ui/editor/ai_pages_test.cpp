@@ -460,6 +460,9 @@ TEST_F(AiPage, ANewImagePageShowsSizeAndCost)
     openImagen(ImagenConfig {});
     showTab(1);
     EXPECT_EQ(find<QPushButton>(page, u"imagen_size"_s)->text(), u"1024 x 1024"_s);
+    // A screen reader hears the button by its label, and the size it shows as its description.
+    EXPECT_EQ(find<QPushButton>(page, u"imagen_size"_s)->accessibleName(), u"Image Size"_s);
+    EXPECT_EQ(find<QPushButton>(page, u"imagen_size"_s)->accessibleDescription(), u"1024 x 1024"_s);
     EXPECT_EQ(label(u"imagen_token_cost"_s), u"Token cost: 6000"_s);
     press(u"pro"_s);
     EXPECT_EQ(label(u"imagen_token_cost"_s), u"Token cost: 12000"_s);
@@ -494,6 +497,7 @@ TEST_F(AiPage, AStoredS3IsShownAndSentUnchanged)
     openImagen(config);
     showTab(1);
     EXPECT_EQ(find<QPushButton>(page, u"imagen_size"_s)->text(), u"1280 x 768"_s);
+    EXPECT_EQ(find<QPushButton>(page, u"imagen_size"_s)->accessibleDescription(), u"1280 x 768"_s);
     press(u"imagen_test_run"_s);
     ASSERT_TRUE(waitUntil([&] { return service.requests().size() == 1 && !loading(); }));
     const auto sent = service.requests(u"POST"_s, u"/v1/imagen"_s)[0].json();

@@ -1,6 +1,7 @@
 #include "ui/kit/loader_dialog.h"
 #include "ui/kit/overlay_loader.h"
 #include "ui/kit/push_widget.h"
+#include "ui/spoken_names.h"
 #include "ui/ui_test_support.h"
 
 #include <QApplication>
@@ -154,7 +155,9 @@ TEST_P(OverlayCases, TapsReachTheChildOnlyWhileNotLoading)
     QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
     test::tap(button);
     EXPECT_EQ(clicks, GetParam().clicks);
-    EXPECT_EQ(test::find(&overlay, u"overlay_loader_cover"_s)->isVisible(), GetParam().loading);
+    QWidget *cover = test::find(&overlay, u"overlay_loader_cover"_s);
+    EXPECT_EQ(cover->isVisible(), GetParam().loading);
+    EXPECT_TRUE(test::speaksAName(cover)); // it holds the keyboard while the work goes on
 }
 
 INSTANTIATE_TEST_SUITE_P(OverlayLoader, OverlayCases,
