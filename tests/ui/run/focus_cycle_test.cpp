@@ -71,12 +71,7 @@ protected:
         detail.exports.push_back(test::csvOfTrack(u"tracks"_s));
         test::seedPipeline(shell, detail);
         root = shell.showRoot(GetParam().size);
-        root->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(root.get()));
-        ASSERT_TRUE(test::waitUntil([&] {
-            PipelineList *list = test::listOf(*root);
-            return list && !list->isLoading();
-        }));
+        ASSERT_TRUE(test::activateWithListLoaded(*root));
     }
 
     // Walks the run from the pipeline's tile up to the step.

@@ -91,12 +91,7 @@ protected:
     void SetUp() override
     {
         root = shell.showRoot({ 420, 800 });
-        root->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(root.get()));
-        ASSERT_TRUE(test::waitUntil([&] {
-            PipelineList *list = test::listOf(*root);
-            return list && !list->isLoading();
-        }));
+        ASSERT_TRUE(test::activateWithListLoaded(*root));
     }
 
     // From the empty list: Tab to "Create a New Pipeline", Space, the name, Enter.
@@ -252,12 +247,7 @@ protected:
     {
         test::seedPipeline(shell, ordersPipeline());
         root = shell.showRoot(GetParam().size);
-        root->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(root.get()));
-        ASSERT_TRUE(test::waitUntil([&] {
-            PipelineList *list = test::listOf(*root);
-            return list && !list->isLoading();
-        }));
+        ASSERT_TRUE(test::activateWithListLoaded(*root));
         settle();
         // A window that has nothing focused yet gives Tab to its first control.
         if (!focused())

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -169,6 +170,17 @@ std::unique_ptr<Plenwick> Shell::showRoot(QSize size)
 PipelineList *listOf(Plenwick &root)
 {
     return qobject_cast<PipelineList *>(root.home());
+}
+
+bool activateWithListLoaded(Plenwick &root)
+{
+    root.activateWindow();
+    if (!QTest::qWaitForWindowActive(&root))
+        return false;
+    return waitUntil([&] {
+        PipelineList *list = listOf(root);
+        return list && !list->isLoading();
+    });
 }
 
 bool waitUntil(const std::function<bool()> &done, int limit)

@@ -110,6 +110,9 @@ struct Shell {
 };
 
 PipelineList *listOf(Plenwick &root);
+// Makes root the active window, as the keyboard needs, and waits until its home list has
+// loaded; false when either does not happen.
+bool activateWithListLoaded(Plenwick &root);
 // Processes events until `done` holds or `limit` ms have gone; returns `done()`.
 bool waitUntil(const std::function<bool()> &done, int limit = 10000);
 
