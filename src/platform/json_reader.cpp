@@ -18,6 +18,8 @@ using Json = nlohmann::ordered_json;
 // Builds the document without recursion, so that depth is ours to limit.
 class Builder : public nlohmann::json_sax<Json> {
 public:
+    explicit Builder(const JsonElementSink *element = nullptr) : m_element(element) {}
+
     Json root;
     std::string error;
 
@@ -106,6 +108,7 @@ private:
     template <typename T> bool put(T &&value)
     {
         *place() = std::forward<T>(value);
+        handOn();
         return true;
     }
     bool open(Json container)
@@ -122,18 +125,26 @@ private:
     bool close()
     {
         m_stack.pop_back();
+        handOn();
         return true;
     }
+    // A value just read whole as an element of the top-level array goes to the sink and
+    // leaves the array, when elements are streamed.
+    void handOn()
+    {
+        if (!m_element || m_stack.size() != 1 || !root.is_array())
+            return;
+        (*m_element)(root.back());
+        root.get_ref<Json::array_t &>().pop_back();
+    }
 
+    const JsonElementSink *m_element;
     std::vector<Open> m_stack;
     std::string m_key;
 };
 
-} // namespace
-
-nlohmann::ordered_json readJson(std::string_view utf8)
+Json readWith(Builder &builder, std::string_view utf8)
 {
-    Builder builder;
     bool ok = false;
     try {
         ok = Json::sax_parse(utf8.begin(), utf8.end(), &builder);
@@ -143,6 +154,20 @@ nlohmann::ordered_json readJson(std::string_view utf8)
     if (!ok)
         throw JsonTextError("Invalid JSON " + builder.error);
     return std::move(builder.root);
+}
+
+} // namespace
+
+nlohmann::ordered_json readJson(std::string_view utf8)
+{
+    Builder builder;
+    return readWith(builder, utf8);
+}
+
+nlohmann::ordered_json readJsonElements(std::string_view utf8, const JsonElementSink &element)
+{
+    Builder builder(&element);
+    return readWith(builder, utf8);
 }
 
 nlohmann::ordered_json readJson(const QString &text)

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string_view>
@@ -25,5 +26,13 @@ inline nlohmann::ordered_json readJson(const char *utf8)
 {
     return readJson(std::string_view(utf8));
 }
+
+// Reads a JSON text as readJson does, except that the elements of a top-level array are not
+// kept: each is handed to `element` as soon as it is read whole, and the array comes back
+// empty. Any other document comes back whole. A large array is thus read holding one element
+// at a time. Throws JsonTextError as readJson does, after the elements read before the fault
+// were handed on.
+using JsonElementSink = std::function<void(nlohmann::ordered_json &element)>;
+nlohmann::ordered_json readJsonElements(std::string_view utf8, const JsonElementSink &element);
 
 } // namespace plenwick

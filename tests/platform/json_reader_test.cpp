@@ -1,10 +1,14 @@
 #include "platform/json_reader.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using plenwick::JsonTextError;
 using plenwick::readJson;
+using plenwick::readJsonElements;
 
 namespace {
 
@@ -37,6 +41,52 @@ INSTANTIATE_TEST_SUITE_P(JsonReader, JsonReaderCases,
         ReadCase { R"( {"s":"\u00e9\ud83d\ude00","n":null,"t":true} )",
             "{\"s\":\"\u00e9\U0001F600\",\"n\":null,\"t\":true}" },
         ReadCase { "[[],{},[[1]]]", "[[],{},[[1]]]" }));
+
+// Streaming a top-level array's elements hands on exactly what readJson would hold, in order,
+// and keeps none of them; any other document comes back whole.
+TEST_P(JsonReaderCases, StreamsTheElementsOfATopLevelArray)
+{
+    const nlohmann::ordered_json whole = readJson(GetParam().text);
+    std::vector<std::string> handedOn;
+    const nlohmann::ordered_json rest = readJsonElements(GetParam().text,
+        [&handedOn](nlohmann::ordered_json &element) { handedOn.push_back(element.dump()); });
+    std::vector<std::string> expected;
+    if (whole.is_array()) {
+        for (const auto &element : whole)
+            expected.push_back(element.dump());
+        EXPECT_EQ(rest.dump(), "[]");
+    } else {
+        EXPECT_EQ(rest.dump(), GetParam().written);
+    }
+    EXPECT_EQ(handedOn, expected);
+}
+
+std::string failureOf(const std::function<void()> &read)
+{
+    try {
+        read();
+    } catch (const JsonTextError &error) {
+        return error.what();
+    }
+    return "no failure";
+}
+
+// A text that is not JSON fails the streaming read with the very text readJson gives,
+// wherever the fault lies: before, inside or after the elements, or in their depth.
+TEST(JsonReader, StreamingFailsAsReadJsonDoes)
+{
+    const std::string longText(5000, 'x');
+    for (const std::string &text : { std::string(""), std::string("["), std::string("[1,]"),
+             std::string("[1,{"), std::string(R"([{"a":1},2,)"), std::string("[1]x"),
+             std::string(R"([{"a":"\ud800"}])"), std::string(R"([{"a":")") + longText,
+             std::string(R"([{")") + longText, std::string(513, '[') + std::string(513, ']'),
+             std::string(R"([{"a":1},)") + std::string(600, '['), std::string(R"({"a" 1})") }) {
+        const std::string expected = failureOf([&text] { readJson(text); });
+        EXPECT_NE(expected, "no failure") << text.substr(0, 40);
+        EXPECT_EQ(failureOf([&text] { readJsonElements(text, [](nlohmann::ordered_json &) {}); }),
+            expected);
+    }
+}
 
 TEST(JsonReader, IntegersAndDoublesStayApart)
 {

@@ -99,16 +99,18 @@ ParsedJsonTable parseJsonTable(const QByteArray &bytes)
     try {
         checkUtf8(bytes);
         const qsizetype start = byteOrderMarkLength(bytes);
-        Json document = parseJsonInput(
-            std::string_view(bytes.constData() + start, size_t(bytes.size() - start)));
-        if (!document.is_array())
-            throw ProcessorError(u"the file is not a JSON array of objects"_s);
-        for (const Json &element : document) {
-            if (!element.is_object())
-                throw ProcessorError(u"the file is not a JSON array of objects"_s);
-        }
-        table.rows.reserve(document.size());
-        for (Json &element : document) {
+        // The rows are taken as the reader hands them on, so no tree of the whole file is
+        // ever held. An element that is no object fails the load only once the whole text
+        // has read as JSON: a text that is not JSON says so first.
+        bool allObjects = true;
+        auto takeRow = [&table, &allObjects](Json &element) {
+            if (!allObjects)
+                return;
+            if (!element.is_object()) {
+                allObjects = false;
+                table.rows.clear();
+                return;
+            }
             if (table.rows.empty()) {
                 for (const auto &[key, value] : element.items())
                     table.headerNames.append(QString::fromStdString(key));
@@ -118,7 +120,11 @@ ParsedJsonTable parseJsonTable(const QByteArray &bytes)
             for (auto &[key, value] : element.items())
                 cells.push_back(std::move(value));
             table.rows.push_back(std::move(cells));
-        }
+        };
+        const Json document = parseJsonInput(
+            std::string_view(bytes.constData() + start, size_t(bytes.size() - start)), takeRow);
+        if (!document.is_array() || !allObjects)
+            throw ProcessorError(u"the file is not a JSON array of objects"_s);
     } catch (const std::exception &error) {
         table.failure = QString::fromUtf8(error.what());
     }

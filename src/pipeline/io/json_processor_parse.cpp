@@ -9,10 +9,10 @@ namespace plenwick {
 
 using namespace Qt::StringLiterals;
 
-Json parseJsonInput(std::string_view utf8)
+Json parseJsonInput(std::string_view utf8, const std::function<void(Json &element)> &element)
 {
     try {
-        return readJson(utf8);
+        return readJsonElements(utf8, element);
     } catch (const JsonTextError &error) {
         throw ProcessorError(u"the file is not JSON: "_s + QString::fromUtf8(error.what()));
     }

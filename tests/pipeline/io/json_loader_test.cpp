@@ -68,6 +68,10 @@ INSTANTIATE_TEST_SUITE_P(Json, JsonTextCases,
         TextCase { "LongerObjectLeavesSlotsNone", R"([{"a":1},{"a":2,"z":"extra"},{}])", { u"a"_s },
             { { u"1"_s }, { u"2"_s, std::nullopt }, {} } },
         TextCase { "EmptyArray", "[]", {}, {} },
+        TextCase { "RepeatedKeyKeepsItsFirstPlaceAndLastValue", R"([{"a":1,"b":2,"a":3}])",
+            { u"a"_s, u"b"_s }, { { u"3"_s, u"2"_s } } },
+        TextCase {
+            "EmptyFirstObjectNamesNoColumns", R"([{},{"a":1}])", {}, { {}, { std::nullopt } } },
         TextCase { "TextsKeepUnicode", "\xEF\xBB\xBF[{\"\xC3\xA4\":\"\xE2\x82\xAC\\u00e9\"}]",
             { u"ä"_s }, { { u"€é"_s } } }),
     [](const auto &info) { return std::string(info.param.name); });
@@ -109,6 +113,13 @@ INSTANTIATE_TEST_SUITE_P(Json, JsonFailureCases,
         JsonLoaderFailureCase { "ArrayOfNumbers", "[1,2]", notArrayOfObjects },
         JsonLoaderFailureCase { "OneElementNotObject", R"([{"a":1},[2]])", notArrayOfObjects },
         JsonLoaderFailureCase { "NotJson", "[{\"a\":1},", {} },
+        // A text that is not JSON says so, even after an element that is no object.
+        JsonLoaderFailureCase { "NotJsonAfterANumber", "[1,{\"a\":", {} },
+        JsonLoaderFailureCase { "NotJsonAfterTheArray", "[{\"a\":1},2] x", {} },
+        JsonLoaderFailureCase {
+            "TooDeepAfterANumber", "[1," + QByteArray(600, '[') + QByteArray(601, ']'), {} },
+        JsonLoaderFailureCase {
+            "NumberAfterObjects", R"([{"a":1},{"a":2},3,{"a":4}])", notArrayOfObjects },
         JsonLoaderFailureCase { "Empty", "", {} },
         JsonLoaderFailureCase { "TooDeep", QByteArray(600, '[') + QByteArray(600, ']'), {} },
         JsonLoaderFailureCase {
