@@ -26,16 +26,6 @@ constexpr char peopleCsv[] = "NAME,amount,Extra\r\n"
                              "Ann,1.5,x\r\n"
                              "Bob,2,\"y, z\"\r\n";
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    test::writeToolFile(path, bytes);
-}
-
-QByteArray readFile(const QString &path)
-{
-    return test::readToolFile(path);
-}
-
 ExportConfig exportOf(const QString &format, const QString &fileName, const QStringList &ids)
 {
     return test::mainTableExport(format, fileName, ids, u"People"_s);
@@ -88,15 +78,17 @@ protected:
             GTEST_SKIP() << "plenwick-dev is not built";
         ASSERT_TRUE(folder.isValid());
         ASSERT_TRUE(QDir(folder.path()).mkdir(u"tmp"_s));
-        writeFile(path(u"people.csv"_s), peopleCsv);
+        test::writeToolFile(path(u"people.csv"_s), peopleCsv);
         PipelineDetail detail = people();
-        writeFile(path(u"pipeline.json"_s), QByteArray::fromStdString(writeJson(detail.toJson())));
+        test::writeToolFile(
+            path(u"pipeline.json"_s), QByteArray::fromStdString(writeJson(detail.toJson())));
 
         RuntimeConfig runtime;
         runtime.mapColumnConfig.set(u"nm"_s, MapColumnConfig { true, 2, InvalidOp::stop });
         runtime.mapColumnConfig.set(u"am"_s, MapColumnConfig { false, -1, InvalidOp::stop });
         runtime.variables.set(u"v"_s, u"fromRuntime"_s);
-        writeFile(path(u"runtime.json"_s), QByteArray::fromStdString(writeJson(runtime.toJson())));
+        test::writeToolFile(
+            path(u"runtime.json"_s), QByteArray::fromStdString(writeJson(runtime.toJson())));
     }
 
     QString path(const QString &name) const { return QDir(folder.path()).filePath(name); }
@@ -141,9 +133,10 @@ TEST_P(DevRun, SavesEveryFileAndPrintsThem)
     EXPECT_TRUE(run.json["ms"].is_number());
     EXPECT_EQ(run.json.size(), 3u);
 
-    EXPECT_EQ(readFile(path(u"out/people.csv"_s)), c.csv);
-    EXPECT_EQ(readFile(path(u"out/"_s + c.files[1])), c.json);
-    const test::ReadBackWorkbook book = test::readBackWorkbook(readFile(path(u"out/book.xlsx"_s)));
+    EXPECT_EQ(test::readToolFile(path(u"out/people.csv"_s)), c.csv);
+    EXPECT_EQ(test::readToolFile(path(u"out/"_s + c.files[1])), c.json);
+    const test::ReadBackWorkbook book
+        = test::readBackWorkbook(test::readToolFile(path(u"out/book.xlsx"_s)));
     ASSERT_EQ(book.sheets.size(), 1u);
     EXPECT_EQ(book.sheets[0].name, "People");
     ASSERT_EQ(book.sheets[0].rows.size(), c.sheetRows);
@@ -201,7 +194,7 @@ TEST_P(DevRunMeasuring, AddsItsKeys)
     EXPECT_EQ(keys, c.keys);
     const nlohmann::ordered_json files = { "people.csv", "tagged.json", "book.xlsx" };
     EXPECT_EQ(run.json["files"], files);
-    EXPECT_EQ(readFile(path(u"out/people.csv"_s)), "Name,Amount\r\nAnn,1.5\r\nBob,2\r\n");
+    EXPECT_EQ(test::readToolFile(path(u"out/people.csv"_s)), "Name,Amount\r\nAnn,1.5\r\nBob,2\r\n");
 
     if (run.json.contains("load")) {
         const nlohmann::ordered_json &load = run.json["load"];
@@ -250,7 +243,7 @@ class DevRunFailure : public DevRunFixture,
 TEST_P(DevRunFailure, ReportsTheFailure)
 {
     const DevRunFailureCase &c = GetParam();
-    writeFile(path(u"missing-column.json"_s),
+    test::writeToolFile(path(u"missing-column.json"_s),
         R"({"name":"M","description":"","input":{"columns":[],"variables":[]},)"
         R"("stages":[],"exports":[{"table":"__MAIN_TABLE__","format":"csv",)"
         R"("fileName":"f","sheetName":"","configs":[{"columnId":"zz","exported":true}]}]})");

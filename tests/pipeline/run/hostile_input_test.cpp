@@ -34,16 +34,6 @@ const QString tool = QStringLiteral(PLENWICK_BINARY_DIR "/tools/plenwick-dev/ple
 
 using Json = nlohmann::ordered_json;
 
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    test::writeToolFile(path, bytes);
-}
-
-QByteArray readBytes(const QString &path)
-{
-    return test::readToolFile(path);
-}
-
 ExportConfig exportOf(const QString &format, const QString &fileName, const QStringList &ids)
 {
     return test::mainTableExport(format, fileName, ids, u"Data"_s);
@@ -135,7 +125,7 @@ TEST_P(HostileInputs, EndSoundlyInBoundedMemory)
     ASSERT_TRUE(QDir(dir.path()).mkdir(u"tmp"_s));
     const CaseFolder folder(dir);
     const QString input = c.input(folder);
-    writeBytes(folder.path(u"pipeline.json"_s),
+    test::writeToolFile(folder.path(u"pipeline.json"_s),
         QByteArray::fromStdString(writeJson(c.pipeline().toJson())));
 
     const ToolOutcome outcome = runTool(folder, input, c.limits);
@@ -157,37 +147,39 @@ TEST_P(HostileInputs, EndSoundlyInBoundedMemory)
         c.check(folder, outcome);
 }
 
+// The file's "name" column as Name into people.csv.
+PipelineDetail namesToCsv()
+{
+    PipelineDetail detail;
+    detail.input.columns = { textColumn(u"Name"_s, u"nm"_s) };
+    detail.exports = { exportOf(u"csv"_s, u"people"_s, { u"nm"_s }) };
+    return detail;
+}
+
 // A small table that reaches no limit: the harness's own baseline.
 HostileCase plainTable()
 {
     return {
         "plainTable",
         [](const CaseFolder &folder) {
-            writeBytes(folder.path(u"in.csv"_s), "name\r\nAnn\r\nBob\r\n");
+            test::writeToolFile(folder.path(u"in.csv"_s), "name\r\nAnn\r\nBob\r\n");
             return u"in.csv"_s;
         },
-        [] {
-            PipelineDetail detail;
-            detail.input.columns = { textColumn(u"Name"_s, u"nm"_s) };
-            detail.exports = { exportOf(u"csv"_s, u"people"_s, { u"nm"_s }) };
-            return detail;
-        },
+        namesToCsv,
         {},
         {},
         300,
         [](const CaseFolder &folder, const ToolOutcome &) {
-            EXPECT_EQ(readBytes(folder.output(u"people.csv"_s)), "Name\r\nAnn\r\nBob\r\n");
+            EXPECT_EQ(test::readToolFile(folder.output(u"people.csv"_s)), "Name\r\nAnn\r\nBob\r\n");
         },
     };
 }
 
-// Name mapped, the file's other columns carried unmapped into a CSV file.
+// The same, the file's other columns carried unmapped into the CSV file.
 PipelineDetail keepingUnmapped()
 {
-    PipelineDetail detail;
-    detail.input.columns = { textColumn(u"Name"_s, u"nm"_s) };
+    PipelineDetail detail = namesToCsv();
     detail.input.keepUnmapped = true;
-    detail.exports = { exportOf(u"csv"_s, u"people"_s, { u"nm"_s }) };
     return detail;
 }
 
@@ -205,7 +197,7 @@ HostileCase strayCellWorkbook()
                     += "<c t=\"inlineStr\"><is><t>c" + std::to_string(column) + "</t></is></c>";
             book.sheetData += R"(</row><row r="2"><c r="A2" t="inlineStr"><is><t>Ann</t></is></c>)"
                               R"(</row><row r="1048576"><c r="XFD1048576"><v>1</v></c></row>)";
-            writeBytes(folder.path(u"in.xlsx"_s), test::buildWorkbook(book));
+            test::writeToolFile(folder.path(u"in.xlsx"_s), test::buildWorkbook(book));
             return u"in.xlsx"_s;
         },
         keepingUnmapped,
@@ -222,7 +214,7 @@ QString writeWideRow(const CaseFolder &folder)
     QByteArray bytes = "name,extra\r\nAnn,x\r\nBob";
     bytes += QByteArray(wideRowCommas, ',');
     bytes += "\r\nCleo,y\r\n";
-    writeBytes(folder.path(u"in.csv"_s), bytes);
+    test::writeToolFile(folder.path(u"in.csv"_s), bytes);
     return u"in.csv"_s;
 }
 
@@ -240,7 +232,7 @@ HostileCase wideCsvRow()
             QByteArray expected = "Name,extra\r\nAnn,x\r\nBob";
             expected += QByteArray(wideRowCommas, ',');
             expected += "\r\nCleo,y\r\n";
-            const QByteArray written = readBytes(folder.output(u"people.csv"_s));
+            const QByteArray written = test::readToolFile(folder.output(u"people.csv"_s));
             EXPECT_EQ(written.size(), expected.size());
             EXPECT_TRUE(written == expected);
         },
@@ -273,7 +265,7 @@ HostileCase wideFirstCsvRow()
             QByteArray bytes = "name,extra\r\nBob";
             bytes += QByteArray(wideRowCommas, ',');
             bytes += "\r\nCleo,y\r\n";
-            writeBytes(folder.path(u"in.csv"_s), bytes);
+            test::writeToolFile(folder.path(u"in.csv"_s), bytes);
             return u"in.csv"_s;
         },
         keepingUnmapped,
@@ -300,7 +292,7 @@ HostileCase expandBy(const char *name, int64_t count, const QString &error)
     return {
         name,
         [](const CaseFolder &folder) {
-            writeBytes(folder.path(u"in.csv"_s), "name\r\nAnn\r\nBob\r\nCid\r\n");
+            test::writeToolFile(folder.path(u"in.csv"_s), "name\r\nAnn\r\nBob\r\nCid\r\n");
             return u"in.csv"_s;
         },
         [count] {
@@ -344,7 +336,7 @@ HostileCase repeatedTextOverManyRows()
             QByteArray csv = "a\r\n";
             for (int i = 0; i < 400; ++i)
                 csv += "x\r\n";
-            writeBytes(folder.path(u"in.csv"_s), csv);
+            test::writeToolFile(folder.path(u"in.csv"_s), csv);
             return u"in.csv"_s;
         },
         [] {
@@ -373,15 +365,11 @@ HostileCase unterminatedJsonString()
     return {
         "unterminatedJsonString",
         [](const CaseFolder &folder) {
-            writeBytes(folder.path(u"in.json"_s), "[{\"name\":\"" + QByteArray(2 << 20, 'x'));
+            test::writeToolFile(
+                folder.path(u"in.json"_s), "[{\"name\":\"" + QByteArray(2 << 20, 'x'));
             return u"in.json"_s;
         },
-        [] {
-            PipelineDetail detail;
-            detail.input.columns = { textColumn(u"Name"_s, u"nm"_s) };
-            detail.exports = { exportOf(u"csv"_s, u"people"_s, { u"nm"_s }) };
-            return detail;
-        },
+        namesToCsv,
         {},
         u"the file is not JSON: Invalid JSON at line 1"_s,
         300,
@@ -399,7 +387,7 @@ HostileCase webhookCase(const char *name, std::function<QString()> startServer,
         name,
         [address, startServer](const CaseFolder &folder) {
             *address = startServer();
-            writeBytes(folder.path(u"in.csv"_s), "name\r\nAnn\r\nBob\r\n");
+            test::writeToolFile(folder.path(u"in.csv"_s), "name\r\nAnn\r\nBob\r\n");
             return u"in.csv"_s;
         },
         [address, acceptEncoding] {
@@ -427,7 +415,8 @@ HostileCase webhookCase(const char *name, std::function<QString()> startServer,
         [stopServer, cell](const CaseFolder &folder, const ToolOutcome &outcome) {
             stopServer();
             const QString expected = u"Name,Hook\r\nAnn,%1\r\nBob,%1\r\n"_s.arg(cell);
-            EXPECT_EQ(QString::fromUtf8(readBytes(folder.output(u"answers.csv"_s))), expected);
+            EXPECT_EQ(
+                QString::fromUtf8(test::readToolFile(folder.output(u"answers.csv"_s))), expected);
             // Neither row waited out its time-out of a second.
             EXPECT_LT(outcome.elapsedMs, 2000);
         },
@@ -495,7 +484,7 @@ HostileCase longNonAsciiNames()
             QByteArray csv = "name\r\n";
             for (const QString &name : names)
                 csv += name.toUtf8() + "\r\n";
-            writeBytes(folder.path(u"in.csv"_s), csv);
+            test::writeToolFile(folder.path(u"in.csv"_s), csv);
             return u"in.csv"_s;
         },
         [] {
@@ -528,14 +517,12 @@ HostileCase unknownOutputFormat()
     return {
         "unknownOutputFormat",
         [](const CaseFolder &folder) {
-            writeBytes(folder.path(u"in.csv"_s), "name\r\nAnn\r\n");
+            test::writeToolFile(folder.path(u"in.csv"_s), "name\r\nAnn\r\n");
             return u"in.csv"_s;
         },
         [] {
-            PipelineDetail detail;
-            detail.input.columns = { textColumn(u"Name"_s, u"nm"_s) };
-            detail.exports = { exportOf(u"csv"_s, u"people"_s, { u"nm"_s }),
-                exportOf(u"exe"_s, u"payload"_s, { u"nm"_s }) };
+            PipelineDetail detail = namesToCsv();
+            detail.exports.push_back(exportOf(u"exe"_s, u"payload"_s, { u"nm"_s }));
             return detail;
         },
         {},
