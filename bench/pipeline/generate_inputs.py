@@ -1,9 +1,11 @@
 #!/usr/bin/python3
-"""Writes the benchmark's input tables as CSV (the order table also as XLSX).
+"""Writes the benchmark's input tables as CSV (the order and track tables also as XLSX).
 
     generate_inputs.py ROWS OUTDIR [--table orders|gifts|tracks] [--no-xlsx]
 
-The same ROWS always give the same files: OUTDIR/<table>-ROWS.csv (and orders-ROWS.xlsx).
+The same ROWS always give the same files: OUTDIR/<table>-ROWS.csv (and, for orders and
+tracks, <table>-ROWS.xlsx: the orders workbook in inline strings, as a streaming writer
+makes it, the tracks workbook with a shared string table, as a spreadsheet program saves it).
 
 orders (the default), ROWS x 12 columns: customer (about 100,000 distinct texts), region
 (12 values), product (about 2,000 values), status (5 values), quantity (always set), price,
@@ -194,14 +196,22 @@ def write_csv(count, path, table="orders"):
     os.replace(path + ".part", path)
 
 
-def write_xlsx(count, path):
+# Per table with a workbook: its sheet's name, the columns written as numbers, and whether the
+# texts go inline (the writer's constant-memory mode) or into a shared string table.
+WORKBOOKS = {"orders": ("orders", {4, 5, 6, 7, 8}, True),
+             "tracks": ("tracks", {2, 5}, False)}
+
+
+def write_xlsx(count, path, table="orders"):
     import xlsxwriter  # Debian's python3-xlsxwriter
 
-    book = xlsxwriter.Workbook(path + ".part", {"constant_memory": True, "strings_to_numbers": False})
-    sheet = book.add_worksheet("orders")
-    sheet.write_row(0, 0, HEADER)
-    numbers = {4, 5, 6, 7, 8}
-    for r, row in enumerate(rows(count), start=1):
+    header, generated = TABLES[table]
+    name, numbers, inline = WORKBOOKS[table]
+    book = xlsxwriter.Workbook(path + ".part", {"constant_memory": inline,
+                                                "strings_to_numbers": False})
+    sheet = book.add_worksheet(name)
+    sheet.write_row(0, 0, header)
+    for r, row in enumerate(generated(count), start=1):
         for c, text in enumerate(row):
             if text == "":
                 continue
@@ -225,8 +235,8 @@ def main():
     stem = os.path.join(folder, "%s-%d" % (table, count))
     if not os.path.exists(stem + ".csv"):
         write_csv(count, stem + ".csv", table)
-    if table == "orders" and "--no-xlsx" not in sys.argv and not os.path.exists(stem + ".xlsx"):
-        write_xlsx(count, stem + ".xlsx")
+    if table in WORKBOOKS and "--no-xlsx" not in sys.argv and not os.path.exists(stem + ".xlsx"):
+        write_xlsx(count, stem + ".xlsx", table)
 
 
 if __name__ == "__main__":

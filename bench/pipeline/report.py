@@ -8,6 +8,7 @@ GROWTH_LIMIT = 4.2  # total(1M) / total(250k); other sizes scale it by their row
 SPEED_UP_LIMIT = 4.0  # a filter or group stage, one thread / every core
 GAP_LIMIT_MS = 50.0
 WINDOW_LIMIT = 1.15  # the run dialog's run / the headless run, in time and in memory
+XLSX_LOAD_LIMIT = 3.0  # a workbook's load / the same rows' load as CSV, on every core
 SCALED_STAGES = ("filter", "group")
 
 
@@ -66,6 +67,27 @@ def window_ratios(size):
             ratio(size["window"]["peakRssKb"], ours["peakRssKb"], 2))
 
 
+def xlsx_load_ratio(size, kind):
+    """A workbook's load over the CSV file's, on the same cores."""
+    ours = size["plenwick"]
+    csv = "csv1" if kind == "xlsx1" else "csv"
+    if not kind.startswith("xlsx") or kind not in ours or csv not in ours:
+        return None
+    return ratio(ours[kind]["loadMs"], ours[csv]["loadMs"], 2)
+
+
+def read_excel_ms(sizes, size):
+    """pandas' read_excel of the size's workbook: measured, or scaled by rows from the largest
+    size it ran at; (ms, whether scaled)."""
+    if "readExcel" in size:
+        return size["readExcel"]["ms"], False
+    measured = [s for s in sizes if "readExcel" in s and s["rows"] < size["rows"]]
+    if not measured:
+        return None, False
+    base = measured[-1]
+    return base["readExcel"]["ms"] * size["rows"] / base["rows"], True
+
+
 def phase_names(sizes, peers):
     names = []
     for size in sizes:
@@ -80,10 +102,10 @@ def print_pipeline(name, result):
     sizes = result["sizes"]
     columns = []  # (heading, Plenwick's result or None, size, input kind)
     for size in sizes:
-        for kind in ("csv", "csv1", "xlsx"):
-            if kind == "xlsx" and kind not in size["plenwick"]:
+        for kind in ("csv", "csv1", "xlsx", "xlsx1"):
+            if kind.startswith("xlsx") and kind not in size["plenwick"]:
                 continue
-            heading = "csv 1 core" if kind == "csv1" else kind
+            heading = kind.rstrip("1") + " 1 core" if kind.endswith("1") else kind
             columns.append(("%s %s" % (rows_label(size["rows"]), heading),
                             size["plenwick"].get(kind), size, kind))
     table = []
@@ -103,6 +125,14 @@ def print_pipeline(name, result):
     row("load read", lambda r, s, k: r["load"]["read"])
     row("load preprocess", lambda r, s, k: r["load"]["preprocess"])
     row("load build", lambda r, s, k: r["load"]["build"])
+    row("load total", lambda r, s, k: r.get("loadMs"))
+    row("load / CSV load", lambda r, s, k: xlsx_load_ratio(s, k), 2)
+    if any(read_excel_ms(sizes, s)[0] is not None for s in sizes):
+        row("pandas read_excel ms (~ scaled)", lambda r, s, k: (
+            "%s%.0f" % ("~" if read_excel_ms(sizes, s)[1] else "", read_excel_ms(sizes, s)[0])
+            if k == "xlsx" and read_excel_ms(sizes, s)[0] is not None else None), 0)
+        row("load / pandas read_excel", lambda r, s, k: ratio(
+            r.get("loadMs"), read_excel_ms(sizes, s)[0]) if k == "xlsx" else None, 3)
     for index, stage in enumerate(result["stages"]):
         row("%d %s (%s)" % (index + 1, stage["name"], stage["type"]),
             lambda r, s, k, i=index: stage_ms(r, i))
@@ -200,6 +230,14 @@ def targets(result, threads, baseline):
     gap = ours.get("largestGapMs") if ours else None
     target("event-loop gap at %d rows < %.0f ms" % (rows, GAP_LIMIT_MS), gap, GAP_LIMIT_MS,
            gap is not None and gap < GAP_LIMIT_MS)
+    if "xlsx" in largest["plenwick"]:
+        loaded = xlsx_load_ratio(largest, "xlsx")
+        target("XLSX load at %d rows <= %.0fx the CSV load" % (rows, XLSX_LOAD_LIMIT), loaded,
+               XLSX_LOAD_LIMIT, loaded is not None and loaded <= XLSX_LOAD_LIMIT)
+        workbook = largest["plenwick"]["xlsx"]
+        held = round(workbook["peakRssKb"] * 1024 / largest["csvBytes"], 2)
+        target("XLSX run's peak RSS at %d rows <= %.0fx the CSV size" % (rows, RSS_LIMIT), held,
+               RSS_LIMIT, held <= RSS_LIMIT)
     if "window" in largest:
         for value, what in zip(window_ratios(largest), ("time", "peak RSS")):
             target("run dialog's %s at %d rows <= %.2fx the headless run's" % (
