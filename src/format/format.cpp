@@ -68,7 +68,10 @@ QString render(const Value &value, const QString &formatCode, CellType cellType)
 QString formatThroughSections(const Value &value, const QString &code, CellType cellType)
 {
     NumberFormat state;
-    state.sections = recentSections(code);
+    // The thread's recent slot keeps the sections alive for this call (nothing below looks
+    // up another code), so the state points at them without a share of its own: every worker
+    // rendering the same code would otherwise write to the one count of the cached sections.
+    state.sections = SectionsPtr(SectionsPtr(), recentSections(code).get());
     state.cellType = cellType;
     state.value = value.defaultText();
     if (value.isDateTime())

@@ -102,6 +102,13 @@ public:
     {
         if (fileIndex < 0 || fileIndex >= m_rows.columnCount())
             return ConvertedCell::failed(missingCellError(row, fileIndex));
+        if (column.type == ColumnType::text) {
+            // A text in the general format shows as itself: the value made for the text's
+            // first cell serves its every cell, and no copy of the workbook's text is taken.
+            const XlsxStoredCell *stored = m_rows.entry(row, fileIndex);
+            if (stored && stored->kind() == XlsxCellKind::Text && showsItself(*stored))
+                return ConvertedCell { pooledText(fileIndex, *stored), QString() };
+        }
         const XlsxCell cell = m_rows.cell(row, fileIndex);
         if (column.type == ColumnType::date && column.format.isEmpty() && cell.hasValue()
             && excelCellValue(cell).isText()) {
@@ -120,6 +127,28 @@ public:
     }
 
 private:
+    bool showsItself(const XlsxStoredCell &stored) const
+    {
+        const XlsxStyle *style = m_rows.sheet()->style(stored);
+        return !style || style->numberFormatCode.isEmpty()
+            || style->numberFormatCode == u"General"_s;
+    }
+
+    // The value of the text at a pool index, made once per index and file column the way
+    // the general path makes it (and shared with equal texts like it).
+    Value pooledText(qsizetype fileIndex, const XlsxStoredCell &stored)
+    {
+        if (size_t(fileIndex) >= m_pooled.size())
+            m_pooled.resize(size_t(fileIndex) + 1);
+        QHash<int64_t, Value> &pooled = m_pooled[size_t(fileIndex)];
+        if (const auto found = pooled.constFind(stored.payload); found != pooled.constEnd())
+            return found.value();
+        ConvertedCell made { QString(m_rows.sheet()->text(stored)), QString() };
+        Value value = shared(fileIndex, std::move(made.value));
+        pooled.insert(stored.payload, value);
+        return value;
+    }
+
     // The value already made for an equal text of this file column, so that cells of a
     // repeated text share one text box as they share the workbook's text. The keys are the
     // texts' UTF-16 bytes, kept alive by the remembered values.
@@ -139,6 +168,7 @@ private:
     // The date columns this range met a text cell of, and what they take.
     std::map<TableColumn *, std::pair<QString, QString>> m_searched;
     std::vector<TextInterner<Value>> m_interners; // by file column
+    std::vector<QHash<int64_t, Value>> m_pooled; // by file column, then pool index
 };
 
 } // namespace

@@ -25,6 +25,8 @@ public:
     const XlsxStoredCell *entry(qsizetype row, qsizetype column) const;
     // The entry as a cell; a cell without value for a none entry.
     XlsxCell cell(qsizetype row, qsizetype column) const;
+    // The sheet the entries are of; nullptr for an empty grid.
+    const XlsxSheet *sheet() const { return m_sheet; }
 
     void dropFirstRow();
     // Keeps the columns whose flag is false, in order.

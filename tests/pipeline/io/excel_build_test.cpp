@@ -131,6 +131,24 @@ TEST(ExcelBuild, WithoutAStyledCellTheTextIsReadWithTheDefaultTemplate)
     EXPECT_TRUE(rows[0].values[0].identical(Value(local(2019, 3, 19, 10, 20, 30))));
 }
 
+// Cells of one text, unstyled and in styles that show it as itself or through a text
+// section: each shows as the format gives it, though the workbook holds the text once.
+TEST(ExcelBuild, ARepeatedTextShowsThroughEachCellsOwnStyle)
+{
+    auto loader = preprocessedWorkbook(noteColumn(
+        "t:h", { "t:abc", "t8:abc", "t0:abc", "t7:abc", "t8:abc", "t:abc", "t:", "t8:" }));
+    RuntimeConfig config;
+    config.mapColumnConfig.set(u"name"_s, mapping(0, InvalidOp::setEmpty));
+    const auto rows = loader->build(pipelineOf({ column(u"name"_s, text) }), config);
+    const QStringList expected { u"abc"_s, u"pre abc"_s, u"abc"_s, u"abc"_s, u"pre abc"_s, u"abc"_s,
+        u""_s, u"pre "_s };
+    ASSERT_EQ(rows.size(), size_t(expected.size()));
+    for (size_t r = 0; r < rows.size(); ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_TRUE(rows[r].values[0].identical(Value(expected[qsizetype(r)])));
+    }
+}
+
 TEST(ExcelBuild, MappingLimitAndMissingColumns)
 {
     SheetNotes sheet { { "t:a", "t:b" } };

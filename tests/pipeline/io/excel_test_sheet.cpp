@@ -71,10 +71,12 @@ const char *const numberFormats
       "<numFmt numFmtId=\"165\" "
       "formatCode=\"[$-804]yyyy&quot;年&quot;m&quot;月&quot;d&quot;日&quot;\"/>"
       "<numFmt numFmtId=\"166\" formatCode=\"hh:mm:ss\"/>"
-      "<numFmt numFmtId=\"167\" formatCode=\"yyyy-mm-dd hh:mm:ss\"/>";
+      "<numFmt numFmtId=\"167\" formatCode=\"yyyy-mm-dd hh:mm:ss\"/>"
+      "<numFmt numFmtId=\"168\" formatCode=\"0.0;-0.0;0;&quot;pre &quot;@\"/>";
 const char *const cellFormats
     = "<xf numFmtId=\"0\"/><xf numFmtId=\"164\"/><xf numFmtId=\"4\"/><xf numFmtId=\"165\"/>"
-      "<xf numFmtId=\"166\"/><xf numFmtId=\"14\"/><xf numFmtId=\"167\"/><xf numFmtId=\"2\"/>";
+      "<xf numFmtId=\"166\"/><xf numFmtId=\"14\"/><xf numFmtId=\"167\"/><xf numFmtId=\"2\"/>"
+      "<xf numFmtId=\"168\"/>";
 
 } // namespace
 

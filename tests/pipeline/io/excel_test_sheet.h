@@ -18,7 +18,7 @@ namespace plenwick::test {
 //   "n1:43543"    a number with style 1; any kind takes a style index after its letter
 // The styles (index: code): 0 General, 1 yyyy-mm-dd, 2 #,##0.00,
 // 3 [$-804]yyyy"年"m"月"d"日", 4 hh:mm:ss, 5 m/d/yyyy (built-in 14), 6 yyyy-mm-dd hh:mm:ss,
-// 7 0.00.
+// 7 0.00, 8 0.0;-0.0;0;"pre "@ (a text section).
 using SheetNotes = std::vector<std::vector<std::string>>;
 
 // A one-sheet workbook named "Sheet1" holding the notes.

@@ -54,6 +54,20 @@ public:
             row.cellCount);
     }
     XlsxCell cell(const XlsxStoredCell &stored) const;
+    // A text cell's text, read in place; `cell` hands out a copy, whose share of the text is
+    // a write to its count that every thread reading the same text would contend for.
+    const QString &text(const XlsxStoredCell &stored) const
+    {
+        return m_shared->texts[size_t(stored.payload)];
+    }
+    // A cell's style; nullptr when it names none.
+    const XlsxStyle *style(const XlsxStoredCell &stored) const
+    {
+        const int style = stored.style();
+        return style >= 0 && size_t(style) < m_shared->styles.size()
+            ? &m_shared->styles[size_t(style)]
+            : nullptr;
+    }
     // The cell at a position; a cell without value where nothing is stored.
     XlsxCell cellAt(int row, int column) const;
     size_t storedCellCount() const { return m_cellCount; }
