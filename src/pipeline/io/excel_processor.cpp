@@ -134,19 +134,32 @@ private:
             || style->numberFormatCode == u"General"_s;
     }
 
-    // The value of the text at a pool index, made once per index and file column the way
-    // the general path makes it (and shared with equal texts like it).
+    // The value of the text at a pool index, in the compact form the CSV loader gives its
+    // texts: a copy the workers read without touching the workbook's reference counts. The
+    // texts a column repeats most come round often, so a small table by pool index finds
+    // them before any text is hashed; a short Latin-1 text is held in the value itself.
     Value pooledText(qsizetype fileIndex, const XlsxStoredCell &stored)
     {
-        if (size_t(fileIndex) >= m_pooled.size())
+        if (size_t(fileIndex) >= m_pooled.size()) {
             m_pooled.resize(size_t(fileIndex) + 1);
-        QHash<int64_t, Value> &pooled = m_pooled[size_t(fileIndex)];
-        if (const auto found = pooled.constFind(stored.payload); found != pooled.constEnd())
-            return found.value();
-        ConvertedCell made { QString(m_rows.sheet()->text(stored)), QString() };
-        Value value = shared(fileIndex, std::move(made.value));
-        pooled.insert(stored.payload, value);
-        return value;
+            m_compactInterners.resize(size_t(fileIndex) + 1);
+        }
+        std::vector<PooledText> &pooled = m_pooled[size_t(fileIndex)];
+        if (pooled.empty())
+            pooled.resize(pooledSlots);
+        PooledText &slot = pooled[size_t(stored.payload) % pooledSlots];
+        if (slot.index == stored.payload)
+            return slot.value;
+        const QString &text = m_rows.sheet()->text(stored);
+        const auto compact = [&text] { return Value::compactText(QStringView(text)); };
+        slot.value = text.size() <= Value::inlineCapacity
+            ? compact()
+            : m_compactInterners[size_t(fileIndex)].get(
+                QByteArrayView(reinterpret_cast<const char *>(text.constData()),
+                    text.size() * qsizetype(sizeof(QChar))),
+                compact);
+        slot.index = stored.payload;
+        return slot.value;
     }
 
     // The value already made for an equal text of this file column, so that cells of a
@@ -168,7 +181,15 @@ private:
     // The date columns this range met a text cell of, and what they take.
     std::map<TableColumn *, std::pair<QString, QString>> m_searched;
     std::vector<TextInterner<Value>> m_interners; // by file column
-    std::vector<QHash<int64_t, Value>> m_pooled; // by file column, then pool index
+    struct PooledText {
+        int64_t index = -1;
+        Value value;
+    };
+    static constexpr size_t pooledSlots = 1024;
+    std::vector<std::vector<PooledText>> m_pooled; // by file column, then pool index
+    // The compact values of the longer texts, keyed by the workbook's UTF-16 texts, which
+    // outlive the build; by file column.
+    std::vector<TextInterner<Value>> m_compactInterners;
 };
 
 } // namespace

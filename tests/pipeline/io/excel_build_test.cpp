@@ -149,6 +149,39 @@ TEST(ExcelBuild, ARepeatedTextShowsThroughEachCellsOwnStyle)
     }
 }
 
+// A workbook's texts are built in the CSV loader's compact form: one byte a character when
+// Latin-1, whatever their length, and repeats of a long text share one value.
+TEST(ExcelBuild, TextsTakeTheCompactFormAndLongRepeatsShareOne)
+{
+    const std::string longText = "a text longer than fifteen characters";
+    struct Row {
+        std::string note;
+        QString shown;
+        bool oneByteACharacter;
+    };
+    const std::vector<Row> table {
+        { "t:" + longText, QString::fromStdString(longText), true },
+        { "t:short", u"short"_s, true },
+        { "t:caf\u00e9 cr\u00e8me br\u00fbl\u00e9e au four", u"café crème brûlée au four"_s, true },
+        { "t:\u65e5\u672c", u"日本"_s, false },
+        { "t:" + longText, QString::fromStdString(longText), true },
+    };
+    std::vector<std::string> notes;
+    for (const Row &row : table)
+        notes.push_back(row.note);
+    auto loader = preprocessedWorkbook(noteColumn("t:h", notes));
+    RuntimeConfig config;
+    config.mapColumnConfig.set(u"name"_s, mapping(0, InvalidOp::setEmpty));
+    const auto rows = loader->build(pipelineOf({ column(u"name"_s, text) }), config);
+    ASSERT_EQ(rows.size(), table.size());
+    for (size_t r = 0; r < rows.size(); ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_TRUE(rows[r].values[0].identical(Value(table[r].shown)));
+        EXPECT_EQ(heldOneByteACharacter(rows[r].values[0]), table[r].oneByteACharacter);
+    }
+    EXPECT_TRUE(rows[0].values[0].sameState(rows[4].values[0]));
+}
+
 TEST(ExcelBuild, MappingLimitAndMissingColumns)
 {
     SheetNotes sheet { { "t:a", "t:b" } };
