@@ -38,13 +38,12 @@ using MapPtr = std::shared_ptr<ValueMap>;
 // would have converted between the two at each read.)
 //
 // A text takes one of three forms, which are the same value to every caller: a box keeping
-// a QString (what formulas make, and the texts a workbook shares among many cells, so that
-// reading them stays a reference count), or, for the texts of a loaded table that are all
-// Latin-1, a box of one byte per character (shared among a text file's cells that repeat
-// it), or up to inlineCapacity (15) such characters in the value itself with no box at all
-// (the empty text among them), which covers most short names, codes and labels of a narrow
-// table. Loaders make the compact forms (compactText); text() makes the QString of those
-// when asked, and textView() reads any form without making one.
+// a QString (what formulas make, and what a workbook's number formats render), or, for the
+// texts of a loaded table that are all Latin-1, a box of one byte per character (shared
+// among a file's cells that repeat it), or up to inlineCapacity (15) such characters in the value
+// itself with no box at all (the empty text among them), which covers most short names, codes and
+// labels of a narrow table. Loaders make the compact forms (compactText); text() makes the QString
+// of those when asked, and textView() reads any form without making one.
 class Value {
 public:
     enum class Kind : uint8_t { None, Int, Double, Text, Bool, DateTime, List, Map };
