@@ -1,8 +1,10 @@
 // Reads a generated 200,000 x 20 workbook (shared strings, dates, numbers); reports the
 // decode time, cells per second and the peak resident memory of the process. A second
 // benchmark takes the same workbook through the table loader: load (decoded on a worker),
-// preprocess, column guesses and a build that maps every column.
+// preprocess, column guesses and a build that maps every column. A third inflates the sheet
+// part alone, from PLENWICK_BENCH_XLSX=<path> when given, to time the unpacking on its own.
 #include "pipeline/io/excel_processor.h"
+#include "pipeline/io/xlsx/xlsx_package.h"
 #include "pipeline/io/xlsx/xlsx_workbook.h"
 
 #include <QByteArray>
@@ -127,9 +129,37 @@ void loadAndBuild(benchmark::State &state)
     state.SetLabel("items_per_second = cells per second");
 }
 
+QByteArray inflatedWorkbookBytes()
+{
+    const char *path = std::getenv("PLENWICK_BENCH_XLSX");
+    if (!path)
+        return workbookBytes();
+    QFile file(QString::fromUtf8(path));
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+void inflateSheetPart(benchmark::State &state)
+{
+    const QByteArray bytes = inflatedWorkbookBytes();
+    int64_t inflated = 0;
+    for (auto _ : state) {
+        plenwick::XlsxPackage package(bytes, plenwick::XlsxLimits());
+        inflated = 0;
+        package.streamPart("xl/worksheets/sheet1.xml", [&](const char *data, size_t size) {
+            benchmark::DoNotOptimize(data);
+            inflated += int64_t(size);
+        });
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * inflated);
+    state.counters["part_MB"] = double(inflated) / 1e6;
+    state.SetLabel("bytes_per_second = inflated bytes per second");
+}
+
 BENCHMARK(readWorkbook)->Unit(benchmark::kMillisecond)->Iterations(3);
 // Real time: the decoding runs on a worker thread.
 BENCHMARK(loadAndBuild)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(inflateSheetPart)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

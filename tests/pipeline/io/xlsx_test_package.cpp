@@ -5,8 +5,103 @@
 #include <QTemporaryDir>
 #include <stdexcept>
 #include <zip.h>
+#include <zlib.h>
 
 namespace plenwick::test {
+
+namespace xlsx_test_package {
+
+void appendLittleEndian(std::string &bytes, uint32_t value, int width)
+{
+    for (int i = 0; i < width; ++i)
+        bytes += char((value >> (8 * i)) & 0xff);
+}
+
+// The fields that the local and the central header of an entry share, from the version
+// needed to extract up to the extra field's length.
+void appendEntryFields(std::string &bytes, const RawZipEntry &entry)
+{
+    appendLittleEndian(bytes, 20, 2); // version needed: 2.0
+    appendLittleEndian(bytes, entry.flags, 2);
+    appendLittleEndian(bytes, entry.method, 2);
+    appendLittleEndian(bytes, 0, 2); // time
+    appendLittleEndian(bytes, 0x21, 2); // 1980-01-01
+    appendLittleEndian(bytes, entry.crc, 4);
+    appendLittleEndian(bytes, uint32_t(entry.data.size()), 4);
+    appendLittleEndian(bytes, entry.size, 4);
+    appendLittleEndian(bytes, uint32_t(entry.name.size()), 2);
+    appendLittleEndian(bytes, 0, 2); // extra field
+}
+
+} // namespace xlsx_test_package
+
+QByteArray rawZip(const std::vector<RawZipEntry> &entries)
+{
+    using namespace xlsx_test_package;
+    std::string bytes;
+    std::string directory;
+    for (const RawZipEntry &entry : entries) {
+        const uint32_t offset = uint32_t(bytes.size());
+        appendLittleEndian(bytes, 0x04034b50, 4);
+        appendEntryFields(bytes, entry);
+        bytes += entry.name;
+        bytes += entry.data;
+        appendLittleEndian(directory, 0x02014b50, 4);
+        appendLittleEndian(directory, 20, 2); // made by
+        appendEntryFields(directory, entry);
+        appendLittleEndian(directory, 0, 2); // comment
+        appendLittleEndian(directory, 0, 2); // disk
+        appendLittleEndian(directory, 0, 2); // internal attributes
+        appendLittleEndian(directory, 0, 4); // external attributes
+        appendLittleEndian(directory, offset, 4);
+        directory += entry.name;
+    }
+    const uint32_t directoryOffset = uint32_t(bytes.size());
+    bytes += directory;
+    appendLittleEndian(bytes, 0x06054b50, 4);
+    appendLittleEndian(bytes, 0, 2); // this disk
+    appendLittleEndian(bytes, 0, 2); // the directory's disk
+    appendLittleEndian(bytes, uint32_t(entries.size()), 2);
+    appendLittleEndian(bytes, uint32_t(entries.size()), 2);
+    appendLittleEndian(bytes, uint32_t(directory.size()), 4);
+    appendLittleEndian(bytes, directoryOffset, 4);
+    appendLittleEndian(bytes, 0, 2); // comment
+    return QByteArray(bytes.data(), qsizetype(bytes.size()));
+}
+
+std::string rawDeflate(const std::string &content, int level, int strategy, bool finish)
+{
+    z_stream stream {};
+    if (deflateInit2(&stream, level, Z_DEFLATED, -15, 8, strategy) != Z_OK)
+        throw std::runtime_error("cannot start deflating");
+    std::string out(deflateBound(&stream, uLong(content.size())) + 16, '\0');
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(content.data()));
+    stream.avail_in = uInt(content.size());
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    stream.avail_out = uInt(out.size());
+    const int result = deflate(&stream, finish ? Z_FINISH : Z_SYNC_FLUSH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    if (result != (finish ? Z_STREAM_END : Z_OK))
+        throw std::runtime_error("cannot deflate");
+    return out;
+}
+
+uint32_t crc32Of(const std::string &content)
+{
+    return uint32_t(
+        crc32(0, reinterpret_cast<const Bytef *>(content.data()), uInt(content.size())));
+}
+
+RawZipEntry deflatedEntry(
+    const std::string &name, const std::string &content, int level, int strategy)
+{
+    return RawZipEntry { .name = name,
+        .method = 8,
+        .data = rawDeflate(content, level, strategy),
+        .crc = crc32Of(content),
+        .size = uint32_t(content.size()) };
+}
 
 QByteArray zipParts(const std::vector<std::pair<std::string, std::string>> &parts)
 {
