@@ -78,7 +78,11 @@ constexpr bool complete()
     }
     return true;
 }
+// Under AddressSanitizer a function's address is not known while compiling, so only the
+// ordinary builds check it.
+#ifndef __SANITIZE_ADDRESS__
 static_assert(complete(), "every StageType has one complete row, in declaration order");
+#endif
 
 } // namespace
 
