@@ -82,6 +82,13 @@ void XlsxSheet::append(uint32_t rowIndex, bool newRow, const XlsxStoredCell &cel
     ++m_cellCount;
 }
 
+void XlsxSheet::clear()
+{
+    m_rows = {};
+    m_blocks = {};
+    m_cellCount = 0;
+}
+
 void XlsxSheet::finish()
 {
     bool ordered = true;
