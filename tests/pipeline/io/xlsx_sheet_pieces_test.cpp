@@ -307,10 +307,12 @@ TEST_P(XlsxSheetPieceCases, ReadAsOnOneThread)
     const Read pieced = readWith(bytes, {}, 4, pieceBytes);
     ASSERT_TRUE(pieced.workbook) << pieced.error;
     EXPECT_EQ(alone.piecesMerged, 0u);
-    if (c.way == PieceCase::Alone)
+    // Pieces read again may or may not have been merged before the one that failed.
+    if (c.way == PieceCase::Alone) {
         EXPECT_EQ(pieced.piecesMerged, 0u);
-    else
+    } else if (c.way == PieceCase::InPieces) {
         EXPECT_GT(pieced.piecesMerged, 1u);
+    }
     EXPECT_EQ(pieced.partsReadAgain, c.way == PieceCase::ReadAgain ? 1u : 0u);
     EXPECT_EQ(pieced.workbook->texts(), alone.workbook->texts());
     EXPECT_EQ(dump(*pieced.workbook), dump(*alone.workbook));

@@ -71,6 +71,8 @@ private:
 
     // Appends a cell to the current row, or to a new row of that index.
     void append(uint32_t rowIndex, bool newRow, const XlsxStoredCell &cell);
+    // Appends a whole row, placed as appending its cells one by one places it.
+    void appendRow(uint32_t rowIndex, std::span<const XlsxStoredCell> cells);
     // Drops every row, for a sheet that is read again.
     void clear();
     // Sorts rows and cells when the file listed them out of order (later duplicates win)

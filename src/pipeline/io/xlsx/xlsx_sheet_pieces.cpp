@@ -24,7 +24,7 @@ namespace {
 
 // Big enough that a piece's parser, merge and thread hand-over cost little beside its
 // parse, small enough that the last piece, parsed after the part is in, is over soon.
-constexpr size_t pieceBytes = size_t(4) << 20;
+constexpr size_t pieceBytes = size_t(2) << 20;
 // The head is parsed before any worker starts: smaller.
 constexpr size_t headBytes = size_t(512) << 10;
 // So long a stretch without a row end (no rows, or a long tail after sheetData) is read

@@ -145,33 +145,39 @@ void XlsxSheetReader::merge(XlsxSheetPiece &piece)
     std::vector<int64_t> pooled(piece.texts.size(), -1);
     const std::span<const XlsxRow> rows = piece.sheet.rows();
     for (size_t r = 0; r < rows.size(); ++r) {
-        const uint32_t index
-            = r < piece.leadingStoredRows ? uint32_t(before + 1 + rows[r].index) : rows[r].index;
-        bool newRow = true;
-        for (XlsxStoredCell cell : piece.sheet.cells(rows[r])) {
-            if (cell.kind() == XlsxCellKind::Text && cell.payload < 0) {
-                const size_t text = size_t(~cell.payload);
-                const auto pool = [&] {
+        const XlsxRow &row = rows[r];
+        const std::span<XlsxStoredCell> cells(
+            piece.sheet.m_blocks[row.firstCell >> XlsxSheet::blockBits].data()
+                + (row.firstCell & XlsxSheet::blockMask),
+            row.cellCount);
+        for (XlsxStoredCell &cell : cells) {
+            if (cell.kind() != XlsxCellKind::Text || cell.payload >= 0)
+                continue;
+            const size_t text = size_t(~cell.payload);
+            const bool lastUse = --piece.uses[text] == 0;
+            const auto pool = [&] {
+                if (lastUse)
+                    m_shared.texts.push_back(std::move(piece.texts[text]));
+                else
                     m_shared.texts.push_back(piece.texts[text]);
-                    return int64_t(m_shared.texts.size() - 1);
-                };
-                TextInterner<int64_t> &texts = columnTexts(cell.column);
-                const QByteArrayView key = piece.key(text);
-                if (pooled[text] >= 0) {
-                    cell.payload = texts.getAgain(key.size(), pooled[text], pool);
-                } else {
-                    bool alone = false;
-                    cell.payload = texts.get(key, pool, [&] {
-                        alone = true;
-                        return pool();
-                    });
-                    if (!alone)
-                        pooled[text] = cell.payload;
-                }
+                return int64_t(m_shared.texts.size() - 1);
+            };
+            TextInterner<int64_t> &texts = columnTexts(cell.column);
+            const QByteArrayView key = piece.key(text);
+            if (pooled[text] >= 0) {
+                cell.payload = texts.getAgain(key.size(), pooled[text], pool);
+            } else {
+                bool alone = false;
+                cell.payload = texts.get(key, pool, [&] {
+                    alone = true;
+                    return pool();
+                });
+                if (!alone)
+                    pooled[text] = cell.payload;
             }
-            m_sheet.append(index, newRow, cell);
-            newRow = false;
         }
+        m_sheet.appendRow(
+            r < piece.leadingStoredRows ? uint32_t(before + 1 + row.index) : row.index, cells);
     }
     m_row = piece.numbered ? piece.lastRow : before + piece.leadingRows;
 }
@@ -358,9 +364,12 @@ void XlsxSheetReader::storeText(std::string_view utf8)
               if (m_piece) {
                   m_piece->keys.append(utf8);
                   m_piece->keyEnds.push_back(m_piece->keys.size());
+                  m_piece->uses.push_back(0);
               }
               return int64_t(pool.size() - 1);
           });
+    if (m_piece)
+        ++m_piece->uses[size_t(index)];
     // Counted per cell, shared or not.
     m_budget.textUnits -= pool[size_t(index)].size() + 1;
     if (m_budget.textUnits < 0)

@@ -26,6 +26,7 @@ struct XlsxBudget {
 struct XlsxSheetPiece {
     XlsxSheet sheet { QString(), nullptr };
     std::vector<QString> texts;
+    std::vector<uint32_t> uses; // cells naming each text
     // The UTF-8 bytes each text came from, one after the other.
     std::string keys;
     std::vector<size_t> keyEnds;
