@@ -8,11 +8,13 @@
 #include "platform/parallel_ranges.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -90,8 +92,10 @@ std::optional<XlsxPieceFrame> pieceFrame(
     return frame;
 }
 
-// The pieces after the head: parsed on worker threads, merged in order by whichever worker
-// finds the next one parsed, a few at a time.
+// The pieces after the head, a few in flight. Workers parse them; what the columns make of
+// their texts is found by group of columns, each group's pieces in order; and the pieces are
+// merged strictly in order. A worker takes whichever of these is due, the ordered steps first,
+// which keeps each of them on one thread at a time.
 class PieceQueue {
 public:
     PieceQueue(XlsxSheetReader &reader, XlsxPieceFrame frame, int maxDepth, size_t workers) :
@@ -116,10 +120,10 @@ public:
         m_progress.wait(lock, [&] { return m_failure || m_added - m_merged < m_inFlight; });
         if (m_failure)
             std::rethrow_exception(m_failure);
-        m_slots.push_back({ std::move(xml), last, nullptr, false });
+        m_slots.push_back({ std::move(xml), last, nullptr, false, 0 });
         ++m_added;
         lock.unlock();
-        m_work.notify_one();
+        m_work.notify_all();
     }
 
     // Waits until every piece is merged; throws the first failure.
@@ -132,73 +136,131 @@ public:
     }
 
 private:
+    static constexpr size_t groups = XlsxSheetPiece::textGroups;
+
     struct Slot {
         std::string xml;
         bool last = false;
         std::unique_ptr<XlsxSheetPiece> piece;
         bool parsed = false;
+        size_t groupsLeft = 0; // groups whose texts are still to be found
     };
+
+    // Under the lock from here on, but for the work itself. A deque keeps its elements in
+    // place as slots are added and merged ones dropped.
+    Slot &slot(size_t index) { return m_slots[index - m_merged]; }
+
+    // The piece whose texts the group is to find now, past those without its columns.
+    std::optional<size_t> groupDue(size_t group)
+    {
+        if (m_groupBusy[group])
+            return std::nullopt;
+        size_t &next = m_groupNext[group];
+        next = std::max(next, m_merged); // merged ones before it had none of its columns
+        while (next < m_added && slot(next).parsed && slot(next).piece->groups[group].empty())
+            ++next;
+        if (next < m_added && slot(next).parsed)
+            return next;
+        return std::nullopt;
+    }
+    bool mergeDue() const
+    {
+        return !m_merging && !m_slots.empty() && m_slots.front().parsed
+            && m_slots.front().groupsLeft == 0;
+    }
+    bool anyDue()
+    {
+        for (size_t group = 0; group < groups; ++group) {
+            if (groupDue(group))
+                return true;
+        }
+        return mergeDue() || m_taken < m_added;
+    }
 
     void work()
     {
         std::unique_lock lock(m_mutex);
         for (;;) {
-            m_work.wait(lock, [&] { return m_stopping || m_failure || m_taken < m_added; });
+            m_work.wait(lock, [&] { return m_stopping || m_failure || anyDue(); });
             if (m_stopping || m_failure)
                 return;
-            // A deque keeps its elements in place as slots are added and merged ones dropped.
-            Slot &slot = m_slots[m_taken - m_merged];
-            ++m_taken;
-            lock.unlock();
-            std::unique_ptr<XlsxSheetPiece> piece;
-            std::exception_ptr failure;
-            try {
-                piece = m_reader.readPiece(m_frame, slot.xml, slot.last, m_maxDepth);
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            std::string().swap(slot.xml);
-            lock.lock();
-            if (failure) {
-                fail(failure);
-                continue;
-            }
-            slot.piece = std::move(piece);
-            slot.parsed = true;
-            if (!m_merging)
-                mergeParsed(lock);
+            if (!findOrMerge(lock))
+                parse(lock);
         }
     }
 
-    // Merges the pieces parsed next in order, outside the lock, which `lock` holds again
-    // after.
-    void mergeParsed(std::unique_lock<std::mutex> &lock)
+    // Runs `step` outside the lock; false when it failed.
+    bool unlocked(std::unique_lock<std::mutex> &lock, const std::function<void()> &step)
     {
-        m_merging = true;
-        while (!m_failure && !m_slots.empty() && m_slots.front().parsed) {
-            std::unique_ptr<XlsxSheetPiece> piece = std::move(m_slots.front().piece);
-            lock.unlock();
-            std::exception_ptr failure;
-            try {
-                m_reader.merge(*piece);
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            piece.reset();
-            lock.lock();
-            if (failure) {
-                fail(failure);
-                break;
-            }
-            m_slots.pop_front();
-            ++m_merged;
-            piecesMergedSoFar.fetch_add(1, std::memory_order_relaxed);
-            m_progress.notify_all();
+        lock.unlock();
+        std::exception_ptr failure;
+        try {
+            step();
+        } catch (...) {
+            failure = std::current_exception();
         }
-        m_merging = false;
+        lock.lock();
+        if (failure)
+            fail(failure);
+        return !failure;
     }
 
-    // Under the lock.
+    void parse(std::unique_lock<std::mutex> &lock)
+    {
+        const size_t index = m_taken++;
+        Slot &taken = slot(index);
+        std::unique_ptr<XlsxSheetPiece> piece;
+        const bool parsed = unlocked(lock, [&] {
+            piece = m_reader.readPiece(m_frame, taken.xml, taken.last, m_maxDepth);
+            std::string().swap(taken.xml);
+        });
+        if (!parsed)
+            return;
+        for (const std::vector<uint32_t> &cells : piece->groups)
+            taken.groupsLeft += cells.empty() ? 0 : 1;
+        taken.piece = std::move(piece);
+        taken.parsed = true;
+        m_work.notify_all();
+    }
+
+    // Finds a group's texts or merges the next piece, when one is due.
+    bool findOrMerge(std::unique_lock<std::mutex> &lock)
+    {
+        for (size_t group = 0; group < groups; ++group) {
+            const std::optional<size_t> index = groupDue(group);
+            if (!index)
+                continue;
+            m_groupBusy[group] = true;
+            XlsxSheetPiece &piece = *slot(*index).piece;
+            const bool found = unlocked(lock, [&] { m_reader.findTexts(piece, group); });
+            m_groupBusy[group] = false;
+            if (found) {
+                ++m_groupNext[group];
+                --slot(*index).groupsLeft;
+                m_work.notify_all();
+            }
+            return true;
+        }
+        if (!mergeDue())
+            return false;
+        m_merging = true;
+        XlsxSheetPiece &piece = *m_slots.front().piece;
+        const bool merged = unlocked(lock, [&] { m_reader.merge(piece); });
+        m_merging = false;
+        if (!merged)
+            return true;
+        std::unique_ptr<XlsxSheetPiece> done = std::move(m_slots.front().piece);
+        m_slots.pop_front();
+        ++m_merged;
+        piecesMergedSoFar.fetch_add(1, std::memory_order_relaxed);
+        m_progress.notify_all();
+        m_work.notify_all();
+        lock.unlock();
+        done.reset();
+        lock.lock();
+        return true;
+    }
+
     void fail(std::exception_ptr failure)
     {
         if (!m_failure)
@@ -230,6 +292,8 @@ private:
     size_t m_added = 0;
     size_t m_taken = 0;
     size_t m_merged = 0;
+    std::array<size_t, groups> m_groupNext {};
+    std::array<bool, groups> m_groupBusy {};
     bool m_merging = false;
     bool m_stopping = false;
     std::exception_ptr m_failure;
@@ -272,6 +336,7 @@ void readXlsxSheetInPieces(
                     pending = std::string();
                     return;
                 }
+                reader.beginPieces();
                 pieces.emplace(
                     reader, std::move(*frame), maxDepth, size_t(std::max(1, workerThreads() - 1)));
             }

@@ -126,10 +126,64 @@ void XlsxSheetReader::finishPiece()
         m_piece->leadingStoredRows = m_sheet.m_rows.size();
     }
     m_piece->lastRow = m_row;
+    m_piece->firstValues.assign(m_piece->texts.size(), XlsxSheetPiece::notFound);
+}
+
+void XlsxSheetReader::beginPieces()
+{
+    for (size_t column = 0; column < m_columnTexts.size(); ++column) {
+        if (m_columnTexts[column])
+            pieceColumn(column).texts = std::move(m_columnTexts[column]);
+    }
+    m_columnTexts.clear();
+}
+
+XlsxSheetReader::PieceColumn &XlsxSheetReader::pieceColumn(size_t column)
+{
+    std::vector<PieceColumn> &columns = m_pieceColumns[column % XlsxSheetPiece::textGroups];
+    const size_t slot = column / XlsxSheetPiece::textGroups;
+    if (columns.size() <= slot)
+        columns.resize(slot + 1);
+    return columns[slot];
+}
+
+void XlsxSheetReader::findTexts(XlsxSheetPiece &piece, size_t group)
+{
+    using Fate = XlsxSheetPiece::Fate;
+    // A text met again in the piece was deduplicated there: what its first cell was found to
+    // be stands for the lookup, unless the column no longer shares it.
+    constexpr int64_t notFound = XlsxSheetPiece::notFound;
+    for (const uint32_t index : piece.groups[group]) {
+        XlsxSheetPiece::TextCell &cell = piece.textCells[index];
+        PieceColumn &column = pieceColumn(cell.column);
+        if (!column.texts)
+            column.texts.emplace(true);
+        const QByteArrayView key = piece.key(cell.text);
+        int64_t &first = piece.firstValues[cell.text];
+        cell.fate = Fate::Found;
+        const auto alone = [&] {
+            cell.fate = Fate::Alone;
+            return int64_t(0);
+        };
+        if (first != notFound) {
+            cell.value = column.texts->getAgain(key.size(), first, alone);
+        } else {
+            cell.value = column.texts->get(
+                key,
+                [&] {
+                    cell.fate = Fate::Made;
+                    return ~column.made++;
+                },
+                alone);
+            if (cell.fate != Fate::Alone)
+                first = cell.value;
+        }
+    }
 }
 
 void XlsxSheetReader::merge(XlsxSheetPiece &piece)
 {
+    using Fate = XlsxSheetPiece::Fate;
     // The budgets only shrink, so what a piece used passes them where one of its cells would.
     m_budget.cells -= int64_t(piece.sheet.storedCellCount());
     if (m_budget.cells < 0)
@@ -140,10 +194,8 @@ void XlsxSheetReader::merge(XlsxSheetPiece &piece)
     const int64_t before = m_row;
     if (piece.leadingRows > 0 && before + piece.leadingRows >= maxRows)
         fail("A row number is out of range");
-    // A text met again in the piece was deduplicated there: what its first cell got here
-    // stands for the lookup, unless the column no longer shares it.
-    std::vector<int64_t> pooled(piece.texts.size(), -1);
     const std::span<const XlsxRow> rows = piece.sheet.rows();
+    const XlsxSheetPiece::TextCell *text = piece.textCells.data();
     for (size_t r = 0; r < rows.size(); ++r) {
         const XlsxRow &row = rows[r];
         const std::span<XlsxStoredCell> cells(
@@ -153,28 +205,23 @@ void XlsxSheetReader::merge(XlsxSheetPiece &piece)
         for (XlsxStoredCell &cell : cells) {
             if (cell.kind() != XlsxCellKind::Text || cell.payload >= 0)
                 continue;
-            const size_t text = size_t(~cell.payload);
-            const bool lastUse = --piece.uses[text] == 0;
-            const auto pool = [&] {
-                if (lastUse)
-                    m_shared.texts.push_back(std::move(piece.texts[text]));
-                else
-                    m_shared.texts.push_back(piece.texts[text]);
-                return int64_t(m_shared.texts.size() - 1);
-            };
-            TextInterner<int64_t> &texts = columnTexts(cell.column);
-            const QByteArrayView key = piece.key(text);
-            if (pooled[text] >= 0) {
-                cell.payload = texts.getAgain(key.size(), pooled[text], pool);
+            if (text->fate == Fate::Found) {
+                cell.payload = text->value >= 0 ? text->value
+                                                : m_madePool[text->column][size_t(~text->value)];
             } else {
-                bool alone = false;
-                cell.payload = texts.get(key, pool, [&] {
-                    alone = true;
-                    return pool();
-                });
-                if (!alone)
-                    pooled[text] = cell.payload;
+                QString &made = piece.texts[text->text];
+                if (--piece.uses[text->text] == 0)
+                    m_shared.texts.push_back(std::move(made));
+                else
+                    m_shared.texts.push_back(made);
+                cell.payload = int64_t(m_shared.texts.size() - 1);
+                if (text->fate == Fate::Made) {
+                    if (m_madePool.size() <= text->column)
+                        m_madePool.resize(size_t(text->column) + 1);
+                    m_madePool[text->column].push_back(cell.payload);
+                }
             }
+            ++text;
         }
         m_sheet.appendRow(
             r < piece.leadingStoredRows ? uint32_t(before + 1 + row.index) : row.index, cells);
@@ -368,8 +415,12 @@ void XlsxSheetReader::storeText(std::string_view utf8)
               }
               return int64_t(pool.size() - 1);
           });
-    if (m_piece)
+    if (m_piece) {
         ++m_piece->uses[size_t(index)];
+        m_piece->groups[m_column % XlsxSheetPiece::textGroups].push_back(
+            uint32_t(m_piece->textCells.size()));
+        m_piece->textCells.push_back({ 0, uint32_t(index), uint16_t(m_column) });
+    }
     // Counted per cell, shared or not.
     m_budget.textUnits -= pool[size_t(index)].size() + 1;
     if (m_budget.textUnits < 0)

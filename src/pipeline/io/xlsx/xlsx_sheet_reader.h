@@ -3,9 +3,10 @@
 #include "pipeline/io/text_interner.h"
 #include "pipeline/io/xlsx/xlsx_package.h"
 #include "pipeline/io/xlsx/xlsx_sheet.h"
+#include "pipeline/io/xlsx/xlsx_sheet_piece.h"
 #include "pipeline/io/xlsx/xlsx_xml.h"
 
-#include <limits>
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,47 +14,6 @@
 #include <vector>
 
 namespace plenwick {
-
-// Budgets shared by all sheets of one workbook.
-struct XlsxBudget {
-    int64_t cells = 0;
-    int64_t textUnits = 0;
-    size_t cellTextBytes = 0;
-};
-
-// A stretch of a sheet's rows read on its own (the XML between two row ends), to be merged
-// into the sheet in order. Its text cells name its own texts, as ~index.
-struct XlsxSheetPiece {
-    XlsxSheet sheet { QString(), nullptr };
-    std::vector<QString> texts;
-    std::vector<uint32_t> uses; // cells naming each text
-    // The UTF-8 bytes each text came from, one after the other.
-    std::string keys;
-    std::vector<size_t> keyEnds;
-    // Counted down from no bound at all; the merge counts what the piece used.
-    XlsxBudget budget { unbounded, unbounded, 0 };
-    // Rows before the first one with a number follow the row before the piece: so many of
-    // them, of which the sheet's first `leadingStoredRows` hold cells.
-    bool numbered = false;
-    int64_t leadingRows = 0;
-    size_t leadingStoredRows = 0;
-    int64_t lastRow = -1; // when numbered
-
-    static constexpr int64_t unbounded = std::numeric_limits<int64_t>::max();
-
-    QByteArrayView key(size_t text) const
-    {
-        const size_t begin = text == 0 ? 0 : keyEnds[text - 1];
-        return QByteArrayView(keys.data() + begin, qsizetype(keyEnds[text] - begin));
-    }
-};
-
-// Around a piece as it is parsed: the part's own start tags of the worksheet and sheetData,
-// and their end tags.
-struct XlsxPieceFrame {
-    std::string opening;
-    std::string closing;
-};
 
 // Streams one worksheet part into a sheet: worksheet > sheetData > row > c > (v | is | f).
 // Cells without "r" follow the previous cell of their row, rows without "r" the previous
@@ -74,7 +34,13 @@ public:
     // end, so no closing tags follow it.
     std::unique_ptr<XlsxSheetPiece> readPiece(
         const XlsxPieceFrame &frame, std::string_view xml, bool last, int maxDepth) const;
-    // Adds a piece's rows and texts as reading its XML here would have; pieces come in order.
+    // The head is read: from here on the pieces' texts are found by groups of columns.
+    void beginPieces();
+    // Finds what the columns of one group make of a piece's texts, as the cells before the
+    // piece left them; each group's pieces come in order, groups at once on other threads.
+    void findTexts(XlsxSheetPiece &piece, size_t group);
+    // Adds a piece's rows and texts as reading its XML here would have; pieces come in order,
+    // their texts found.
     void merge(XlsxSheetPiece &piece);
 
     void startElement(std::string_view name, const char **attributes) override;
@@ -98,6 +64,8 @@ private:
     void readAlone(XlsxPackage &package, const std::string &partName);
     void finishPiece();
     TextInterner<int64_t> &columnTexts(uint32_t column);
+    struct PieceColumn;
+    PieceColumn &pieceColumn(size_t column);
     void startRow(const char **attributes);
     void startCell(const char **attributes);
     void finishCell();
@@ -134,6 +102,15 @@ private:
     std::string m_inline;
     // Pool indexes of the texts met so far, per column: a repeated text takes no new entry.
     std::vector<std::optional<TextInterner<int64_t>>> m_columnTexts;
+    // The same once pieces are read, by group and column / textGroups; entries a piece made
+    // hold ~ the count of the column's entries made before, which the merge gives pool
+    // indexes to, by column.
+    struct PieceColumn {
+        std::optional<TextInterner<int64_t>> texts;
+        int64_t made = 0;
+    };
+    std::array<std::vector<PieceColumn>, XlsxSheetPiece::textGroups> m_pieceColumns;
+    std::vector<std::vector<int64_t>> m_madePool;
 };
 
 } // namespace plenwick
