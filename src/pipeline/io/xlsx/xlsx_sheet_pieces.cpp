@@ -11,7 +11,6 @@
 #include <array>
 #include <atomic>
 #include <condition_variable>
-#include <cstdio>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -98,8 +97,10 @@ std::optional<XlsxPieceFrame> pieceFrame(
 // which keeps each of them on one thread at a time.
 class PieceQueue {
 public:
-    PieceQueue(XlsxSheetReader &reader, XlsxPieceFrame frame, int maxDepth, size_t workers) :
-        m_reader(reader), m_frame(std::move(frame)), m_maxDepth(maxDepth), m_inFlight(workers + 2)
+    PieceQueue(XlsxSheetReader &reader, XlsxPieceMerge &merge, XlsxPieceFrame frame, int maxDepth,
+        size_t workers) :
+        m_reader(reader),
+        m_merge(merge), m_frame(std::move(frame)), m_maxDepth(maxDepth), m_inFlight(workers + 2)
     {
         try {
             for (size_t i = 0; i < workers; ++i)
@@ -232,7 +233,7 @@ private:
                 continue;
             m_groupBusy[group] = true;
             XlsxSheetPiece &piece = *slot(*index).piece;
-            const bool found = unlocked(lock, [&] { m_reader.findTexts(piece, group); });
+            const bool found = unlocked(lock, [&] { m_merge.findTexts(piece, group); });
             m_groupBusy[group] = false;
             if (found) {
                 ++m_groupNext[group];
@@ -245,7 +246,7 @@ private:
             return false;
         m_merging = true;
         XlsxSheetPiece &piece = *m_slots.front().piece;
-        const bool merged = unlocked(lock, [&] { m_reader.merge(piece); });
+        const bool merged = unlocked(lock, [&] { m_merge.merge(piece); });
         m_merging = false;
         if (!merged)
             return true;
@@ -281,6 +282,7 @@ private:
     }
 
     XlsxSheetReader &m_reader;
+    XlsxPieceMerge &m_merge;
     const XlsxPieceFrame m_frame;
     const int m_maxDepth;
     const size_t m_inFlight;
@@ -313,7 +315,8 @@ void readXlsxSheetInPieces(
     XlsxRowCuts cuts;
     std::string pending;
     bool alone = false; // the head did not end as pieces need
-    std::optional<PieceQueue> pieces;
+    std::optional<XlsxPieceMerge> merge;
+    std::optional<PieceQueue> pieces; // after the merge, which it uses
     package.streamPart(partName, [&](const char *data, size_t size) {
         if (alone) {
             head.feed(data, size);
@@ -336,9 +339,9 @@ void readXlsxSheetInPieces(
                     pending = std::string();
                     return;
                 }
-                reader.beginPieces();
-                pieces.emplace(
-                    reader, std::move(*frame), maxDepth, size_t(std::max(1, workerThreads() - 1)));
+                merge.emplace(reader.continueInPieces());
+                pieces.emplace(reader, *merge, std::move(*frame), maxDepth,
+                    size_t(std::max(1, workerThreads() - 1)));
             }
             pending = std::move(next);
             cuts.restart();

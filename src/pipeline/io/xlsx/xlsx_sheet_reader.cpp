@@ -15,9 +15,8 @@ namespace plenwick {
 
 namespace {
 
-// The largest grid a workbook may use.
-constexpr int64_t maxRows = 1'048'576;
-constexpr int64_t maxColumns = 16'384;
+constexpr int64_t maxRows = XlsxSheet::maxRows;
+constexpr int64_t maxColumns = XlsxSheet::maxColumns;
 
 std::string_view trimmed(std::string_view text)
 {
@@ -109,7 +108,8 @@ std::unique_ptr<XlsxSheetPiece> XlsxSheetReader::readPiece(
     stream.feed(frame.opening.data(), frame.opening.size());
     stream.feed(xml.data(), xml.size());
     if (!last) {
-        // A cut that a comment or such fooled ends elsewhere; it takes the read alone.
+        // A cut elsewhere than between rows (past sheetData, or in XML that is not well
+        // formed) has the part read alone.
         if (stream.depth() != 2 || !reader.betweenRows())
             throw XlsxError("A piece of " + m_partName + " ends inside a row");
         stream.feed(frame.closing.data(), frame.closing.size());
@@ -129,104 +129,9 @@ void XlsxSheetReader::finishPiece()
     m_piece->firstValues.assign(m_piece->texts.size(), XlsxSheetPiece::notFound);
 }
 
-void XlsxSheetReader::beginPieces()
+XlsxPieceMerge XlsxSheetReader::continueInPieces()
 {
-    for (size_t column = 0; column < m_columnTexts.size(); ++column) {
-        if (m_columnTexts[column])
-            pieceColumn(column).texts = std::move(m_columnTexts[column]);
-    }
-    m_columnTexts.clear();
-}
-
-XlsxSheetReader::PieceColumn &XlsxSheetReader::pieceColumn(size_t column)
-{
-    std::vector<PieceColumn> &columns = m_pieceColumns[column % XlsxSheetPiece::textGroups];
-    const size_t slot = column / XlsxSheetPiece::textGroups;
-    if (columns.size() <= slot)
-        columns.resize(slot + 1);
-    return columns[slot];
-}
-
-void XlsxSheetReader::findTexts(XlsxSheetPiece &piece, size_t group)
-{
-    using Fate = XlsxSheetPiece::Fate;
-    // A text met again in the piece was deduplicated there: what its first cell was found to
-    // be stands for the lookup, unless the column no longer shares it.
-    constexpr int64_t notFound = XlsxSheetPiece::notFound;
-    for (const uint32_t index : piece.groups[group]) {
-        XlsxSheetPiece::TextCell &cell = piece.textCells[index];
-        PieceColumn &column = pieceColumn(cell.column);
-        if (!column.texts)
-            column.texts.emplace(true);
-        const QByteArrayView key = piece.key(cell.text);
-        int64_t &first = piece.firstValues[cell.text];
-        cell.fate = Fate::Found;
-        const auto alone = [&] {
-            cell.fate = Fate::Alone;
-            return int64_t(0);
-        };
-        if (first != notFound) {
-            cell.value = column.texts->getAgain(key.size(), first, alone);
-        } else {
-            cell.value = column.texts->get(
-                key,
-                [&] {
-                    cell.fate = Fate::Made;
-                    return ~column.made++;
-                },
-                alone);
-            if (cell.fate != Fate::Alone)
-                first = cell.value;
-        }
-    }
-}
-
-void XlsxSheetReader::merge(XlsxSheetPiece &piece)
-{
-    using Fate = XlsxSheetPiece::Fate;
-    // The budgets only shrink, so what a piece used passes them where one of its cells would.
-    m_budget.cells -= int64_t(piece.sheet.storedCellCount());
-    if (m_budget.cells < 0)
-        throw XlsxError("The workbook holds too many cells");
-    m_budget.textUnits -= XlsxSheetPiece::unbounded - piece.budget.textUnits;
-    if (m_budget.textUnits < 0)
-        throw XlsxError("The workbook holds too much text");
-    const int64_t before = m_row;
-    if (piece.leadingRows > 0 && before + piece.leadingRows >= maxRows)
-        fail("A row number is out of range");
-    const std::span<const XlsxRow> rows = piece.sheet.rows();
-    const XlsxSheetPiece::TextCell *text = piece.textCells.data();
-    for (size_t r = 0; r < rows.size(); ++r) {
-        const XlsxRow &row = rows[r];
-        const std::span<XlsxStoredCell> cells(
-            piece.sheet.m_blocks[row.firstCell >> XlsxSheet::blockBits].data()
-                + (row.firstCell & XlsxSheet::blockMask),
-            row.cellCount);
-        for (XlsxStoredCell &cell : cells) {
-            if (cell.kind() != XlsxCellKind::Text || cell.payload >= 0)
-                continue;
-            if (text->fate == Fate::Found) {
-                cell.payload = text->value >= 0 ? text->value
-                                                : m_madePool[text->column][size_t(~text->value)];
-            } else {
-                QString &made = piece.texts[text->text];
-                if (--piece.uses[text->text] == 0)
-                    m_shared.texts.push_back(std::move(made));
-                else
-                    m_shared.texts.push_back(made);
-                cell.payload = int64_t(m_shared.texts.size() - 1);
-                if (text->fate == Fate::Made) {
-                    if (m_madePool.size() <= text->column)
-                        m_madePool.resize(size_t(text->column) + 1);
-                    m_madePool[text->column].push_back(cell.payload);
-                }
-            }
-            ++text;
-        }
-        m_sheet.appendRow(
-            r < piece.leadingStoredRows ? uint32_t(before + 1 + row.index) : row.index, cells);
-    }
-    m_row = piece.numbered ? piece.lastRow : before + piece.leadingRows;
+    return XlsxPieceMerge(m_sheet, m_shared, m_budget, m_row, std::move(m_columnTexts), m_partName);
 }
 
 void XlsxSheetReader::fail(const char *what) const

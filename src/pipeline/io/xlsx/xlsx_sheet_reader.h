@@ -2,11 +2,11 @@
 
 #include "pipeline/io/text_interner.h"
 #include "pipeline/io/xlsx/xlsx_package.h"
+#include "pipeline/io/xlsx/xlsx_piece_merge.h"
 #include "pipeline/io/xlsx/xlsx_sheet.h"
 #include "pipeline/io/xlsx/xlsx_sheet_piece.h"
 #include "pipeline/io/xlsx/xlsx_xml.h"
 
-#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,14 +34,9 @@ public:
     // end, so no closing tags follow it.
     std::unique_ptr<XlsxSheetPiece> readPiece(
         const XlsxPieceFrame &frame, std::string_view xml, bool last, int maxDepth) const;
-    // The head is read: from here on the pieces' texts are found by groups of columns.
-    void beginPieces();
-    // Finds what the columns of one group make of a piece's texts, as the cells before the
-    // piece left them; each group's pieces come in order, groups at once on other threads.
-    void findTexts(XlsxSheetPiece &piece, size_t group);
-    // Adds a piece's rows and texts as reading its XML here would have; pieces come in order,
-    // their texts found.
-    void merge(XlsxSheetPiece &piece);
+    // The part's head is read: hands the sheet, the texts met and the rows counted on to
+    // the merge of the pieces after it.
+    XlsxPieceMerge continueInPieces();
 
     void startElement(std::string_view name, const char **attributes) override;
     void endElement(std::string_view name) override;
@@ -64,8 +59,6 @@ private:
     void readAlone(XlsxPackage &package, const std::string &partName);
     void finishPiece();
     TextInterner<int64_t> &columnTexts(uint32_t column);
-    struct PieceColumn;
-    PieceColumn &pieceColumn(size_t column);
     void startRow(const char **attributes);
     void startCell(const char **attributes);
     void finishCell();
@@ -102,15 +95,6 @@ private:
     std::string m_inline;
     // Pool indexes of the texts met so far, per column: a repeated text takes no new entry.
     std::vector<std::optional<TextInterner<int64_t>>> m_columnTexts;
-    // The same once pieces are read, by group and column / textGroups; entries a piece made
-    // hold ~ the count of the column's entries made before, which the merge gives pool
-    // indexes to, by column.
-    struct PieceColumn {
-        std::optional<TextInterner<int64_t>> texts;
-        int64_t made = 0;
-    };
-    std::array<std::vector<PieceColumn>, XlsxSheetPiece::textGroups> m_pieceColumns;
-    std::vector<std::vector<int64_t>> m_madePool;
 };
 
 } // namespace plenwick
