@@ -36,8 +36,42 @@ public:
     template <typename Make, typename MakeAlone>
     T get(QByteArrayView utf8, Make make, MakeAlone makeAlone)
     {
-        if (!m_sharing || utf8.size() > maxSharedBytes)
+        if (!counted(utf8.size()))
             return makeAlone();
+        if (const auto found = m_values.constFind(utf8); found != m_values.constEnd()) {
+            ++m_hits;
+            return *found;
+        }
+        T value = make();
+        m_values.insert(m_copyKeys ? keep(utf8) : utf8, value);
+        return value;
+    }
+    // What get() gives for a text of `size` bytes that an earlier get() found or made `known`
+    // for, not by makeAlone(): the same, counted the same, without the lookup.
+    template <typename MakeAlone> T getAgain(qsizetype size, const T &known, MakeAlone makeAlone)
+    {
+        if (!counted(size))
+            return makeAlone();
+        ++m_hits;
+        return known;
+    }
+    template <typename Make> T get(QByteArrayView utf8, Make make) { return get(utf8, make, make); }
+
+    // Texts longer than this many bytes are not shared.
+    static constexpr qsizetype maxSharedBytes = 64;
+    // The hit rate is judged whenever the lookups reach a power of two from this on.
+    static constexpr qsizetype firstJudgement = qsizetype(1) << 16;
+    // And once before, at this many lookups, against one in earlyShare.
+    static constexpr qsizetype earlyJudgement = qsizetype(1) << 12;
+    static constexpr qsizetype earlyShare = 256;
+
+private:
+    // Counts a lookup of a text of that size, judging the column when it is due; false when
+    // the text is not shared.
+    bool counted(qsizetype size)
+    {
+        if (!m_sharing || size > maxSharedBytes)
+            return false;
         if (++m_lookups == m_nextJudgement || m_lookups == earlyJudgement) {
             // Fewer than one cell in shareOneIn repeating: the table costs more than it saves.
             // So early, only next to none repeating: texts drawn evenly from many repeat ever
@@ -51,28 +85,12 @@ public:
                 m_sharing = false;
                 m_values = decltype(m_values)();
                 m_keys = decltype(m_keys)();
-                return makeAlone();
+                return false;
             }
         }
-        if (const auto found = m_values.constFind(utf8); found != m_values.constEnd()) {
-            ++m_hits;
-            return *found;
-        }
-        T value = make();
-        m_values.insert(m_copyKeys ? keep(utf8) : utf8, value);
-        return value;
+        return true;
     }
-    template <typename Make> T get(QByteArrayView utf8, Make make) { return get(utf8, make, make); }
 
-    // Texts longer than this many bytes are not shared.
-    static constexpr qsizetype maxSharedBytes = 64;
-    // The hit rate is judged whenever the lookups reach a power of two from this on.
-    static constexpr qsizetype firstJudgement = qsizetype(1) << 16;
-    // And once before, at this many lookups, against one in earlyShare.
-    static constexpr qsizetype earlyJudgement = qsizetype(1) << 12;
-    static constexpr qsizetype earlyShare = 256;
-
-private:
     // A copy of the key in blocks that never move; they start small and double, since a
     // wide sheet has an interner for each of many columns.
     QByteArrayView keep(QByteArrayView utf8)

@@ -41,6 +41,10 @@ public:
     std::optional<std::vector<XlsxRelationship>> relationships(std::string_view sourcePart);
 
     const XlsxLimits &limits() const { return m_limits; }
+    // The bytes inflated so far, and putting that count back to what it was, for a part that
+    // is read again from its start.
+    int64_t inflatedBytes() const { return m_inflated; }
+    void rewindInflatedBytes(int64_t inflated) { m_inflated = inflated; }
 
 private:
     int64_t locate(std::string_view name) const;

@@ -82,6 +82,29 @@ void XlsxSheet::append(uint32_t rowIndex, bool newRow, const XlsxStoredCell &cel
     ++m_cellCount;
 }
 
+void XlsxSheet::appendRow(uint32_t rowIndex, std::span<const XlsxStoredCell> cells)
+{
+    // A row that does not fit in the last block would move to a new one as it grew.
+    if (m_blocks.empty() || m_blocks.back().size() + cells.size() > blockSize) {
+        std::vector<XlsxStoredCell> block;
+        block.reserve(blockSize);
+        m_blocks.push_back(std::move(block));
+    }
+    std::vector<XlsxStoredCell> &block = m_blocks.back();
+    m_rows.push_back(
+        { rowIndex, (uint32_t(m_blocks.size() - 1) << blockBits) | uint32_t(block.size()),
+            uint32_t(cells.size()) });
+    block.insert(block.end(), cells.begin(), cells.end());
+    m_cellCount += cells.size();
+}
+
+void XlsxSheet::clear()
+{
+    m_rows = {};
+    m_blocks = {};
+    m_cellCount = 0;
+}
+
 void XlsxSheet::finish()
 {
     bool ordered = true;

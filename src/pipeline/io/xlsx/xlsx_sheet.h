@@ -71,11 +71,15 @@ public:
     // The cell at a position; a cell without value where nothing is stored.
     XlsxCell cellAt(int row, int column) const;
     size_t storedCellCount() const { return m_cellCount; }
+    // The largest grid a workbook may use.
+    static constexpr int64_t maxRows = 1'048'576;
+    static constexpr int64_t maxColumns = 16'384;
     // More cells than this in one row cannot be a real sheet (the grid has 16,384 columns).
     static constexpr uint32_t maxCellsPerRow = 16'384;
 
 private:
     friend class XlsxSheetReader;
+    friend class XlsxPieceMerge;
     // Cells live in blocks that never move, so a big sheet grows without copying; a row's
     // cells stay together in one block (a row that would straddle two moves to the next).
     static constexpr uint32_t blockBits = 16;
@@ -85,6 +89,10 @@ private:
 
     // Appends a cell to the current row, or to a new row of that index.
     void append(uint32_t rowIndex, bool newRow, const XlsxStoredCell &cell);
+    // Appends a whole row, placed as appending its cells one by one places it.
+    void appendRow(uint32_t rowIndex, std::span<const XlsxStoredCell> cells);
+    // Drops every row, for a sheet that is read again.
+    void clear();
     // Sorts rows and cells when the file listed them out of order (later duplicates win)
     // and computes the extent.
     void finish();

@@ -2,8 +2,10 @@
 
 #include "pipeline/io/xlsx/xlsx_error.h"
 #include "pipeline/io/xlsx/xlsx_serial_date.h"
+#include "pipeline/io/xlsx/xlsx_sheet_pieces.h"
 #include "pipeline/io/xlsx/xlsx_text.h"
 #include "platform/error_excerpt.h"
+#include "platform/parallel_ranges.h"
 
 #include <bit>
 #include <charconv>
@@ -13,9 +15,8 @@ namespace plenwick {
 
 namespace {
 
-// The largest grid a workbook may use.
-constexpr int64_t maxRows = 1'048'576;
-constexpr int64_t maxColumns = 16'384;
+constexpr int64_t maxRows = XlsxSheet::maxRows;
+constexpr int64_t maxColumns = XlsxSheet::maxColumns;
 
 std::string_view trimmed(std::string_view text)
 {
@@ -53,13 +54,84 @@ XlsxSheetReader::XlsxSheetReader(XlsxSheet &sheet, XlsxSharedData &shared, size_
     m_inline.reserve(64);
 }
 
+XlsxSheetReader::XlsxSheetReader(XlsxSheetPiece &piece, const XlsxSheetReader &owner) :
+    XlsxSheetReader(
+        piece.sheet, owner.m_shared, owner.m_sharedStringCount, owner.m_date1904, piece.budget)
+{
+    m_cellTextBytes = owner.m_cellTextBytes;
+    m_partName = owner.m_partName;
+    m_piece = &piece;
+}
+
 void XlsxSheetReader::read(XlsxPackage &package, const std::string &partName)
 {
     m_partName = errorExcerpt(partName);
+    if (workerThreads() < 2) {
+        readAlone(package, partName);
+        return;
+    }
+    const size_t pooled = m_shared.texts.size();
+    const XlsxBudget budget = m_budget;
+    const int64_t inflated = package.inflatedBytes();
+    try {
+        readXlsxSheetInPieces(*this, package, partName);
+        m_sheet.finish();
+        return;
+    } catch (...) {
+        // Whatever failed, or ran out, a read of the whole part on this thread finds the first
+        // fault and tells of it in its own words.
+    }
+    countXlsxPartReadAgain();
+    m_sheet.clear();
+    m_shared.texts.erase(m_shared.texts.begin() + qsizetype(pooled), m_shared.texts.end());
+    m_budget = budget;
+    package.rewindInflatedBytes(inflated);
+    XlsxSheetReader alone(m_sheet, m_shared, m_sharedStringCount, m_date1904, m_budget);
+    alone.m_partName = m_partName;
+    alone.readAlone(package, partName);
+}
+
+void XlsxSheetReader::readAlone(XlsxPackage &package, const std::string &partName)
+{
     XlsxXmlStream stream(*this, package.limits().xmlDepth, partName);
     package.streamPart(partName, [&](const char *data, size_t size) { stream.feed(data, size); });
     stream.finish();
     m_sheet.finish();
+}
+
+std::unique_ptr<XlsxSheetPiece> XlsxSheetReader::readPiece(
+    const XlsxPieceFrame &frame, std::string_view xml, bool last, int maxDepth) const
+{
+    auto piece = std::make_unique<XlsxSheetPiece>();
+    XlsxSheetReader reader(*piece, *this);
+    XlsxXmlStream stream(reader, maxDepth, m_partName);
+    stream.feed(frame.opening.data(), frame.opening.size());
+    stream.feed(xml.data(), xml.size());
+    if (!last) {
+        // A cut elsewhere than between rows (past sheetData, or in XML that is not well
+        // formed) has the part read alone.
+        if (stream.depth() != 2 || !reader.betweenRows())
+            throw XlsxError("A piece of " + m_partName + " ends inside a row");
+        stream.feed(frame.closing.data(), frame.closing.size());
+    }
+    stream.finish();
+    reader.finishPiece();
+    return piece;
+}
+
+void XlsxSheetReader::finishPiece()
+{
+    if (!m_piece->numbered) {
+        m_piece->leadingRows = m_row + 1;
+        m_piece->leadingStoredRows = m_sheet.m_rows.size();
+    }
+    m_piece->lastRow = m_row;
+    m_piece->firstValues.assign(m_piece->texts.size(), XlsxSheetPiece::notFound);
+}
+
+XlsxPieceMerge XlsxSheetReader::continueInPieces()
+{
+    return XlsxPieceMerge(m_sheet, m_shared, m_budget, m_row, std::move(m_columnTexts), m_partName);
 }
 
 void XlsxSheetReader::fail(const char *what) const
@@ -136,7 +208,14 @@ void XlsxSheetReader::startRow(const char **attributes)
         const int64_t number = parseIndex(reference);
         if (number < 1 || number > maxRows)
             fail("A row number is out of range");
+        if (m_piece && !m_piece->numbered) {
+            m_piece->numbered = true;
+            m_piece->leadingRows = m_row + 1;
+            m_piece->leadingStoredRows = m_sheet.m_rows.size();
+        }
         m_row = number - 1;
+    } else if (m_piece && !m_piece->numbered) {
+        ++m_row; // counted from the row before the piece, whose range the merge checks
     } else {
         if (m_row + 1 >= maxRows)
             fail("A row number is out of range");
@@ -217,22 +296,41 @@ void XlsxSheetReader::store(XlsxCellKind kind, int64_t payload)
     m_rowStored = true;
 }
 
-void XlsxSheetReader::storeText(std::string_view utf8)
+TextInterner<int64_t> &XlsxSheetReader::columnTexts(uint32_t column)
 {
-    if (m_columnTexts.size() <= m_column)
-        m_columnTexts.resize(size_t(m_column) + 1);
-    std::optional<TextInterner<int64_t>> &texts = m_columnTexts[m_column];
+    if (m_columnTexts.size() <= column)
+        m_columnTexts.resize(size_t(column) + 1);
+    std::optional<TextInterner<int64_t>> &texts = m_columnTexts[column];
     if (!texts)
         texts.emplace(true); // the bytes are the parser's, gone after this cell
-    const int64_t index = texts->get(QByteArrayView(utf8.data(), qsizetype(utf8.size())), [&] {
-        m_shared.texts.push_back(xlsxText(utf8));
-        return int64_t(m_shared.texts.size() - 1);
-    });
+    return *texts;
+}
+
+void XlsxSheetReader::storeText(std::string_view utf8)
+{
+    // A piece keeps its texts apart, for the merge to pool them in order.
+    std::vector<QString> &pool = m_piece ? m_piece->texts : m_shared.texts;
+    const int64_t index
+        = columnTexts(m_column).get(QByteArrayView(utf8.data(), qsizetype(utf8.size())), [&] {
+              pool.push_back(xlsxText(utf8));
+              if (m_piece) {
+                  m_piece->keys.append(utf8);
+                  m_piece->keyEnds.push_back(m_piece->keys.size());
+                  m_piece->uses.push_back(0);
+              }
+              return int64_t(pool.size() - 1);
+          });
+    if (m_piece) {
+        ++m_piece->uses[size_t(index)];
+        m_piece->groups[m_column % XlsxSheetPiece::textGroups].push_back(
+            uint32_t(m_piece->textCells.size()));
+        m_piece->textCells.push_back({ 0, uint32_t(index), uint16_t(m_column) });
+    }
     // Counted per cell, shared or not.
-    m_budget.textUnits -= m_shared.texts[size_t(index)].size() + 1;
+    m_budget.textUnits -= pool[size_t(index)].size() + 1;
     if (m_budget.textUnits < 0)
         throw XlsxError("The workbook holds too much text");
-    store(XlsxCellKind::Text, index);
+    store(XlsxCellKind::Text, m_piece ? ~index : index);
 }
 
 void XlsxSheetReader::storeNumber(std::string_view literal)

@@ -19,6 +19,8 @@ public:
     // The sheet of that name (compared with case), or nullptr.
     const XlsxSheet *sheet(const QString &name) const;
     bool date1904() const { return m_date1904; }
+    // The text pool: the shared strings, then each other text as the sheets first give it.
+    const std::vector<QString> &texts() const { return m_shared->texts; }
     // The cell styles, in the order cells name them.
     const std::vector<XlsxStyle> &styles() const { return m_shared->styles; }
 

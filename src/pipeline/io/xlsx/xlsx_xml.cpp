@@ -66,6 +66,10 @@ void XlsxXmlStream::onStart(void *self, const char *name, const char **attribute
             XlsxError("The XML of " + stream->m_partName + " is nested too deeply")));
         return;
     }
+    if (stream->m_depth <= 2)
+        stream->m_outerStartTags[size_t(stream->m_depth - 1)]
+            = { XML_GetCurrentByteIndex(stream->m_parser),
+                  XML_GetCurrentByteCount(stream->m_parser) };
     try {
         stream->m_handler.startElement(xmlLocalName(name), attributes);
     } catch (...) {

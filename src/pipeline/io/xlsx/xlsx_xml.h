@@ -1,11 +1,14 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <expat.h>
 #include <pugixml.hpp>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace plenwick {
 
@@ -48,6 +51,16 @@ public:
     void feed(const char *data, size_t size);
     void finish();
 
+    // The elements open now.
+    int depth() const { return m_depth; }
+    // Where the start tag of the element opened last at depth 1 or 2 lies in the bytes fed
+    // so far (offset, size), so that a piece of the document can be parsed on its own in the
+    // same context; {-1, 0} when none was.
+    std::pair<int64_t, int64_t> outerStartTag(int depth) const
+    {
+        return m_outerStartTags[depth - 1];
+    }
+
 private:
     static void onStart(void *self, const char *name, const char **attributes);
     static void onEnd(void *self, const char *name);
@@ -60,6 +73,7 @@ private:
     XlsxXmlHandler &m_handler;
     int m_depth = 0;
     int m_maxDepth;
+    std::array<std::pair<int64_t, int64_t>, 2> m_outerStartTags { { { -1, 0 }, { -1, 0 } } };
     std::string m_partName;
     std::exception_ptr m_error;
 };
