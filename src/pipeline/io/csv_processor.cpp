@@ -408,6 +408,15 @@ std::vector<TableRow> CsvProcessorService::simpleBuild()
     return rows;
 }
 
+QString CsvProcessorService::shownText(qsizetype row, qsizetype column) const
+{
+    if (m_released || row < 0 || row >= m_dataRows.rowCount() || column < 0
+        || column >= std::min(m_dataRows.cellCount(row), m_headerNames.size())
+        || m_dataRows.isNone(row, column))
+        return {};
+    return m_dataRows.text(row, column);
+}
+
 ValueList CsvProcessorService::dataRow(qsizetype index) const
 {
     throwIfReleased();

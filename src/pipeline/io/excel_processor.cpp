@@ -20,7 +20,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // simpleBuild makes one value per entry of the rectangle; a sheet whose sparse extent is far
-// larger than its file could otherwise exhaust memory there.
+// larger than its file could otherwise exhaust memory there. A view that makes its texts a
+// page at a time keeps the same bound, so a sheet shows the same way either way.
 constexpr qsizetype maxShownCells = 20'000'000;
 
 // What the worker hands back: plain data, and the reader's failure as text, since only
@@ -347,11 +348,25 @@ std::vector<TableRow> ExcelProcessorService::build(
     return buildMappedRows(detail, config, m_headerNames, source);
 }
 
-std::vector<TableRow> ExcelProcessorService::simpleBuild()
+void ExcelProcessorService::checkShowable() const
 {
     const qsizetype columns = m_dataRows.columnCount();
     if (columns > 0 && m_dataRows.rowCount() > maxShownCells / columns)
         throw ProcessorError(u"the sheet is too large to show"_s);
+}
+
+QString ExcelProcessorService::shownText(qsizetype row, qsizetype column) const
+{
+    if (row < 0 || row >= m_dataRows.rowCount() || column < 0
+        || column >= std::min(m_dataRows.columnCount(), m_headerNames.size()))
+        return {};
+    return excelCellText(m_dataRows.cell(row, column));
+}
+
+std::vector<TableRow> ExcelProcessorService::simpleBuild()
+{
+    checkShowable();
+    const qsizetype columns = m_dataRows.columnCount();
     std::vector<TableRow> rows;
     rows.reserve(size_t(m_dataRows.rowCount()));
     for (qsizetype r = 0; r < m_dataRows.rowCount(); ++r) {

@@ -1,6 +1,7 @@
 #include "pipeline/io/json_processor.h"
 
 #include "pipeline/contracts/on_worker.h"
+#include "pipeline/contracts/release_off_thread.h"
 #include "pipeline/io/json_processor_parse.h"
 #include "pipeline/io/processor_error.h"
 #include "pipeline/io/utf8_input.h"
@@ -50,33 +51,55 @@ Value jsonValue(const Json &json)
     }
 }
 
+// The JSON a value of jsonValue was read from. Texts, keys and numbers come back as the
+// reader read them, so the writer writes what it would have written of the file's own value.
+Json jsonOf(const Value &value)
+{
+    switch (value.kind()) {
+    case Value::Kind::Int:
+        return value.toInt();
+    case Value::Kind::Double:
+        return value.toDouble();
+    case Value::Kind::Bool:
+        return value.toBool();
+    case Value::Kind::Text:
+        return value.text().toStdString();
+    case Value::Kind::List: {
+        Json items = Json::array();
+        for (const Value &item : value.items())
+            items.push_back(jsonOf(item));
+        return items;
+    }
+    case Value::Kind::Map: {
+        Json entries = Json::object();
+        // The reader made the keys unique, so each is appended in its place.
+        Json::object_t::Container &members = entries.get_ref<Json::object_t &>();
+        for (const auto &[key, item] : value.entries())
+            members.emplace_back(key.toStdString(), jsonOf(item));
+        return entries;
+    }
+    case Value::Kind::None:
+    case Value::Kind::DateTime:
+        break;
+    }
+    return nullptr;
+}
+
 } // namespace
 
-QString jsonCellText(const Json &value)
+QString jsonCellText(const Value &cell)
 {
-    switch (value.type()) {
-    case Json::value_t::string:
-        return QString::fromStdString(value.get_ref<const std::string &>());
-    case Json::value_t::boolean:
-        return value.get<bool>() ? u"true"_s : u"false"_s;
-    case Json::value_t::null:
+    switch (cell.kind()) {
+    case Value::Kind::Text:
+        return cell.text();
+    case Value::Kind::Bool:
+        return cell.toBool() ? u"true"_s : u"false"_s;
+    case Value::Kind::None:
         return u""_s;
     default:
-        return QString::fromStdString(writeJson(value));
+        return QString::fromStdString(writeJson(jsonOf(cell)));
     }
 }
-
-namespace {
-
-// jsonCellText's text in its compact form.
-Value jsonCellValue(const Json &value)
-{
-    if (value.is_string())
-        return fileText(value.get_ref<const std::string &>());
-    return Value::compactText(QStringView(jsonCellText(value)));
-}
-
-} // namespace
 
 JsonProcessorService::JsonProcessorService(std::unique_ptr<ByteStream> byteStream) :
     m_byteStream(std::move(byteStream))
@@ -89,36 +112,38 @@ namespace {
 // QException crosses a QFuture.
 struct ParsedJsonTable {
     QStringList headerNames;
-    std::vector<std::vector<Json>> rows;
+    std::vector<ValueList> rows;
     std::optional<QString> failure;
 };
 
-ParsedJsonTable parseJsonTable(const QByteArray &bytes)
+// Takes the bytes, so that they are let go of here on the worker once read.
+ParsedJsonTable parseJsonTable(QByteArray bytes)
 {
     ParsedJsonTable table;
     try {
         checkUtf8(bytes);
         const qsizetype start = byteOrderMarkLength(bytes);
-        // The rows are taken as the reader hands them on, so no tree of the whole file is
-        // ever held. An element that is no object fails the load only once the whole text
-        // has read as JSON: a text that is not JSON says so first.
+        // Each row is made into values as the reader hands it on, so neither a tree of the
+        // whole file nor its rows as JSON are ever held. An element that is no object fails
+        // the load only once the whole text has read as JSON: a text that is not JSON says so
+        // first.
         bool allObjects = true;
         auto takeRow = [&table, &allObjects](Json &element) {
             if (!allObjects)
                 return;
             if (!element.is_object()) {
                 allObjects = false;
-                table.rows.clear();
+                std::vector<ValueList>().swap(table.rows);
                 return;
             }
             if (table.rows.empty()) {
                 for (const auto &[key, value] : element.items())
                     table.headerNames.append(QString::fromStdString(key));
             }
-            std::vector<Json> cells;
+            ValueList cells;
             cells.reserve(element.size());
-            for (auto &[key, value] : element.items())
-                cells.push_back(std::move(value));
+            for (const auto &[key, value] : element.items())
+                cells.push_back(jsonValue(value));
             table.rows.push_back(std::move(cells));
         };
         const Json document = parseJsonInput(
@@ -127,6 +152,8 @@ ParsedJsonTable parseJsonTable(const QByteArray &bytes)
             throw ProcessorError(u"the file is not a JSON array of objects"_s);
     } catch (const std::exception &error) {
         table.failure = QString::fromUtf8(error.what());
+        table.headerNames.clear();
+        std::vector<ValueList>().swap(table.rows);
     }
     return table;
 }
@@ -135,16 +162,22 @@ ParsedJsonTable parseJsonTable(const QByteArray &bytes)
 
 QCoro::Task<void> JsonProcessorService::load()
 {
-    // Parsing a large output takes far longer than a frame, so a worker does it; the loader
-    // may be gone by the time it finishes.
+    // Parsing a large output takes far longer than a frame, so a worker does it, and lets go
+    // of the bytes there too; the loader may be gone by the time it finishes.
     const std::weak_ptr<const bool> alive = m_alive;
-    const QByteArray bytes = co_await readAllBytes(*m_byteStream);
-    if (alive.expired())
+    QByteArray bytes = co_await readAllBytes(*m_byteStream);
+    if (alive.expired()) {
+        releaseOffThread(std::move(bytes));
         co_return;
-    auto parse = [bytes] { return std::make_shared<ParsedJsonTable>(parseJsonTable(bytes)); };
-    const std::shared_ptr<ParsedJsonTable> table = co_await onWorker(std::move(parse));
-    if (alive.expired())
+    }
+    auto parse = [bytes = std::move(bytes)]() mutable {
+        return std::make_shared<ParsedJsonTable>(parseJsonTable(std::move(bytes)));
+    };
+    std::shared_ptr<ParsedJsonTable> table = co_await onWorker(std::move(parse));
+    if (alive.expired()) {
+        releaseOffThread(std::move(table));
         co_return;
+    }
     if (table->failure)
         throw ProcessorError(*table->failure);
     m_headerNames = std::move(table->headerNames);
@@ -155,22 +188,23 @@ std::vector<TableRow> JsonProcessorService::simpleBuild()
 {
     std::vector<TableRow> rows;
     rows.reserve(m_dataRows.size());
-    for (const std::vector<Json> &cells : m_dataRows) {
+    for (const ValueList &cells : m_dataRows) {
         ValueList values(cells.size());
         const size_t named = std::min(cells.size(), size_t(m_headerNames.size()));
         for (size_t i = 0; i < named; ++i)
-            values[i] = jsonCellValue(cells[i]);
+            values[i] = cells[i].isText() ? cells[i]
+                                          : Value::compactText(QStringView(jsonCellText(cells[i])));
         rows.emplace_back(std::move(values));
     }
     return rows;
 }
 
-ValueList JsonProcessorService::dataRow(qsizetype index) const
+QString JsonProcessorService::shownText(qsizetype row, qsizetype column) const
 {
-    ValueList values;
-    for (const Json &cell : m_dataRows[size_t(index)])
-        values.push_back(jsonValue(cell));
-    return values;
+    if (row < 0 || row >= dataRowCount() || column < 0 || column >= m_headerNames.size())
+        return {};
+    const ValueList &cells = m_dataRows[size_t(row)];
+    return size_t(column) < cells.size() ? jsonCellText(cells[size_t(column)]) : QString();
 }
 
 } // namespace plenwick

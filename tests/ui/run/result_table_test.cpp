@@ -110,8 +110,8 @@ TEST(ResultTableView, AWorkbookOfOneSheetOpensWithoutThePicker)
     ASSERT_TRUE(*viewing.finished);
     ASSERT_TRUE(*viewing.result);
     EXPECT_EQ((*viewing.result)->headers, QStringList { u"track"_s });
-    ASSERT_EQ((*viewing.result)->rows.size(), 1u);
-    EXPECT_EQ((*viewing.result)->rows[0].values[0].defaultText(), u"First"_s);
+    ASSERT_EQ((*viewing.result)->rows->rowCount(), 1);
+    EXPECT_EQ((*viewing.result)->rows->cellText(0, 0), u"First"_s);
     EXPECT_EQ(viewing.writes, 0); // View writes nothing to the output folder
 }
 
@@ -128,7 +128,7 @@ TEST(ResultTableView, AWorkbookOfTwoSheetsAsksForOneInOrder)
     find<QPushButton>(picker, u"sheet_Returns"_s)->click();
     ASSERT_TRUE(test::waitUntil([&] { return *viewing.finished; }));
     ASSERT_TRUE(*viewing.result);
-    EXPECT_EQ((*viewing.result)->rows[0].values[0].defaultText(), u"Back"_s);
+    EXPECT_EQ((*viewing.result)->rows->cellText(0, 0), u"Back"_s);
 }
 
 TEST(ResultTableView, ADismissedSheetPickerEndsQuietly)
@@ -152,7 +152,7 @@ TEST(ResultTableView, JsonHeadersComeFromTheFirstObject)
     ASSERT_TRUE(*viewing.finished);
     ASSERT_TRUE(*viewing.result);
     EXPECT_EQ((*viewing.result)->headers, (QStringList { u"b"_s, u"a"_s }));
-    EXPECT_EQ((*viewing.result)->rows.size(), 2u);
+    EXPECT_EQ((*viewing.result)->rows->rowCount(), 2);
 }
 
 QByteArray csvOfColumns(int columns)
@@ -215,8 +215,8 @@ TEST(ResultTableView, ACsvOfAHundredColumnsOpens)
     ASSERT_TRUE(*viewing.finished);
     ASSERT_TRUE(*viewing.result);
     EXPECT_EQ((*viewing.result)->headers.size(), 100);
-    ASSERT_EQ((*viewing.result)->rows.size(), 1u);
-    EXPECT_EQ((*viewing.result)->rows[0].values[99].defaultText(), u"99"_s);
+    ASSERT_EQ((*viewing.result)->rows->rowCount(), 1);
+    EXPECT_EQ((*viewing.result)->rows->cellText(0, 99), u"99"_s);
 }
 
 QByteArray smallJpeg()
