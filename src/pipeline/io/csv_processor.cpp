@@ -224,8 +224,10 @@ std::shared_ptr<ParsedCsv> parseCsv(QByteArray bytes)
 }
 
 // A file read on the worker, in blocks straight into one buffer, while its pieces are
-// checked and read behind it; a failing read gives the stream's error as it stands.
-std::shared_ptr<ParsedCsv> readAndParseCsv(std::shared_ptr<ByteStream> stream)
+// checked and read behind it; a failing read gives the stream's error as it stands. The
+// progress follows the bytes in, against the size the file had.
+std::shared_ptr<ParsedCsv> readAndParseCsv(
+    std::shared_ptr<ByteStream> stream, std::shared_ptr<LoadProgress> progress)
 {
     auto result = std::make_shared<ParsedCsv>();
     ParsedCsv &parsed = *result;
@@ -241,8 +243,12 @@ std::shared_ptr<ParsedCsv> readAndParseCsv(std::shared_ptr<ByteStream> stream)
         try {
             // The size it had is read on several threads at once, the scan behind them; what
             // it grew by since, in turn.
-            filled = stream->readDirectlyInParallel(bytes.data(), expected, readerThreads(),
-                [&](qsizetype arrived) { scan.arrived(bytes.constData(), arrived); });
+            filled = stream->readDirectlyInParallel(
+                bytes.data(), expected, readerThreads(), [&](qsizetype arrived) {
+                    scan.arrived(bytes.constData(), arrived);
+                    if (expected > 0)
+                        progress->set(double(arrived) / double(expected));
+                });
             for (;;) {
                 if (capacity - filled < block) {
                     // The file grew while it was read.
@@ -278,7 +284,9 @@ QCoro::Task<void> CsvProcessorService::load()
     const std::weak_ptr<const bool> alive = m_alive;
     std::shared_ptr<ParsedCsv> result;
     if (m_byteStream->readsDirectly()) {
-        auto readAndParse = [stream = m_byteStream] { return readAndParseCsv(stream); };
+        auto readAndParse = [stream = m_byteStream, progress = m_progress] {
+            return readAndParseCsv(stream, progress);
+        };
         result = co_await onWorker(std::move(readAndParse));
     } else {
         QByteArray bytes = co_await readAllBytes(*m_byteStream);

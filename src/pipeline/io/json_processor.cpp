@@ -2,9 +2,10 @@
 
 #include "pipeline/contracts/on_worker.h"
 #include "pipeline/contracts/release_off_thread.h"
-#include "pipeline/io/json_processor_parse.h"
+#include "pipeline/io/json_table_read.h"
 #include "pipeline/io/processor_error.h"
 #include "pipeline/io/utf8_input.h"
+#include "platform/json_writer.h"
 
 #include <optional>
 #include <string_view>
@@ -15,43 +16,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A text of the file in its compact form. Its bytes are well-formed UTF-8: the file was
-// checked so on load, and the reader refuses an escaped lone surrogate.
-Value fileText(const std::string &utf8)
-{
-    return Value::compactText(QByteArrayView(utf8));
-}
-
-Value jsonValue(const Json &json)
-{
-    switch (json.type()) {
-    case Json::value_t::string:
-        return fileText(json.get_ref<const std::string &>());
-    case Json::value_t::number_integer:
-        return json.get<int64_t>();
-    case Json::value_t::number_unsigned:
-    case Json::value_t::number_float:
-        return json.get<double>();
-    case Json::value_t::boolean:
-        return json.get<bool>();
-    case Json::value_t::array: {
-        ValueList items;
-        for (const Json &item : json)
-            items.push_back(jsonValue(item));
-        return Value::list(std::move(items));
-    }
-    case Json::value_t::object: {
-        ValueMap entries;
-        for (const auto &[key, item] : json.items())
-            entries.emplace_back(QString::fromStdString(key), jsonValue(item));
-        return Value::map(std::move(entries));
-    }
-    default:
-        return Value();
-    }
-}
-
-// The JSON a value of jsonValue was read from. Texts, keys and numbers come back as the
+// The JSON a row value was read from. Texts, keys and numbers come back as the
 // reader read them, so the writer writes what it would have written of the file's own value.
 Json jsonOf(const Value &value)
 {
@@ -111,51 +76,23 @@ namespace {
 // What a worker makes of the file's bytes; a failure comes back as its text, since only
 // QException crosses a QFuture.
 struct ParsedJsonTable {
-    QStringList headerNames;
-    std::vector<ValueList> rows;
+    JsonTable table;
     std::optional<QString> failure;
 };
 
 // Takes the bytes, so that they are let go of here on the worker once read.
-ParsedJsonTable parseJsonTable(QByteArray bytes)
+ParsedJsonTable parseJsonTable(QByteArray bytes, LoadProgress &progress)
 {
-    ParsedJsonTable table;
+    ParsedJsonTable parsed;
     try {
         checkUtf8(bytes);
         const qsizetype start = byteOrderMarkLength(bytes);
-        // Each row is made into values as the reader hands it on, so neither a tree of the
-        // whole file nor its rows as JSON are ever held. An element that is no object fails
-        // the load only once the whole text has read as JSON: a text that is not JSON says so
-        // first.
-        bool allObjects = true;
-        auto takeRow = [&table, &allObjects](Json &element) {
-            if (!allObjects)
-                return;
-            if (!element.is_object()) {
-                allObjects = false;
-                std::vector<ValueList>().swap(table.rows);
-                return;
-            }
-            if (table.rows.empty()) {
-                for (const auto &[key, value] : element.items())
-                    table.headerNames.append(QString::fromStdString(key));
-            }
-            ValueList cells;
-            cells.reserve(element.size());
-            for (const auto &[key, value] : element.items())
-                cells.push_back(jsonValue(value));
-            table.rows.push_back(std::move(cells));
-        };
-        const Json document = parseJsonInput(
-            std::string_view(bytes.constData() + start, size_t(bytes.size() - start)), takeRow);
-        if (!document.is_array() || !allObjects)
-            throw ProcessorError(u"the file is not a JSON array of objects"_s);
+        parsed.table = readJsonTable(
+            std::string_view(bytes.constData() + start, size_t(bytes.size() - start)), &progress);
     } catch (const std::exception &error) {
-        table.failure = QString::fromUtf8(error.what());
-        table.headerNames.clear();
-        std::vector<ValueList>().swap(table.rows);
+        parsed.failure = QString::fromUtf8(error.what());
     }
-    return table;
+    return parsed;
 }
 
 } // namespace
@@ -170,18 +107,18 @@ QCoro::Task<void> JsonProcessorService::load()
         releaseOffThread(std::move(bytes));
         co_return;
     }
-    auto parse = [bytes = std::move(bytes)]() mutable {
-        return std::make_shared<ParsedJsonTable>(parseJsonTable(std::move(bytes)));
+    auto parse = [bytes = std::move(bytes), progress = m_progress]() mutable {
+        return std::make_shared<ParsedJsonTable>(parseJsonTable(std::move(bytes), *progress));
     };
-    std::shared_ptr<ParsedJsonTable> table = co_await onWorker(std::move(parse));
+    std::shared_ptr<ParsedJsonTable> parsed = co_await onWorker(std::move(parse));
     if (alive.expired()) {
-        releaseOffThread(std::move(table));
+        releaseOffThread(std::move(parsed));
         co_return;
     }
-    if (table->failure)
-        throw ProcessorError(*table->failure);
-    m_headerNames = std::move(table->headerNames);
-    m_dataRows = std::move(table->rows);
+    if (parsed->failure)
+        throw ProcessorError(*parsed->failure);
+    m_headerNames = std::move(parsed->table.headerNames);
+    m_dataRows = std::move(parsed->table.rows);
 }
 
 std::vector<TableRow> JsonProcessorService::simpleBuild()
