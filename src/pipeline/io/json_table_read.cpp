@@ -132,12 +132,19 @@ bool onlySpace(std::string_view text)
     return true;
 }
 
+// An element that the reader, given it alone, would read past a byte-order mark at its start,
+// where the whole text holds a fault.
+bool startsWithMark(std::string_view text, size_t at)
+{
+    return text.substr(at, 3) == "\xEF\xBB\xBF";
+}
+
 // The elements of the text's top-level array, found by following only texts and brackets:
 // commas at the array's own level part them. None when the text is not an array, or its
 // closing bracket is followed by more than white space, or it never closes, or it nests
 // deeper than the reader allows (the array counting as one level), or it holds a zero byte
-// outside a text: the one reading then says what is wrong. A cut that a malformed text
-// misleads fails the element's own reading.
+// outside a text or a byte-order mark where an element starts: the one reading then says
+// what is wrong. A cut that a malformed text misleads fails the element's own reading.
 std::optional<std::vector<ElementSpan>> arrayElements(std::string_view text)
 {
     size_t at = 0;
@@ -173,11 +180,15 @@ std::optional<std::vector<ElementSpan>> arrayElements(std::string_view text)
                 break;
             if (c != ']' || !onlySpace(text.substr(at)))
                 return std::nullopt;
+            if (startsWithMark(text, start))
+                return std::nullopt;
             if (!elements.empty() || !onlySpace(text.substr(start, at - 1 - start)))
                 elements.push_back({ start, at - 1 });
             return elements;
         case ',':
             if (depth == 1) {
+                if (startsWithMark(text, start))
+                    return std::nullopt;
                 elements.push_back({ start, at - 1 });
                 start = at;
             }

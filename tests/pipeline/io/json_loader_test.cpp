@@ -383,6 +383,11 @@ INSTANTIATE_TEST_SUITE_P(Json, JsonThreadCases,
         // The reader ends the text at a zero byte, whether or not an element ends there.
         JsonThreadsCase { "ZeroByteInANumber", withZeroBytes("[1844\0\0 67]") },
         JsonThreadsCase { "ZeroByteInAText", manyObjectsThen(withZeroBytes(",{\"a\":\"x\0y\"}]")) },
+        // The reader given an element alone would pass over a byte-order mark at its start.
+        JsonThreadsCase { "MarkAtAnElementStart",
+            "[{\"a\":8},\xEF\xBB\xBF"
+            "2]" },
+        JsonThreadsCase { "MarkAtTheFirstElement", "[\xEF\xBB\xBF{\"a\":8}]" },
         JsonThreadsCase {
             "DeepestAllowed", "[" + QByteArray(511, '[') + QByteArray(511, ']') + "]" },
         JsonThreadsCase { "OneTooDeep",
