@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pipeline/contracts/on_worker.h"
+#include "platform/allocator_tuning.h"
 
 #include <QThreadPool>
 #include <memory>
@@ -24,6 +25,20 @@ template <typename T> void releaseOffThread(std::shared_ptr<T> held)
         return;
     startOnWorker(
         *QThreadPool::globalInstance(), [held = std::move(held)]() mutable { held.reset(); });
+}
+
+// The same for a whole table or loaded file: when this was the last reference, the memory it
+// held goes back to the system as well, so that the next big file is not laid on top of it.
+template <typename T> void releaseTableOffThread(std::shared_ptr<T> held)
+{
+    if (!held)
+        return;
+    startOnWorker(*QThreadPool::globalInstance(), [held = std::move(held)]() mutable {
+        const bool last = held.use_count() == 1;
+        held.reset();
+        if (last)
+            returnFreeMemory();
+    });
 }
 
 } // namespace plenwick

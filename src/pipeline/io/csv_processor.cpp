@@ -4,6 +4,7 @@
 #include "format/fixed_digit_pattern.h"
 #include "formula/cast.h"
 #include "pipeline/contracts/on_worker.h"
+#include "pipeline/contracts/release_off_thread.h"
 #include "pipeline/io/csv_block_read.h"
 #include "pipeline/io/processor_error.h"
 #include "pipeline/io/short_ascii_text.h"
@@ -290,14 +291,19 @@ QCoro::Task<void> CsvProcessorService::load()
         result = co_await onWorker(std::move(readAndParse));
     } else {
         QByteArray bytes = co_await readAllBytes(*m_byteStream);
-        if (alive.expired())
+        if (alive.expired()) {
+            releaseOffThread(std::move(bytes));
             co_return;
+        }
         auto parse = [bytes = std::move(bytes)]() mutable { return parseCsv(std::move(bytes)); };
         result = co_await onWorker(std::move(parse));
     }
-    ParsedCsv &parsed = *result;
-    if (alive.expired())
+    // A whole file that nobody waits for any more is let go of off the window's thread.
+    if (alive.expired()) {
+        releaseOffThread(std::move(result));
         co_return;
+    }
+    ParsedCsv &parsed = *result;
     if (parsed.failed)
         throw ProcessorError(parsed.error);
     m_dataRows = CsvTableView();

@@ -2,6 +2,7 @@
 
 #include "format/date_code_format.h"
 #include "pipeline/contracts/on_worker.h"
+#include "pipeline/contracts/release_off_thread.h"
 #include "pipeline/io/excel_cell.h"
 #include "pipeline/io/processor_error.h"
 #include "pipeline/io/text_interner.h"
@@ -188,12 +189,17 @@ QCoro::Task<void> ExcelProcessorService::load()
     if (!stream)
         throw ProcessorError(u"the file was read already"_s);
     QByteArray bytes = co_await readAllBytes(*stream);
-    if (alive.expired())
+    if (alive.expired()) {
+        releaseOffThread(std::move(bytes));
         co_return;
+    }
     auto decode = [bytes = std::move(bytes)]() mutable { return decodeWorkbook(std::move(bytes)); };
-    const DecodedWorkbook decoded = co_await onWorker(std::move(decode));
-    if (alive.expired())
+    DecodedWorkbook decoded = co_await onWorker(std::move(decode));
+    // A whole workbook that nobody waits for any more is let go of off the window's thread.
+    if (alive.expired()) {
+        releaseOffThread(std::move(decoded.workbook));
         co_return;
+    }
     if (!decoded.workbook)
         throw ProcessorError(decoded.error);
     m_excel = decoded.workbook;

@@ -44,7 +44,7 @@ ResultTableModel::ResultTableModel(
 
 ResultTableModel::~ResultTableModel()
 {
-    releaseOffThread(std::move(m_rows));
+    releaseTableOffThread(std::move(m_rows));
 }
 
 int ResultTableModel::rowCount(const QModelIndex &parent) const

@@ -164,7 +164,7 @@ bool isImage(const QString &text)
 
 ViewData::~ViewData()
 {
-    releaseOffThread(std::move(rows));
+    releaseTableOffThread(std::move(rows));
 }
 
 TableGrid::TableGrid(std::vector<TableRow> rows, QStringList headers, bool wide) :
@@ -186,7 +186,7 @@ TableGrid::TableGrid(std::shared_ptr<const RowSource> rows, QStringList headers,
 TableGrid::~TableGrid()
 {
     // Closing the sheet must not stall the window on freeing a big table.
-    releaseOffThread(std::move(m_rows));
+    releaseTableOffThread(std::move(m_rows));
 }
 
 GridPage TableGrid::fetchPage(int key) const
