@@ -3,9 +3,9 @@
 #include "pipeline/contracts/on_worker.h"
 #include "pipeline/contracts/release_off_thread.h"
 #include "pipeline/io/json_table_read.h"
+#include "pipeline/io/json_value_write.h"
 #include "pipeline/io/processor_error.h"
 #include "pipeline/io/utf8_input.h"
-#include "platform/json_writer.h"
 
 #include <optional>
 #include <string_view>
@@ -13,44 +13,6 @@
 namespace plenwick {
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// The JSON a row value was read from. Texts, keys and numbers come back as the
-// reader read them, so the writer writes what it would have written of the file's own value.
-Json jsonOf(const Value &value)
-{
-    switch (value.kind()) {
-    case Value::Kind::Int:
-        return value.toInt();
-    case Value::Kind::Double:
-        return value.toDouble();
-    case Value::Kind::Bool:
-        return value.toBool();
-    case Value::Kind::Text:
-        return value.text().toStdString();
-    case Value::Kind::List: {
-        Json items = Json::array();
-        for (const Value &item : value.items())
-            items.push_back(jsonOf(item));
-        return items;
-    }
-    case Value::Kind::Map: {
-        Json entries = Json::object();
-        // The reader made the keys unique, so each is appended in its place.
-        Json::object_t::Container &members = entries.get_ref<Json::object_t &>();
-        for (const auto &[key, item] : value.entries())
-            members.emplace_back(key.toStdString(), jsonOf(item));
-        return entries;
-    }
-    case Value::Kind::None:
-    case Value::Kind::DateTime:
-        break;
-    }
-    return nullptr;
-}
-
-} // namespace
 
 QString jsonCellText(const Value &cell)
 {
@@ -61,8 +23,13 @@ QString jsonCellText(const Value &cell)
         return cell.toBool() ? u"true"_s : u"false"_s;
     case Value::Kind::None:
         return u""_s;
-    default:
-        return QString::fromStdString(writeJson(jsonOf(cell)));
+    default: {
+        // The value as read writes as the file's own value is written: the same escapes,
+        // number texts and key order.
+        std::string json;
+        appendJsonValue(json, cell);
+        return QString::fromStdString(json);
+    }
     }
 }
 

@@ -284,6 +284,10 @@ TEST(JsonLoader, RepeatedTextsReadTheSameInEveryRow)
     }
 }
 
+} // namespace
+
+namespace json_loader_threads_test {
+
 // What a read gives, to compare reads: the names and rows, or the failure's text.
 struct JsonReadOutcome {
     QStringList headers;
@@ -410,4 +414,4 @@ TEST(JsonLoader, ProgressFollowsTheElementsRead)
     }
 }
 
-} // namespace
+} // namespace json_loader_threads_test
