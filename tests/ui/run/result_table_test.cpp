@@ -205,7 +205,14 @@ INSTANTIATE_TEST_SUITE_P(ResultTableView, FailedViews,
     testing::Values(
         FailedView { "csvOf101Columns", u"csv"_s, csvOfColumns(101), u"too many columns"_s },
         FailedView { "jsonNotAnArray", u"json"_s, R"({"a":1})",
-            u"the file is not a JSON array of objects"_s }),
+            u"the file is not a JSON array of objects"_s },
+        FailedView { "csvEmpty", u"csv"_s, "", u"the file is empty"_s },
+        FailedView { "jsonEmpty", u"json"_s, "",
+            u"the file is not JSON: Invalid JSON at line 1, column 1: syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal"_s },
+        FailedView { "workbookOfAnEmptySheet", u"xlsx"_s,
+            test::writtenWorkbook(
+                false, [](lxw_workbook *workbook) { workbook_add_worksheet(workbook, "Blank"); }),
+            u"the sheet is empty"_s }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ResultTableView, ACsvOfAHundredColumnsOpens)
