@@ -1,6 +1,7 @@
 #include "ui/run/result_table.h"
 
 #include "pipeline/contracts/on_worker.h"
+#include "pipeline/contracts/release_off_thread.h"
 #include "pipeline/io/csv_processor.h"
 #include "pipeline/io/excel_processor.h"
 #include "pipeline/io/loaded_rows.h"
@@ -11,7 +12,6 @@
 #include "ui/kit/navigator_page_context.h"
 #include "ui/kit/picture_view.h"
 #include "ui/kit/push_widget.h"
-#include "ui/run/release_rows.h"
 #include "ui/run/run_picker.h"
 
 #include <QHeaderView>
