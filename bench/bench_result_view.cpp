@@ -96,12 +96,20 @@ QByteArray generatedWorkbook()
     });
 }
 
+// Each made the first time it is asked for, so that a run of one format holds only its own
+// file and the peak it prints is that format's.
 const QByteArray &bytesOf(const QString &extension)
 {
-    static const QByteArray csv = generatedCsv();
-    static const QByteArray json = generatedJson();
+    if (extension == u"csv") {
+        static const QByteArray csv = generatedCsv();
+        return csv;
+    }
+    if (extension == u"json") {
+        static const QByteArray json = generatedJson();
+        return json;
+    }
     static const QByteArray xlsx = generatedWorkbook();
-    return extension == u"csv" ? csv : extension == u"json" ? json : xlsx;
+    return xlsx;
 }
 
 FileSaverPtr saverOf(const QString &extension)

@@ -4,6 +4,7 @@
 #include "format/fixed_digit_pattern.h"
 #include "formula/cast.h"
 #include "pipeline/contracts/on_worker.h"
+#include "pipeline/contracts/release_off_thread.h"
 #include "pipeline/io/csv_block_read.h"
 #include "pipeline/io/processor_error.h"
 #include "pipeline/io/short_ascii_text.h"
@@ -224,8 +225,10 @@ std::shared_ptr<ParsedCsv> parseCsv(QByteArray bytes)
 }
 
 // A file read on the worker, in blocks straight into one buffer, while its pieces are
-// checked and read behind it; a failing read gives the stream's error as it stands.
-std::shared_ptr<ParsedCsv> readAndParseCsv(std::shared_ptr<ByteStream> stream)
+// checked and read behind it; a failing read gives the stream's error as it stands. The
+// progress follows the bytes in, against the size the file had.
+std::shared_ptr<ParsedCsv> readAndParseCsv(
+    std::shared_ptr<ByteStream> stream, std::shared_ptr<LoadProgress> progress)
 {
     auto result = std::make_shared<ParsedCsv>();
     ParsedCsv &parsed = *result;
@@ -241,8 +244,12 @@ std::shared_ptr<ParsedCsv> readAndParseCsv(std::shared_ptr<ByteStream> stream)
         try {
             // The size it had is read on several threads at once, the scan behind them; what
             // it grew by since, in turn.
-            filled = stream->readDirectlyInParallel(bytes.data(), expected, readerThreads(),
-                [&](qsizetype arrived) { scan.arrived(bytes.constData(), arrived); });
+            filled = stream->readDirectlyInParallel(
+                bytes.data(), expected, readerThreads(), [&](qsizetype arrived) {
+                    scan.arrived(bytes.constData(), arrived);
+                    if (expected > 0)
+                        progress->set(double(arrived) / double(expected));
+                });
             for (;;) {
                 if (capacity - filled < block) {
                     // The file grew while it was read.
@@ -278,18 +285,25 @@ QCoro::Task<void> CsvProcessorService::load()
     const std::weak_ptr<const bool> alive = m_alive;
     std::shared_ptr<ParsedCsv> result;
     if (m_byteStream->readsDirectly()) {
-        auto readAndParse = [stream = m_byteStream] { return readAndParseCsv(stream); };
+        auto readAndParse = [stream = m_byteStream, progress = m_progress] {
+            return readAndParseCsv(stream, progress);
+        };
         result = co_await onWorker(std::move(readAndParse));
     } else {
         QByteArray bytes = co_await readAllBytes(*m_byteStream);
-        if (alive.expired())
+        if (alive.expired()) {
+            releaseOffThread(std::move(bytes));
             co_return;
+        }
         auto parse = [bytes = std::move(bytes)]() mutable { return parseCsv(std::move(bytes)); };
         result = co_await onWorker(std::move(parse));
     }
-    ParsedCsv &parsed = *result;
-    if (alive.expired())
+    // A whole file that nobody waits for any more is let go of off the window's thread.
+    if (alive.expired()) {
+        releaseOffThread(std::move(result));
         co_return;
+    }
+    ParsedCsv &parsed = *result;
     if (parsed.failed)
         throw ProcessorError(parsed.error);
     m_dataRows = CsvTableView();
@@ -406,6 +420,15 @@ std::vector<TableRow> CsvProcessorService::simpleBuild()
         rows.emplace_back(std::move(values));
     }
     return rows;
+}
+
+QString CsvProcessorService::shownText(qsizetype row, qsizetype column) const
+{
+    if (m_released || row < 0 || row >= m_dataRows.rowCount() || column < 0
+        || column >= std::min(m_dataRows.cellCount(row), m_headerNames.size())
+        || m_dataRows.isNone(row, column))
+        return {};
+    return m_dataRows.text(row, column);
 }
 
 ValueList CsvProcessorService::dataRow(qsizetype index) const

@@ -28,6 +28,7 @@ public:
     QStringList columnData(qsizetype index) override;
     std::vector<TableRow> build(const PipelineDetail &detail, RuntimeConfig &config) override;
     std::vector<TableRow> simpleBuild() override;
+    QString shownText(qsizetype row, qsizetype column) const override;
     qsizetype dataRowCount() const override { return m_dataRows.rowCount(); }
     ValueList dataRow(qsizetype index) const override;
     bool canReloadAfterRelease() const override;

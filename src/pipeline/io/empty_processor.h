@@ -15,6 +15,7 @@ public:
     QStringList columnData(qsizetype) override { return {}; }
     std::vector<TableRow> build(const PipelineDetail &detail, RuntimeConfig &config) override;
     std::vector<TableRow> simpleBuild() override { return {}; }
+    QString shownText(qsizetype, qsizetype) const override { return {}; }
     qsizetype dataRowCount() const override { return m_rowCount; }
     ValueList dataRow(qsizetype) const override { return {}; }
 

@@ -2,6 +2,7 @@
 
 #include "format/date_code_format.h"
 #include "pipeline/contracts/on_worker.h"
+#include "pipeline/contracts/release_off_thread.h"
 #include "pipeline/io/excel_cell.h"
 #include "pipeline/io/processor_error.h"
 #include "pipeline/io/text_interner.h"
@@ -20,7 +21,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // simpleBuild makes one value per entry of the rectangle; a sheet whose sparse extent is far
-// larger than its file could otherwise exhaust memory there.
+// larger than its file could otherwise exhaust memory there. A view that makes its texts a
+// page at a time keeps the same bound, so a sheet shows the same way either way.
 constexpr qsizetype maxShownCells = 20'000'000;
 
 // What the worker hands back: plain data, and the reader's failure as text, since only
@@ -208,12 +210,17 @@ QCoro::Task<void> ExcelProcessorService::load()
     if (!stream)
         throw ProcessorError(u"the file was read already"_s);
     QByteArray bytes = co_await readAllBytes(*stream);
-    if (alive.expired())
+    if (alive.expired()) {
+        releaseOffThread(std::move(bytes));
         co_return;
+    }
     auto decode = [bytes = std::move(bytes)]() mutable { return decodeWorkbook(std::move(bytes)); };
-    const DecodedWorkbook decoded = co_await onWorker(std::move(decode));
-    if (alive.expired())
+    DecodedWorkbook decoded = co_await onWorker(std::move(decode));
+    // A whole workbook that nobody waits for any more is let go of off the window's thread.
+    if (alive.expired()) {
+        releaseOffThread(std::move(decoded.workbook));
         co_return;
+    }
     if (!decoded.workbook)
         throw ProcessorError(decoded.error);
     m_excel = decoded.workbook;
@@ -368,11 +375,25 @@ std::vector<TableRow> ExcelProcessorService::build(
     return buildMappedRows(detail, config, m_headerNames, source);
 }
 
-std::vector<TableRow> ExcelProcessorService::simpleBuild()
+void ExcelProcessorService::checkShowable() const
 {
     const qsizetype columns = m_dataRows.columnCount();
     if (columns > 0 && m_dataRows.rowCount() > maxShownCells / columns)
         throw ProcessorError(u"the sheet is too large to show"_s);
+}
+
+QString ExcelProcessorService::shownText(qsizetype row, qsizetype column) const
+{
+    if (row < 0 || row >= m_dataRows.rowCount() || column < 0
+        || column >= std::min(m_dataRows.columnCount(), m_headerNames.size()))
+        return {};
+    return excelCellText(m_dataRows.cell(row, column));
+}
+
+std::vector<TableRow> ExcelProcessorService::simpleBuild()
+{
+    checkShowable();
+    const qsizetype columns = m_dataRows.columnCount();
     std::vector<TableRow> rows;
     rows.reserve(size_t(m_dataRows.rowCount()));
     for (qsizetype r = 0; r < m_dataRows.rowCount(); ++r) {

@@ -35,8 +35,11 @@ public:
     // Preview texts; "" for an empty cell.
     QStringList columnData(qsizetype index) override;
     std::vector<TableRow> build(const PipelineDetail &detail, RuntimeConfig &config) override;
-    // Every cell as the spreadsheet shows it.
+    // Every cell as the spreadsheet shows it. Fails with "the sheet is too large to show"
+    // past 20,000,000 cells, as checkShowable does.
     std::vector<TableRow> simpleBuild() override;
+    void checkShowable() const override;
+    QString shownText(qsizetype row, qsizetype column) const override;
     qsizetype dataRowCount() const override { return m_dataRows.rowCount(); }
     ValueList dataRow(qsizetype index) const override;
 

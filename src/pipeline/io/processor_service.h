@@ -1,12 +1,14 @@
 #pragma once
 
 #include "core/value.h"
+#include "pipeline/contracts/load_progress.h"
 #include "pipeline/model/pipeline_detail.h"
 #include "pipeline/model/runtime_config.h"
 #include "pipeline/model/table_row.h"
 
 #include <QCoro/QCoroTask>
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 namespace plenwick {
@@ -14,9 +16,10 @@ namespace plenwick {
 // A table loader: turns one input file into the rows of a run. Calling order: construct with
 // the input, `load`, then `preprocess` (again whenever the settings change; each call starts
 // from what `load` read), then any of `tableColumns`, `columnData`, `build`. To view a file:
-// `load`, `preprocess` with nothing skipped and the header on, `simpleBuild` (a JSON file:
-// `load` and `simpleBuild` only). Every failing operation throws ProcessorError and leaves
-// the loader usable. A loader serves one file and is then dropped.
+// `load`, `preprocess` with nothing skipped and the header on, then `simpleBuild`, or
+// `checkShowable` and `shownText` for a cell at a time (a JSON file: no `preprocess`). Every
+// failing operation throws ProcessorError and leaves the loader usable. A loader serves one
+// file and is then dropped.
 class ProcessorService {
 public:
     virtual ~ProcessorService() = default;
@@ -35,6 +38,13 @@ public:
     virtual std::vector<TableRow> build(const PipelineDetail &detail, RuntimeConfig &config) = 0;
     // The data rows as plain texts, for showing a file unchanged.
     virtual std::vector<TableRow> simpleBuild() = 0;
+    // Fails as `simpleBuild` does before it makes a row (a sheet too large to show).
+    virtual void checkShowable() const {}
+    // The text `simpleBuild` gives the cell of a data row, made only when asked, so that a
+    // table shown a page at a time holds the rows in the loader's own form; "" past the
+    // row's cells or the header names. Reads nothing the loader changes, so any one thread
+    // may ask while no other operation runs.
+    virtual QString shownText(qsizetype row, qsizetype column) const = 0;
 
     // Lets the next `build` give back the memory that holds the file while it converts the
     // rows, for a caller that builds once and then drops the loader (a run from the command
@@ -52,6 +62,9 @@ public:
 
     // One name per file column.
     const QStringList &headerNames() const { return m_headerNames; }
+    // How far `load` has come, for a loader on screen; it may be written on a worker that
+    // outlives the loader, hence shared.
+    std::shared_ptr<const LoadProgress> progress() const { return m_progress; }
     // The data rows after `preprocess` as plain values (texts, numbers, booleans, dates,
     // none), for tools and previews.
     virtual qsizetype dataRowCount() const = 0;
@@ -63,6 +76,7 @@ public:
 protected:
     QStringList m_headerNames;
     bool m_releaseOnBuild = false;
+    std::shared_ptr<LoadProgress> m_progress = std::make_shared<LoadProgress>();
 };
 
 } // namespace plenwick

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/value.h"
+#include "pipeline/io/json_value_write.h"
 #include "pipeline/io/text_chunks.h"
 
 #include <QStringList>
@@ -79,14 +80,5 @@ private:
     TextChunks m_text;
     qsizetype m_rowCount = 0;
 };
-
-// One value as JSON: none as null, texts escaped, numbers in the default number text,
-// date-times as the string of their default text, lists as arrays, maps as objects.
-// Throws JsonWriteError for a number that is not finite.
-void appendJsonValue(std::string &out, const Value &value);
-
-// A text as a JSON string: '"', '\' and control characters escaped, everything else as
-// UTF-8.
-void appendJsonText(std::string &out, QStringView text);
 
 } // namespace plenwick

@@ -4,9 +4,17 @@
 #include "ui/kit/circular_progress.h"
 #include "ui/kit/navigator.h"
 
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace plenwick {
+
+namespace {
+
+// How often a followed loader reads its progress: about a frame.
+constexpr int progressInterval = 16;
+
+} // namespace
 
 LoaderCloser::LoaderCloser(Navigator *navigator, QWidget *loader) :
     m_navigator(navigator), m_loader(loader)
@@ -23,6 +31,21 @@ void LoaderCloser::operator()()
 bool LoaderCloser::isOpen() const
 {
     return m_navigator && m_loader;
+}
+
+void LoaderCloser::follow(std::shared_ptr<const LoadProgress> progress)
+{
+    auto *circle = m_loader ? m_loader->findChild<CircularProgress *>() : nullptr;
+    if (!circle || !progress)
+        return;
+    // The timer goes with the loader.
+    auto *reading = new QTimer(circle);
+    reading->setInterval(progressInterval);
+    QObject::connect(reading, &QTimer::timeout, circle, [circle, progress] {
+        if (const double fraction = progress->fraction(); fraction != circle->value())
+            circle->setValue(fraction);
+    });
+    reading->start();
 }
 
 LoaderCloser showLoaderDialog(QWidget *context)

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "pipeline/contracts/load_progress.h"
+
 #include <QPointer>
+#include <memory>
 
 class QWidget;
 
@@ -17,6 +20,9 @@ public:
 
     void operator()();
     bool isOpen() const;
+    // The loader's circle shows how far `progress` has come, read about every frame while it
+    // is open, and spins while that is unknown.
+    void follow(std::shared_ptr<const LoadProgress> progress);
 
 private:
     QPointer<Navigator> m_navigator;
@@ -38,6 +44,10 @@ public:
 
     // Closes early, before something else is opened.
     void close() { m_close(); }
+    void follow(std::shared_ptr<const LoadProgress> progress)
+    {
+        m_close.follow(std::move(progress));
+    }
 
 private:
     LoaderCloser m_close;

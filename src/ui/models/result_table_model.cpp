@@ -1,5 +1,10 @@
 #include "ui/models/result_table_model.h"
 
+#include "pipeline/contracts/release_off_thread.h"
+
+#include <algorithm>
+#include <limits>
+
 using namespace Qt::StringLiterals;
 
 namespace plenwick {
@@ -23,11 +28,23 @@ QString firstLines(const QString &text, int maxLines)
 }
 
 ResultTableModel::ResultTableModel(
-    std::shared_ptr<const std::vector<TableRow>> rows, QStringList headers, QObject *parent) :
+    std::shared_ptr<const RowSource> rows, QStringList headers, QObject *parent) :
     QAbstractTableModel(parent),
-    m_rows(rows ? std::move(rows) : std::make_shared<const std::vector<TableRow>>()),
+    m_rows(rows ? std::move(rows) : std::make_shared<const TableRowSource>(nullptr)),
     m_headers(std::move(headers))
 {
+}
+
+ResultTableModel::ResultTableModel(
+    std::shared_ptr<const std::vector<TableRow>> rows, QStringList headers, QObject *parent) :
+    ResultTableModel(
+        std::make_shared<const TableRowSource>(std::move(rows)), std::move(headers), parent)
+{
+}
+
+ResultTableModel::~ResultTableModel()
+{
+    releaseTableOffThread(std::move(m_rows));
 }
 
 int ResultTableModel::rowCount(const QModelIndex &parent) const
@@ -40,14 +57,16 @@ int ResultTableModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : int(m_headers.size());
 }
 
+int ResultTableModel::sourceRowCount() const
+{
+    return int(std::min<qsizetype>(m_rows->rowCount(), std::numeric_limits<int>::max()));
+}
+
 QString ResultTableModel::cellText(int row, int column) const
 {
-    if (row < 0 || row >= int(m_rows->size()))
+    if (row < 0 || row >= sourceRowCount() || column < 0)
         return {};
-    const ValueList &values = (*m_rows)[size_t(row)].values;
-    if (column < 0 || column >= int(values.size()))
-        return {};
-    return values[size_t(column)].defaultText();
+    return m_rows->cellText(row, column);
 }
 
 QVariant ResultTableModel::data(const QModelIndex &index, int role) const
@@ -81,7 +100,7 @@ void ResultTableModel::fetchMore(const QModelIndex &parent)
 {
     if (parent.isValid() || !m_nextKey)
         return;
-    const GridPage page = gridPage(*m_nextKey, int(m_rows->size()));
+    const GridPage page = gridPage(*m_nextKey, sourceRowCount());
     m_nextKey = page.nextKey;
     ++m_pages;
     if (page.count == 0)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pipeline/model/row_source.h"
 #include "pipeline/model/table_row.h"
 
 #include <QAbstractTableModel>
@@ -31,12 +32,18 @@ QString firstLines(const QString &text, int maxLines = gridMaxLines);
 
 // The result table's rows, handed out a page at a time as the view scrolls
 // (canFetchMore/fetchMore): the rows shown so far are the pages fetched. The role
-// Qt::DisplayRole gives a cell's text form, cut to ten lines.
+// Qt::DisplayRole gives a cell's text form, cut to ten lines; the texts are asked of the
+// source as they are shown, never held.
 class ResultTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
+    ResultTableModel(
+        std::shared_ptr<const RowSource> rows, QStringList headers, QObject *parent = nullptr);
+    // In-memory rows, each cell shown as its value's default text.
     ResultTableModel(std::shared_ptr<const std::vector<TableRow>> rows, QStringList headers,
         QObject *parent = nullptr);
+    // A big table's rows are let go of on a worker.
+    ~ResultTableModel() override;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -53,7 +60,10 @@ public:
     void reset();
 
 private:
-    std::shared_ptr<const std::vector<TableRow>> m_rows;
+    // The rows the source holds, clamped to what a model can count.
+    int sourceRowCount() const;
+
+    std::shared_ptr<const RowSource> m_rows;
     QStringList m_headers;
     int m_shown = 0;
     std::optional<int> m_nextKey = 0;

@@ -1,7 +1,10 @@
 #include "ui/run/result_table.h"
 
+#include "pipeline/contracts/on_worker.h"
+#include "pipeline/contracts/release_off_thread.h"
 #include "pipeline/io/csv_processor.h"
 #include "pipeline/io/excel_processor.h"
+#include "pipeline/io/loaded_rows.h"
 #include "pipeline/services/image_host.h"
 #include "ui/kit/adaptive_bottom_sheet.h"
 #include "ui/kit/buttons.h"
@@ -9,10 +12,8 @@
 #include "ui/kit/navigator_page_context.h"
 #include "ui/kit/picture_view.h"
 #include "ui/kit/push_widget.h"
-#include "ui/run/release_rows.h"
 #include "ui/run/run_picker.h"
 
-#include <QCoroFuture>
 #include <QHeaderView>
 #include <QNetworkAccessManager>
 #include <QPointer>
@@ -20,7 +21,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
+#include <climits>
 #include <exception>
 
 using namespace Qt::StringLiterals;
@@ -44,45 +45,44 @@ struct StreamResult {
     std::optional<QString> failure;
 };
 
-StreamResult contentOf(FileSaverPtr saver)
+StreamResult contentOf(const FileSaver &saver)
 {
     StreamResult result;
     try {
-        result.bytes = saver->content();
+        result.bytes = saver.content();
     } catch (const std::exception &error) {
         result.failure = QString::fromUtf8(error.what());
     }
     return result;
 }
 
-// A loaded output made into the view's rows on a worker: a big file takes far longer than a
-// frame to split into rows.
-struct BuiltView {
+// A loaded output made ready to be shown, on a worker: a workbook's sheet takes longer than a
+// frame to lay out as a grid.
+struct PreparedView {
     ViewData data;
     std::optional<QString> failure;
 };
 
-std::shared_ptr<BuiltView> buildView(
+PreparedView prepareView(
     std::shared_ptr<ProcessorService> processor, std::optional<LoadTableConfig> config)
 {
-    auto built = std::make_shared<BuiltView>();
+    PreparedView prepared;
     try {
         if (config)
             processor->preprocess(*config);
-        built->data.rows = processor->simpleBuild();
-        built->data.headers = processor->headerNames();
+        prepared.data.headers = processor->headerNames();
+        prepared.data.rows = std::make_shared<const LoadedRows>(std::move(processor));
     } catch (const std::exception &error) {
-        built->failure = QString::fromUtf8(error.what());
+        prepared.failure = QString::fromUtf8(error.what());
     }
-    return built;
+    return prepared;
 }
 
 // The table of the sheet: a view over the paged model, with a picture widget in every cell
 // of a fetched row that holds a picture address.
 class GridView : public QTableView {
 public:
-    GridView(
-        std::shared_ptr<const std::vector<TableRow>> rows, QStringList headers, QWidget *parent) :
+    GridView(std::shared_ptr<const RowSource> rows, QStringList headers, QWidget *parent) :
         QTableView(parent),
         m_model(new ResultTableModel(std::move(rows), std::move(headers), this)),
         m_network(new QNetworkAccessManager(this))
@@ -162,14 +162,23 @@ bool isImage(const QString &text)
     return !base.isEmpty() && text.startsWith(base + u"/u"_s) && text.endsWith(u".jpg"_s);
 }
 
+ViewData::~ViewData()
+{
+    releaseTableOffThread(std::move(rows));
+}
+
 TableGrid::TableGrid(std::vector<TableRow> rows, QStringList headers, bool wide) :
-    m_rows(std::make_shared<std::vector<TableRow>>(std::move(rows))), m_headers(std::move(headers)),
-    m_wide(wide)
+    TableGrid(std::make_shared<std::vector<TableRow>>(std::move(rows)), std::move(headers), wide)
 {
 }
 
 TableGrid::TableGrid(std::shared_ptr<std::vector<TableRow>> rows, QStringList headers, bool wide) :
-    m_rows(rows ? std::move(rows) : std::make_shared<std::vector<TableRow>>()),
+    TableGrid(std::make_shared<const TableRowSource>(std::move(rows)), std::move(headers), wide)
+{
+}
+
+TableGrid::TableGrid(std::shared_ptr<const RowSource> rows, QStringList headers, bool wide) :
+    m_rows(rows ? std::move(rows) : std::make_shared<const TableRowSource>(nullptr)),
     m_headers(std::move(headers)), m_wide(wide)
 {
 }
@@ -177,13 +186,12 @@ TableGrid::TableGrid(std::shared_ptr<std::vector<TableRow>> rows, QStringList he
 TableGrid::~TableGrid()
 {
     // Closing the sheet must not stall the window on freeing a big table.
-    if (m_rows && m_rows.use_count() == 1)
-        releaseRows(std::move(*m_rows));
+    releaseTableOffThread(std::move(m_rows));
 }
 
 GridPage TableGrid::fetchPage(int key) const
 {
-    return gridPage(key, int(m_rows->size()));
+    return gridPage(key, int(std::min<qsizetype>(m_rows->rowCount(), INT_MAX)));
 }
 
 QCoro::Task<void> TableGrid::show(QWidget *context)
@@ -191,7 +199,7 @@ QCoro::Task<void> TableGrid::show(QWidget *context)
     if (m_shown || !context)
         co_return;
     m_shown = true;
-    const std::shared_ptr<const std::vector<TableRow>> rows = m_rows;
+    const std::shared_ptr<const RowSource> rows = m_rows;
     const QStringList headers = m_headers;
     const bool wide = m_wide;
     const SheetBuilder builder = [rows, headers, wide](QWidget *, const Refresh &) {
@@ -261,16 +269,21 @@ QCoro::Task<std::optional<ViewData>> prepareViewData(
     StreamResult content;
     {
         LoaderGuard loader(page);
-        QFuture<StreamResult> future = QtConcurrent::run(contentOf, fileSaver);
-        content = co_await future;
+        // Named: a lambda made inside the awaited call would be destroyed twice (GCC 12).
+        auto read = [fileSaver] { return contentOf(*fileSaver); };
+        content = co_await onWorker(std::move(read));
     }
-    if (!page)
+    if (!page) {
+        releaseOffThread(std::move(content.bytes));
         co_return std::nullopt;
+    }
     if (content.failure) {
         co_await showError(page, *content.failure);
         co_return std::nullopt;
     }
     auto result = std::make_shared<std::optional<ViewData>>();
+    // The loader is handed on rather than kept in this frame: whoever lets go of it last frees
+    // a whole file, which is done on a worker.
     const OnPicked onPicked
         = [result, wide](QWidget *picked, QString,
               std::shared_ptr<ProcessorService> processor) -> QCoro::Task<void> {
@@ -285,30 +298,31 @@ QCoro::Task<std::optional<ViewData>> prepareViewData(
             } else {
                 sheet = co_await pickSheet(where, wide, sheets);
                 // A dismissed picker ends the view quietly.
-                if (!sheet || !where)
+                if (!sheet || !where) {
+                    releaseOffThread(std::move(processor));
                     co_return;
+                }
             }
             config.emplace();
             config->sheetName = sheet;
         } else if (dynamic_cast<CsvProcessorService *>(processor.get())) {
             config.emplace();
         }
-        std::shared_ptr<BuiltView> built;
+        PreparedView prepared;
         {
             LoaderGuard loader(where);
-            QFuture<std::shared_ptr<BuiltView>> building
-                = QtConcurrent::run(buildView, processor, config);
-            built = co_await building;
+            auto prepare = [processor = std::move(processor), config]() mutable {
+                return prepareView(std::move(processor), config);
+            };
+            prepared = co_await onWorker(std::move(prepare));
         }
-        if (!where) {
-            releaseRows(std::move(built->data.rows));
+        if (!where)
+            co_return;
+        if (prepared.failure) {
+            co_await showError(where, *prepared.failure);
             co_return;
         }
-        if (built->failure) {
-            co_await showError(where, *built->failure);
-            co_return;
-        }
-        *result = std::move(built->data);
+        *result = std::move(prepared.data);
     };
     co_await filePicked(page, QString(), ByteStream::fromBytes(std::move(content.bytes)),
         fileSaver->extension(), onPicked);

@@ -135,20 +135,25 @@ QCoro::Task<void> filePicked(QWidget *context, QString name, std::unique_ptr<Byt
         LoaderGuard loader(page);
         try {
             processor = createProcessor(kind, entry->needsStream ? std::move(stream) : nullptr);
+            loader.follow(processor->progress());
             co_await processor->load();
         } catch (const std::exception &error) {
             failure = QString::fromUtf8(error.what());
         }
     }
+    // A loader that read a big file takes long to free, so every way out lets go of it on a
+    // worker; the pages it went to may hold it on.
     if (failure) {
+        releaseOffThread(std::move(processor));
         if (page && !failure->isEmpty())
             co_await showError(page, *failure);
         co_return;
     }
-    if (!page)
+    if (!page) {
+        releaseOffThread(std::move(processor));
         co_return;
+    }
     co_await onPicked(page, name, processor);
-    // A loader that read a big file takes long to free; the pages it went to may hold it on.
     releaseOffThread(std::move(processor));
 }
 

@@ -1,6 +1,8 @@
 #include "build_test_support.h"
 #include "pipeline/io/json_processor.h"
+#include "pipeline/io/json_table_read.h"
 #include "pipeline/io/processor_error.h"
+#include "platform/parallel_ranges.h"
 #include "support/run_task.h"
 
 #include <algorithm>
@@ -283,3 +285,133 @@ TEST(JsonLoader, RepeatedTextsReadTheSameInEveryRow)
 }
 
 } // namespace
+
+namespace json_loader_threads_test {
+
+// What a read gives, to compare reads: the names and rows, or the failure's text.
+struct JsonReadOutcome {
+    QStringList headers;
+    std::vector<ValueList> rows;
+    QString failure;
+};
+
+JsonReadOutcome readOutcome(const QByteArray &json, bool asOneDocument)
+{
+    JsonReadOutcome outcome;
+    const std::string_view utf8(json.constData(), size_t(json.size()));
+    try {
+        JsonTable table = asOneDocument ? readJsonTableAsOneDocument(utf8) : readJsonTable(utf8);
+        outcome.headers = std::move(table.headerNames);
+        outcome.rows = std::move(table.rows);
+    } catch (const ProcessorError &error) {
+        outcome.failure = error.text();
+    }
+    return outcome;
+}
+
+// Equal content, lists and maps item by item.
+bool sameContent(const Value &a, const Value &b)
+{
+    if (a.kind() != b.kind())
+        return false;
+    if (a.isList()) {
+        return a.items().size() == b.items().size()
+            && std::equal(a.items().begin(), a.items().end(), b.items().begin(), sameContent);
+    }
+    if (a.isMap()) {
+        return std::equal(a.entries().begin(), a.entries().end(), b.entries().begin(),
+            b.entries().end(), [](const auto &x, const auto &y) {
+                return x.first == y.first && sameContent(x.second, y.second);
+            });
+    }
+    return a.identical(b);
+}
+
+struct JsonThreadsCase {
+    const char *name;
+    QByteArray json;
+};
+
+void PrintTo(const JsonThreadsCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+QByteArray manyObjectsThen(const QByteArray &tail)
+{
+    QByteArray json = "[";
+    for (int r = 0; r < 40; ++r)
+        json += QByteArray(r ? "," : "") + R"({"a":)" + QByteArray::number(r)
+            + R"(,"s":"x, [y] {z} \"q\"","l":[1,{"k":[]}]})";
+    return json + tail;
+}
+
+// The whole literal, zero bytes and all.
+template <size_t size> QByteArray withZeroBytes(const char (&text)[size])
+{
+    return QByteArray(text, qsizetype(size) - 1);
+}
+
+class JsonThreadCases : public testing::TestWithParam<JsonThreadsCase> {};
+
+// Cut into elements read on four threads, each element a range of its own, or read as one
+// document: the same names, rows and errors, the errors' places among them.
+TEST_P(JsonThreadCases, ElementsReadOnFourThreadsGiveWhatOneDocumentGives)
+{
+    const JsonReadOutcome whole = readOutcome(GetParam().json, true);
+    const ParallelismOverride parallelism(4, 1);
+    const JsonReadOutcome cut = readOutcome(GetParam().json, false);
+    EXPECT_EQ(cut.failure, whole.failure);
+    EXPECT_EQ(cut.headers, whole.headers);
+    ASSERT_EQ(cut.rows.size(), whole.rows.size());
+    for (size_t r = 0; r < whole.rows.size(); ++r) {
+        ASSERT_EQ(cut.rows[r].size(), whole.rows[r].size()) << r;
+        for (size_t c = 0; c < whole.rows[r].size(); ++c)
+            EXPECT_TRUE(sameContent(cut.rows[r][c], whole.rows[r][c])) << r << "," << c;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Json, JsonThreadCases,
+    testing::Values(JsonThreadsCase { "ManyObjects", manyObjectsThen("]") },
+        JsonThreadsCase { "SpacesAndLinesAround", "\r\n [ {\"a\":1} ,\n\t{\"a\" : [ ] } ] \n" },
+        JsonThreadsCase { "EmptyArray", "[ ]" },
+        JsonThreadsCase { "RepeatedKeys", R"([{"a":1,"b":2,"a":3},{"b":{"c":1,"c":2}}])" },
+        JsonThreadsCase { "NotJsonLate", manyObjectsThen(R"(,{"a":tru}])") },
+        JsonThreadsCase { "NumberLate", manyObjectsThen(",7]") },
+        JsonThreadsCase { "NumberThenNotJson", manyObjectsThen(",7,{]") },
+        JsonThreadsCase { "TrailingComma", manyObjectsThen(",]") },
+        JsonThreadsCase { "TwoValuesInAnElement", manyObjectsThen(R"(,{"a":1} {"a":2}])") },
+        JsonThreadsCase { "MoreAfterTheArray", manyObjectsThen("] []") },
+        JsonThreadsCase { "NeverCloses", manyObjectsThen(R"(,{"a":"]}")") },
+        JsonThreadsCase { "BracketsCrossed", manyObjectsThen(R"(,{"a":[}])") },
+        // The reader ends the text at a zero byte, whether or not an element ends there.
+        JsonThreadsCase { "ZeroByteInANumber", withZeroBytes("[1844\0\0 67]") },
+        JsonThreadsCase { "ZeroByteInAText", manyObjectsThen(withZeroBytes(",{\"a\":\"x\0y\"}]")) },
+        // The reader given an element alone would pass over a byte-order mark at its start.
+        JsonThreadsCase { "MarkAtAnElementStart",
+            "[{\"a\":8},\xEF\xBB\xBF"
+            "2]" },
+        JsonThreadsCase { "MarkAtTheFirstElement", "[\xEF\xBB\xBF{\"a\":8}]" },
+        JsonThreadsCase {
+            "DeepestAllowed", "[" + QByteArray(511, '[') + QByteArray(511, ']') + "]" },
+        JsonThreadsCase { "OneTooDeep",
+            manyObjectsThen("," + QByteArray(512, '[') + QByteArray(512, ']') + "]") }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// The progress follows the elements read and ends whole; a text read again as one document
+// can tell nothing.
+TEST(JsonLoader, ProgressFollowsTheElementsRead)
+{
+    const ParallelismOverride parallelism(4, 1);
+    for (const auto &[json, fraction] :
+        { std::pair(manyObjectsThen("]"), 1.0), std::pair(manyObjectsThen(",{]"), -1.0) }) {
+        LoadProgress progress;
+        try {
+            (void)readJsonTable(std::string_view(json.constData(), size_t(json.size())), &progress);
+        } catch (const ProcessorError &) {
+        }
+        EXPECT_EQ(progress.fraction(), fraction);
+    }
+}
+
+} // namespace json_loader_threads_test

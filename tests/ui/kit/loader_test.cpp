@@ -1,5 +1,6 @@
 #include "ui/kit/loader_dialog.h"
 #include "ui/kit/overlay_loader.h"
+#include "ui/kit/progress_indicator.h"
 #include "ui/kit/push_widget.h"
 #include "ui/spoken_names.h"
 #include "ui/ui_test_support.h"
@@ -7,6 +8,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -125,6 +127,29 @@ TEST(LoaderGuard, ClosesOnAnOrdinaryReturn)
     settle();
     EXPECT_EQ(depthInside, 2);
     EXPECT_EQ(navigator->depth(), 1);
+}
+
+// The circle follows a load's progress as the load sets it, and spins again once nothing can
+// be told; a closed loader takes its reading with it.
+TEST(LoaderDialog, ItsCircleFollowsTheProgressItIsGiven)
+{
+    auto navigator = test::makeNavigator();
+    auto progress = std::make_shared<LoadProgress>();
+    auto close = showLoaderDialog(navigator->topContent());
+    close.follow(progress);
+    settle();
+    auto *circle = test::find<ProgressIndicator>(navigator.get(), u"circular_progress"_s);
+    ASSERT_TRUE(circle);
+    EXPECT_LT(circle->value(), 0);
+    for (const double fraction : { 0.25, 1.0, -1.0 }) {
+        progress->set(fraction);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return circle->value() == fraction; })) << fraction;
+    }
+    close();
+    settle();
+    progress->set(0.5);
+    settle();
+    EXPECT_FALSE(test::find(navigator.get(), u"loader_dialog"_s));
 }
 
 struct OverlayCase {

@@ -110,8 +110,8 @@ TEST(ResultTableView, AWorkbookOfOneSheetOpensWithoutThePicker)
     ASSERT_TRUE(*viewing.finished);
     ASSERT_TRUE(*viewing.result);
     EXPECT_EQ((*viewing.result)->headers, QStringList { u"track"_s });
-    ASSERT_EQ((*viewing.result)->rows.size(), 1u);
-    EXPECT_EQ((*viewing.result)->rows[0].values[0].defaultText(), u"First"_s);
+    ASSERT_EQ((*viewing.result)->rows->rowCount(), 1);
+    EXPECT_EQ((*viewing.result)->rows->cellText(0, 0), u"First"_s);
     EXPECT_EQ(viewing.writes, 0); // View writes nothing to the output folder
 }
 
@@ -128,7 +128,7 @@ TEST(ResultTableView, AWorkbookOfTwoSheetsAsksForOneInOrder)
     find<QPushButton>(picker, u"sheet_Returns"_s)->click();
     ASSERT_TRUE(test::waitUntil([&] { return *viewing.finished; }));
     ASSERT_TRUE(*viewing.result);
-    EXPECT_EQ((*viewing.result)->rows[0].values[0].defaultText(), u"Back"_s);
+    EXPECT_EQ((*viewing.result)->rows->cellText(0, 0), u"Back"_s);
 }
 
 TEST(ResultTableView, ADismissedSheetPickerEndsQuietly)
@@ -152,7 +152,7 @@ TEST(ResultTableView, JsonHeadersComeFromTheFirstObject)
     ASSERT_TRUE(*viewing.finished);
     ASSERT_TRUE(*viewing.result);
     EXPECT_EQ((*viewing.result)->headers, (QStringList { u"b"_s, u"a"_s }));
-    EXPECT_EQ((*viewing.result)->rows.size(), 2u);
+    EXPECT_EQ((*viewing.result)->rows->rowCount(), 2);
 }
 
 QByteArray csvOfColumns(int columns)
@@ -205,7 +205,14 @@ INSTANTIATE_TEST_SUITE_P(ResultTableView, FailedViews,
     testing::Values(
         FailedView { "csvOf101Columns", u"csv"_s, csvOfColumns(101), u"too many columns"_s },
         FailedView { "jsonNotAnArray", u"json"_s, R"({"a":1})",
-            u"the file is not a JSON array of objects"_s }),
+            u"the file is not a JSON array of objects"_s },
+        FailedView { "csvEmpty", u"csv"_s, "", u"the file is empty"_s },
+        FailedView { "jsonEmpty", u"json"_s, "",
+            u"the file is not JSON: Invalid JSON at line 1, column 1: syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal"_s },
+        FailedView { "workbookOfAnEmptySheet", u"xlsx"_s,
+            test::writtenWorkbook(
+                false, [](lxw_workbook *workbook) { workbook_add_worksheet(workbook, "Blank"); }),
+            u"the sheet is empty"_s }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ResultTableView, ACsvOfAHundredColumnsOpens)
@@ -215,8 +222,8 @@ TEST(ResultTableView, ACsvOfAHundredColumnsOpens)
     ASSERT_TRUE(*viewing.finished);
     ASSERT_TRUE(*viewing.result);
     EXPECT_EQ((*viewing.result)->headers.size(), 100);
-    ASSERT_EQ((*viewing.result)->rows.size(), 1u);
-    EXPECT_EQ((*viewing.result)->rows[0].values[99].defaultText(), u"99"_s);
+    ASSERT_EQ((*viewing.result)->rows->rowCount(), 1);
+    EXPECT_EQ((*viewing.result)->rows->cellText(0, 99), u"99"_s);
 }
 
 QByteArray smallJpeg()
