@@ -21,11 +21,6 @@ namespace plenwick {
 
 namespace {
 
-// Big enough that a piece's parser, merge and thread hand-over cost little beside its
-// parse, small enough that the last piece, parsed after the part is in, is over soon.
-constexpr size_t pieceBytes = size_t(2) << 20;
-// The head is parsed before any worker starts: smaller.
-constexpr size_t headBytes = size_t(512) << 10;
 // So long a stretch without an element's end (none of them, or a long tail after them) is
 // read alone rather than held.
 constexpr size_t longestPiece = size_t(64) << 20;
@@ -284,11 +279,11 @@ std::optional<XlsxOpenTag> xlsxOpenTag(
 }
 
 void readXlsxPartInPieces(XlsxPieceWork &work, XlsxXmlHandler &headHandler, XlsxPackage &package,
-    const std::string &partName, std::string_view element)
+    const std::string &partName, std::string_view element, XlsxPieceSizes sizes)
 {
     const size_t overridden = overrideBytes.load(std::memory_order_relaxed);
-    const size_t bytes = overridden > 0 ? overridden : pieceBytes;
-    const size_t firstBytes = overridden > 0 ? overridden : headBytes;
+    const size_t bytes = overridden > 0 ? overridden : sizes.piece;
+    const size_t firstBytes = overridden > 0 ? overridden : sizes.head;
     const int maxDepth = package.limits().xmlDepth;
     XlsxXmlStream head(headHandler, maxDepth, partName);
     XlsxElementCuts cuts(element);

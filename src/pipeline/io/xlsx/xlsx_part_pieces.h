@@ -55,8 +55,16 @@ public:
     virtual void merge(XlsxPiece &piece) = 0;
 };
 
+// Where a part is cut, in bytes: pieces big enough that a piece's parser, merge and thread
+// hand-over cost little beside its parse, small enough that the last piece, parsed after the
+// part is in, is over soon; the head, parsed before any worker starts, smaller.
+struct XlsxPieceSizes {
+    size_t head = 0;
+    size_t piece = 0;
+};
+
 // Reads a part on workerThreads() threads. As the part inflates on this thread, its XML is
-// cut into pieces of a few megabytes just past the end of an `element` (XlsxElementCuts).
+// cut into pieces of `sizes` just past the end of an `element` (XlsxElementCuts).
 // The head, up to the first cut, is parsed here by `head` as by a read alone; if it is in
 // UTF-8 and `work` finds a frame where it ends, every later piece is parsed on a worker and
 // the pieces are merged strictly in order as they come in. Otherwise the rest of the part is
@@ -66,7 +74,7 @@ public:
 // (broken XML, a limit, a piece that does not end where the next one goes on, the package) is
 // thrown, and the caller reads the part again alone, which finds the first fault.
 void readXlsxPartInPieces(XlsxPieceWork &work, XlsxXmlHandler &head, XlsxPackage &package,
-    const std::string &partName, std::string_view element);
+    const std::string &partName, std::string_view element, XlsxPieceSizes sizes);
 
 // Counts a part read again alone after its pieces failed.
 void countXlsxPartReadAgain();

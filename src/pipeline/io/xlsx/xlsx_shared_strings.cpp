@@ -158,7 +158,10 @@ void readXlsxSharedStrings(XlsxPackage &package, const std::string &partName,
         const size_t maxBytes = package.limits().cellTextBytes;
         SharedStringsHandler head(texts, textUnits, maxBytes);
         SharedStringsPieceWork work(texts, textUnits, maxBytes, partName);
-        readXlsxPartInPieces(work, head, package, partName, "si");
+        // Items merge at little cost beside their parse: smaller pieces keep all threads busy
+        // and the last one short.
+        readXlsxPartInPieces(
+            work, head, package, partName, "si", { size_t(128) << 10, size_t(512) << 10 });
         return;
     } catch (...) {
         // Whatever failed, or ran out, a read of the whole part on this thread finds the first

@@ -68,7 +68,9 @@ void readXlsxSheetInPieces(
     XlsxSheetReader &reader, XlsxPackage &package, const std::string &partName)
 {
     SheetPieceWork work(reader);
-    readXlsxPartInPieces(work, reader, package, partName, "row");
+    // Every piece's merge costs something of its own beside its rows: fewer, bigger pieces.
+    readXlsxPartInPieces(
+        work, reader, package, partName, "row", { size_t(512) << 10, size_t(2) << 20 });
 }
 
 } // namespace plenwick
