@@ -1,9 +1,9 @@
 // Feeds arbitrary bytes to the workbook reader: it must return a workbook or throw XlsxError,
-// never crash, hang or exhaust memory; and read in small pieces on worker threads it must
-// give the same workbook, or the same error, as on one thread.
+// never crash, hang or exhaust memory; and with its shared strings and sheets read in small
+// pieces on worker threads it must give the same workbook, or the same error, as on one thread.
 #include "fuzz_setup.h"
 #include "pipeline/io/xlsx/xlsx_error.h"
-#include "pipeline/io/xlsx/xlsx_sheet_pieces.h"
+#include "pipeline/io/xlsx/xlsx_part_pieces.h"
 #include "pipeline/io/xlsx/xlsx_workbook.h"
 #include "platform/parallel_ranges.h"
 

@@ -1,5 +1,6 @@
-// A sheet read in pieces on worker threads comes out as the same sheet read on one thread:
-// the same rows, cells, text pool and extent, and the same error where there is one.
+// A sheet or a shared strings part read in pieces on worker threads comes out as the same
+// read on one thread: the same rows, cells, text pool and extent, the same shared strings, and
+// the same error where there is one.
 #include "pipeline/io/xlsx/xlsx_error.h"
 #include "pipeline/io/xlsx/xlsx_sheet_pieces.h"
 #include "pipeline/io/xlsx/xlsx_workbook.h"
@@ -90,6 +91,20 @@ QByteArray withSheetData(const std::string &sheetData, const std::string &shared
     workbook.sheetData = sheetData;
     workbook.sharedStrings = sharedStrings;
     return test::buildWorkbook(workbook);
+}
+
+// A workbook with no rows whose shared strings part is `part` whole, so that every piece
+// merged is one of the part's.
+QByteArray withSharedStringsPart(std::string part)
+{
+    test::TestWorkbook workbook;
+    workbook.sharedStrings = "<si/>";
+    auto parts = test::workbookParts(workbook);
+    for (auto &[name, content] : parts) {
+        if (name == "xl/sharedStrings.xml")
+            content = std::move(part);
+    }
+    return test::zipParts(parts);
 }
 
 struct PieceCase {
@@ -330,6 +345,7 @@ struct FaultCase {
     std::string message; // a part of the error's text
     XlsxLimits limits;
     std::string after = "</sheetData></worksheet>";
+    enum Part { Sheet, SharedStrings } part = Sheet; // the part the fault is in
 };
 
 void PrintTo(const FaultCase &c, std::ostream *out)
@@ -362,12 +378,20 @@ QByteArray faultyWorkbook(const FaultCase &c)
         "<si><t>one</t></si>");
 }
 
+// A shared strings part of many good items, the fault (`fault`) near its end.
+QByteArray faultyItems(const FaultCase &c)
+{
+    const auto good = [](int i) { return "<si><t>g" + std::to_string(i % 10) + "</t></si>"; };
+    return withSharedStringsPart("<sst xmlns=\"" + mainNamespace + "\">" + repeated(good, 150)
+        + c.fault + repeated(good, 5) + c.after);
+}
+
 class XlsxSheetPieceFaults : public testing::TestWithParam<std::tuple<FaultCase, size_t>> {};
 
 TEST_P(XlsxSheetPieceFaults, FailAsOnOneThread)
 {
     const auto &[c, pieceBytes] = GetParam();
-    const QByteArray bytes = faultyWorkbook(c);
+    const QByteArray bytes = c.part == FaultCase::Sheet ? faultyWorkbook(c) : faultyItems(c);
     const Read alone = readWith(bytes, c.limits, 1, pieceBytes);
     ASSERT_FALSE(alone.workbook);
     ASSERT_NE(alone.error.find(c.message), std::string::npos) << alone.error;
@@ -409,6 +433,108 @@ INSTANTIATE_TEST_SUITE_P(XlsxSheetPieces, XlsxSheetPieceFaults,
             FaultCase { "UnpackedTooLarge", "", "too large when unpacked",
                 limited([](XlsxLimits &limits) { limits.totalUncompressedBytes = 8000; }) },
             FaultCase { "CutOffAtTheEnd", "", "no element found", {}, "</sheetData>" }),
+        testing::Values(size_t(1), size_t(500))),
+    [](const testing::TestParamInfo<std::tuple<FaultCase, size_t>> &info) {
+        return std::get<0>(info.param).name + "_" + std::to_string(std::get<1>(info.param));
+    });
+
+QByteArray withItems(const std::function<std::string(int)> &item, int count = 40)
+{
+    return withSharedStringsPart("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+                                 "<sst xmlns=\""
+        + mainNamespace + "\" count=\"" + std::to_string(count) + "\">" + repeated(item, count)
+        + "</sst>");
+}
+
+std::vector<PieceCase> sharedStringCases()
+{
+    return {
+        { "PlainItems",
+            [] {
+                return withItems(
+                    [](int i) { return "<si><t>item " + std::to_string(i) + "</t></si>"; });
+            } },
+        { "RichAndPhoneticRuns",
+            [] {
+                return withItems([](int i) {
+                    return "<si><r><rPr><b/></rPr><t>ri</t></r><r><t xml:space=\"preserve\"> ch"
+                        + std::to_string(i)
+                        + "</t></r><rPh sb=\"0\" eb=\"1\"><t>ru</t></rPh><phoneticPr "
+                          "fontId=\"1\"/></si>";
+                });
+            } },
+        { "Escapes",
+            [] {
+                return withItems([](int i) {
+                    return "<si><t>a_x0041__x000D_b" + std::to_string(i) + "_x00e9_&amp;</t></si>";
+                });
+            } },
+        { "EmptyItems",
+            [] {
+                return withItems([](int i) {
+                    return i % 3 == 0 ? "<si/>" : i % 3 == 1 ? "<si></si>" : "<si><t/></si>";
+                });
+            } },
+        { "MarkupThatLooksLikeAnItemEnd",
+            [] {
+                return withItems([](int i) {
+                    return "<!-- </si> --><si><t><![CDATA[a</si>b]]>" + std::to_string(i)
+                        + "</t><?note </si>?></si >";
+                });
+            } },
+        { "PrefixedNamespace",
+            [] {
+                return withSharedStringsPart("<x:sst xmlns:x=\"" + mainNamespace + "\">"
+                    + repeated(
+                        [](int i) { return "<x:si><x:t>p" + std::to_string(i) + "</x:t></x:si>"; },
+                        40)
+                    + "<x:extLst><x:ext/></x:extLst></x:sst>");
+            } },
+        { "ItemsOneLevelDown",
+            [] {
+                return withSharedStringsPart("<sst xmlns=\"" + mainNamespace + "\"><group>"
+                    + repeated(
+                        [](int i) { return "<si><t>d" + std::to_string(i) + "</t></si>"; }, 40)
+                    + "</group></sst>");
+            },
+            PieceCase::Alone },
+        { "AnotherEncoding",
+            [] {
+                return withSharedStringsPart(
+                    "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><sst xmlns=\"" + mainNamespace
+                    + "\">"
+                    + repeated(
+                        [](int i) { return "<si><t>caf\xE9" + std::to_string(i) + "</t></si>"; },
+                        40)
+                    + "</sst>");
+            },
+            PieceCase::Alone },
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(XlsxSharedStringPieces, XlsxSheetPieceCases,
+    testing::Combine(
+        testing::ValuesIn(sharedStringCases()), testing::Values(size_t(1), size_t(200))),
+    [](const testing::TestParamInfo<std::tuple<PieceCase, size_t>> &info) {
+        return std::get<0>(info.param).name + "_" + std::to_string(std::get<1>(info.param));
+    });
+
+INSTANTIATE_TEST_SUITE_P(XlsxSharedStringPieces, XlsxSheetPieceFaults,
+    testing::Combine(
+        testing::Values(FaultCase { "BrokenXml", "<si><t>x</si>", "mismatched tag", {}, "</sst>",
+                            FaultCase::SharedStrings },
+            FaultCase { "TooMuchText", "", "too much text",
+                limited([](XlsxLimits &limits) { limits.textUnits = 400; }), "</sst>",
+                FaultCase::SharedStrings },
+            FaultCase { "SharedStringTooLong", "<si><t>" + std::string(50, 'w') + "</t></si>",
+                "A shared string holds too much text",
+                limited([](XlsxLimits &limits) { limits.cellTextBytes = 40; }), "</sst>",
+                FaultCase::SharedStrings },
+            FaultCase { "NestedTooDeeply", "<si><r><rPr><b/></rPr><t>x</t></r></si>",
+                "nested too deeply", limited([](XlsxLimits &limits) { limits.xmlDepth = 4; }),
+                "</sst>", FaultCase::SharedStrings },
+            FaultCase {
+                "CutOffAtTheEnd", "", "no element found", {}, "", FaultCase::SharedStrings }),
         testing::Values(size_t(1), size_t(500))),
     [](const testing::TestParamInfo<std::tuple<FaultCase, size_t>> &info) {
         return std::get<0>(info.param).name + "_" + std::to_string(std::get<1>(info.param));

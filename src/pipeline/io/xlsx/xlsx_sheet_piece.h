@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pipeline/io/xlsx/xlsx_part_pieces.h"
 #include "pipeline/io/xlsx/xlsx_sheet.h"
 
 #include <QByteArrayView>
@@ -23,7 +24,7 @@ struct XlsxBudget {
 // into the sheet in order. Its text cells name its own texts, as ~index; what the sheet's
 // columns make of them is found for a group of columns at a time, each group's pieces in
 // order, before the piece is merged.
-struct XlsxSheetPiece {
+struct XlsxSheetPiece : XlsxPiece {
     // How a text cell's text comes into the pool.
     enum class Fate : uint8_t {
         Alone, // a new entry, not shared
@@ -37,7 +38,7 @@ struct XlsxSheetPiece {
         Fate fate = Fate::Alone;
     };
     // Columns whose texts are found together: column % textGroups.
-    static constexpr size_t textGroups = 8;
+    static constexpr size_t textGroups = XlsxPieceWork::textGroups;
     static constexpr int64_t unbounded = std::numeric_limits<int64_t>::max();
     static constexpr int64_t notFound = std::numeric_limits<int64_t>::min();
 
@@ -66,13 +67,6 @@ struct XlsxSheetPiece {
         const size_t begin = text == 0 ? 0 : keyEnds[text - 1];
         return QByteArrayView(keys.data() + begin, qsizetype(keyEnds[text] - begin));
     }
-};
-
-// Around a piece as it is parsed: the part's own start tags of the worksheet and sheetData,
-// and their end tags.
-struct XlsxPieceFrame {
-    std::string opening;
-    std::string closing;
 };
 
 } // namespace plenwick

@@ -1,4 +1,4 @@
-#include "pipeline/io/xlsx/xlsx_row_cuts.h"
+#include "pipeline/io/xlsx/xlsx_element_cuts.h"
 
 #include <algorithm>
 #include <cstring>
@@ -42,15 +42,15 @@ size_t nextMarkup(std::string_view text, size_t from)
             }
         }
     }
-    return first == text.size() ? XlsxRowCuts::none : first;
+    return first == text.size() ? XlsxElementCuts::none : first;
 }
 
-// The end of the first row end tag that starts at or after `from` and ends before `to`.
-size_t rowEnd(std::string_view text, size_t from, size_t to)
+// The end of the first end tag of `name` that starts at or after `from` and ends before `to`.
+size_t elementEnd(std::string_view text, std::string_view name, size_t from, size_t to)
 {
     const std::string_view content = text.substr(0, to);
-    for (size_t at = content.find("row", from + 2); at != XlsxRowCuts::none;
-         at = content.find("row", at + 1)) {
+    for (size_t at = content.find(name, from + 2); at != XlsxElementCuts::none;
+         at = content.find(name, at + 1)) {
         size_t slash = at - 1;
         if (text[slash] == ':') {
             size_t prefix = slash;
@@ -63,18 +63,18 @@ size_t rowEnd(std::string_view text, size_t from, size_t to)
         }
         if (slash < from + 1 || text[slash] != '/' || text[slash - 1] != '<')
             continue;
-        size_t end = at + 3;
+        size_t end = at + name.size();
         while (end < to && isSpace(text[end]))
             ++end;
         if (end < to && text[end] == '>')
             return end + 1;
     }
-    return XlsxRowCuts::none;
+    return XlsxElementCuts::none;
 }
 
 } // namespace
 
-size_t XlsxRowCuts::next(std::string_view text, size_t minimum)
+size_t XlsxElementCuts::next(std::string_view text, size_t minimum)
 {
     while (m_position < text.size()) {
         if (m_state != State::Content) {
@@ -93,7 +93,7 @@ size_t XlsxRowCuts::next(std::string_view text, size_t minimum)
         const size_t markup = nextMarkup(text, m_position);
         const size_t contentEnd = markup == none ? text.size() : markup;
         if (contentEnd > minimum) {
-            const size_t cut = rowEnd(text, std::max(m_position, minimum), contentEnd);
+            const size_t cut = elementEnd(text, m_name, std::max(m_position, minimum), contentEnd);
             if (cut != none) {
                 m_position = cut;
                 return cut;
@@ -123,7 +123,7 @@ size_t XlsxRowCuts::next(std::string_view text, size_t minimum)
     return none;
 }
 
-void XlsxRowCuts::restart()
+void XlsxElementCuts::restart()
 {
     m_state = State::Content;
     m_position = 0;
