@@ -32,10 +32,11 @@ struct DecodedWorkbook {
     QString error;
 };
 
-DecodedWorkbook decodeWorkbook(const QByteArray &bytes)
+DecodedWorkbook decodeWorkbook(const QByteArray &bytes, LoadProgress &progress)
 {
     try {
-        return { std::make_shared<const XlsxWorkbook>(readXlsxWorkbook(bytes)), QString() };
+        return { std::make_shared<const XlsxWorkbook>(readXlsxWorkbook(bytes, {}, &progress)),
+            QString() };
     } catch (const std::exception &error) {
         return { nullptr, QString::fromUtf8(error.what()) };
     }
@@ -214,7 +215,9 @@ QCoro::Task<void> ExcelProcessorService::load()
         releaseOffThread(std::move(bytes));
         co_return;
     }
-    auto decode = [bytes = std::move(bytes)]() mutable { return decodeWorkbook(std::move(bytes)); };
+    auto decode = [bytes = std::move(bytes), progress = m_progress]() mutable {
+        return decodeWorkbook(std::move(bytes), *progress);
+    };
     DecodedWorkbook decoded = co_await onWorker(std::move(decode));
     // A whole workbook that nobody waits for any more is let go of off the window's thread.
     if (alive.expired()) {

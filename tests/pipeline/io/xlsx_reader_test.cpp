@@ -377,3 +377,35 @@ TEST(XlsxReader, LocalDateTimeHasTheWallClockFields)
 
 } // namespace
 } // namespace plenwick
+
+namespace plenwick::xlsx_reader_progress_test {
+
+// The progress of a read follows the bytes inflated, stops short of the whole while parts
+// remain to parse, and is whole only once the workbook is read; a failed read never says so.
+TEST(XlsxProgress, FollowsTheBytesAndIsWholeOnlyWhenRead)
+{
+    std::string rows;
+    for (int r = 1; r <= 2000; ++r)
+        rows += "<row r=\"" + std::to_string(r) + "\"><c r=\"A" + std::to_string(r) + "\"><v>"
+            + std::to_string(r) + "</v></c></row>";
+    test::TestWorkbook sound;
+    sound.sheetData = rows;
+    test::TestWorkbook broken = sound;
+    broken.sheetData += "<row><c><v>1</v></row>";
+    for (const auto &[workbook, whole] : { std::pair(sound, true), std::pair(broken, false) }) {
+        const QByteArray bytes = test::buildWorkbook(workbook);
+        LoadProgress progress;
+        try {
+            (void)readXlsxWorkbook(bytes, {}, &progress);
+        } catch (const XlsxError &) {
+        }
+        if (whole) {
+            EXPECT_EQ(progress.fraction(), 1.0);
+        } else {
+            EXPECT_GT(progress.fraction(), 0.5); // the sheet is most of the bytes
+            EXPECT_LT(progress.fraction(), 1.0);
+        }
+    }
+}
+
+} // namespace plenwick::xlsx_reader_progress_test

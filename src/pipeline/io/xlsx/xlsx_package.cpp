@@ -5,7 +5,9 @@
 #include "pipeline/io/xlsx/xlsx_xml.h"
 #include "platform/error_excerpt.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <zip.h>
 
@@ -53,6 +55,24 @@ XlsxPackage::XlsxPackage(QByteArrayView bytes, const XlsxLimits &limits) : m_lim
 XlsxPackage::~XlsxPackage()
 {
     zip_discard(m_archive);
+}
+
+void XlsxPackage::followProgress(LoadProgress *progress)
+{
+    m_progress = progress;
+    m_expected = 0;
+    const zip_int64_t entries = zip_get_num_entries(m_archive, 0);
+    for (zip_int64_t index = 0; index < entries; ++index) {
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(m_archive, zip_uint64_t(index), 0, &stat) != 0 || !stat.name
+            || !(stat.valid & ZIP_STAT_SIZE))
+            continue;
+        const std::string_view name = stat.name;
+        if (name.ends_with(".xml") || name.ends_with(".rels"))
+            m_expected = std::min(m_limits.totalUncompressedBytes,
+                m_expected + int64_t(std::min<zip_uint64_t>(stat.size, INT64_MAX / 2)));
+    }
 }
 
 int64_t XlsxPackage::locate(std::string_view name) const
@@ -113,6 +133,9 @@ void XlsxPackage::streamPart(
         if (m_inflated > m_limits.totalUncompressedBytes
             || (sizeKnown && partBytes > int64_t(stat.size)))
             throw XlsxError("The workbook is too large when unpacked");
+        // Never the whole: the parse of the last bytes is still to come.
+        if (m_progress && m_expected > 0)
+            m_progress->set(std::min(0.99, double(m_inflated) / double(m_expected)));
         sink(data, size_t(got));
     }
 }

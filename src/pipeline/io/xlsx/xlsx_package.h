@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pipeline/contracts/load_progress.h"
 #include "pipeline/io/xlsx/xlsx_limits.h"
 
 #include <QByteArrayView>
@@ -45,6 +46,9 @@ public:
     // is read again from its start.
     int64_t inflatedBytes() const { return m_inflated; }
     void rewindInflatedBytes(int64_t inflated) { m_inflated = inflated; }
+    // From now on `progress` follows the bytes inflated against the recorded sizes of the
+    // package's XML parts (the parts a read takes), short of the whole: the caller ends it.
+    void followProgress(LoadProgress *progress);
 
 private:
     int64_t locate(std::string_view name) const;
@@ -52,6 +56,8 @@ private:
     zip *m_archive = nullptr;
     XlsxLimits m_limits;
     int64_t m_inflated = 0;
+    LoadProgress *m_progress = nullptr;
+    int64_t m_expected = 0; // the XML parts' recorded sizes
 };
 
 // Joins a relationship target to the folder of its source part: "worksheets/sheet1.xml"

@@ -85,9 +85,12 @@ const XlsxSheet *XlsxWorkbook::sheet(const QString &name) const
     return nullptr;
 }
 
-XlsxWorkbook readXlsxWorkbook(QByteArrayView bytes, const XlsxLimits &limits)
+XlsxWorkbook readXlsxWorkbook(
+    QByteArrayView bytes, const XlsxLimits &limits, LoadProgress *progress)
 {
     XlsxPackage package(bytes, limits);
+    if (progress)
+        package.followProgress(progress);
     const std::string workbookPart = findWorkbookPart(package);
     const pugi::xml_document document
         = parseSmallXmlPart(package.readPart(workbookPart), limits.xmlDepth, workbookPart);
@@ -141,6 +144,8 @@ XlsxWorkbook readXlsxWorkbook(QByteArrayView bytes, const XlsxLimits &limits)
     }
     if (workbook.m_sheets.empty())
         throw XlsxError("The workbook holds no sheet");
+    if (progress)
+        progress->set(1);
     return workbook;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pipeline/contracts/load_progress.h"
 #include "pipeline/io/xlsx/xlsx_limits.h"
 #include "pipeline/io/xlsx/xlsx_sheet.h"
 
@@ -25,7 +26,8 @@ public:
     const std::vector<XlsxStyle> &styles() const { return m_shared->styles; }
 
 private:
-    friend XlsxWorkbook readXlsxWorkbook(QByteArrayView bytes, const XlsxLimits &limits);
+    friend XlsxWorkbook readXlsxWorkbook(
+        QByteArrayView bytes, const XlsxLimits &limits, LoadProgress *progress);
 
     std::shared_ptr<const XlsxSharedData> m_shared;
     std::vector<XlsxSheet> m_sheets;
@@ -34,7 +36,9 @@ private:
 
 // Decodes an XLSX workbook from its bytes. A pure function: it touches no process-wide
 // state, so it may run on any thread. Throws XlsxError with a short text for a file that is
-// not a workbook, is damaged, or passes a limit.
-XlsxWorkbook readXlsxWorkbook(QByteArrayView bytes, const XlsxLimits &limits = {});
+// not a workbook, is damaged, or passes a limit. `progress`, when given, follows the bytes
+// inflated and reaches 1 when the workbook is read.
+XlsxWorkbook readXlsxWorkbook(
+    QByteArrayView bytes, const XlsxLimits &limits = {}, LoadProgress *progress = nullptr);
 
 } // namespace plenwick
