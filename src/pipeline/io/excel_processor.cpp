@@ -143,23 +143,20 @@ private:
     // them before any text is hashed; a short Latin-1 text is held in the value itself.
     Value pooledText(qsizetype fileIndex, const XlsxStoredCell &stored)
     {
-        if (size_t(fileIndex) >= m_pooled.size()) {
+        if (size_t(fileIndex) >= m_pooled.size())
             m_pooled.resize(size_t(fileIndex) + 1);
-            m_compactInterners.resize(size_t(fileIndex) + 1);
-        }
-        std::vector<PooledText> &pooled = m_pooled[size_t(fileIndex)];
-        if (pooled.empty())
-            pooled.resize(pooledSlots);
-        PooledText &slot = pooled[size_t(stored.payload) % pooledSlots];
+        PooledTexts &pooled = m_pooled[size_t(fileIndex)];
+        if (pooled.slots.empty())
+            pooled.slots.resize(pooledSlots);
+        PooledText &slot = pooled.slots[size_t(stored.payload) % pooledSlots];
         if (slot.index == stored.payload)
             return slot.value;
         const QString &text = m_rows.sheet()->text(stored);
         const auto compact = [&text] { return Value::compactText(QStringView(text)); };
         slot.value = text.size() <= Value::inlineCapacity
             ? compact()
-            : m_compactInterners[size_t(fileIndex)].get(
-                QByteArrayView(reinterpret_cast<const char *>(text.constData()),
-                    text.size() * qsizetype(sizeof(QChar))),
+            : pooled.longer.get(QByteArrayView(reinterpret_cast<const char *>(text.constData()),
+                                    text.size() * qsizetype(sizeof(QChar))),
                 compact);
         slot.index = stored.payload;
         return slot.value;
@@ -189,10 +186,13 @@ private:
         Value value;
     };
     static constexpr size_t pooledSlots = 1024;
-    std::vector<std::vector<PooledText>> m_pooled; // by file column, then pool index
-    // The compact values of the longer texts, keyed by the workbook's UTF-16 texts, which
-    // outlive the build; by file column.
-    std::vector<TextInterner<Value>> m_compactInterners;
+    struct PooledTexts {
+        std::vector<PooledText> slots; // by pool index, pooledSlots of them
+        // The compact values of the longer texts, keyed by the workbook's UTF-16 texts,
+        // which outlive the build.
+        TextInterner<Value> longer;
+    };
+    std::vector<PooledTexts> m_pooled; // by file column
 };
 
 } // namespace
